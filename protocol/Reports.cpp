@@ -1,0 +1,1 @@
+#include "Reports.h"

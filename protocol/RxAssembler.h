@@ -1,0 +1,25 @@
+#pragma once
+// Cuts the received byte stream into frames, one byte at a time.
+// A "$" starts a frame only between frames; the length field decides where
+// it ends (1..6 close after 7 bytes, 0 or above 242 after 242 bytes); the
+// XOR check decides whether it is handed on.
+
+#include <QByteArray>
+#include <cstdint>
+
+class CRxAssembler {
+public:
+    // Takes one byte. Returns true exactly when an intact frame has just
+    // completed; Frame() then holds it until the next call.
+    bool PushByte(std::uint8_t b);
+
+    const QByteArray &Frame() const { return m_strRxFrame; }
+    bool IsGathering() const { return m_nRxPos != 0; }
+
+private:
+    std::uint32_t m_nRxPos = 0;   // 0 while waiting for "$", else bytes gathered
+    std::uint32_t m_nRxXor = 0x24;
+    std::uint32_t m_nRxLen = 0;   // value of the length field
+    QByteArray m_strRxFrame;
+    bool m_bFrameDone = false;    // the held frame is emptied by the next byte
+};
