@@ -1,0 +1,3 @@
+#include "TerminalTestDlg.h"
+
+void CTerminalTestDlg::ConnectHandlers() {}

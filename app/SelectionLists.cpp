@@ -1,0 +1,5 @@
+#include "TerminalTestDlg.h"
+
+void CTerminalTestDlg::FillBeams() {}
+void CTerminalTestDlg::FillMessageTypes() {}
+void CTerminalTestDlg::FillTestMethods() {}

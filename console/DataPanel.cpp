@@ -1,0 +1,6 @@
+#include "TerminalTestDlg.h"
+
+void CTerminalTestDlg::OnSendRaw() {}
+void CTerminalTestDlg::OnClearRaw() {}
+void CTerminalTestDlg::OnHexSendToggled() {}
+void CTerminalTestDlg::OnHexRecvToggled() {}

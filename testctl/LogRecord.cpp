@@ -1,0 +1,1 @@
+#include "LogRecord.h"

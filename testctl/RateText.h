@@ -1,0 +1,9 @@
+#pragma once
+// The rate rule shared by the three success and error rates.
+
+#include <QByteArray>
+
+// numerator × 100 / denominator as a 32-bit float, printed with `format`
+// (printf rounding) and "%"; "abnormal" when only the denominator is 0, "0%"
+// when both are. *rate is written only when the denominator is not 0.
+QByteArray RateText(int numerator, int denominator, const char *format, float *rate);

@@ -1,0 +1,144 @@
+#include "PtyPeer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+PortLinkSandbox::PortLinkSandbox()
+{
+    m_bHadRuntimeDir = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    m_oldRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
+    QDir().mkpath(LinkFolder());
+}
+
+PortLinkSandbox::~PortLinkSandbox()
+{
+    if (m_bHadRuntimeDir)
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntimeDir);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+
+QString PortLinkSandbox::LinkFolder() const
+{
+    return m_dir.path() + QStringLiteral("/corvane/ports");
+}
+
+PtyPeer::PtyPeer(const PortLinkSandbox &sandbox, int comNumber)
+{
+    m_nMaster = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_nMaster < 0 || grantpt(m_nMaster) != 0 || unlockpt(m_nMaster) != 0) {
+        Close();
+        return;
+    }
+    // Raw from the start, so that nothing written before the console opens
+    // the slave is echoed or translated.
+    termios tio {};
+    tcgetattr(m_nMaster, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(m_nMaster, TCSANOW, &tio);
+
+    m_strSlave = QString::fromLocal8Bit(ptsname(m_nMaster));
+    m_strLink = sandbox.LinkFolder() + QStringLiteral("/COM%1").arg(comNumber);
+    QFile::remove(m_strLink);
+    QFile::link(m_strSlave, m_strLink);
+}
+
+PtyPeer::~PtyPeer()
+{
+    Close();
+    if (!m_strLink.isEmpty())
+        QFile::remove(m_strLink);
+}
+
+void PtyPeer::Write(const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    QDeadlineTimer deadline(2000);
+    while (left > 0 && m_nMaster >= 0 && !deadline.hasExpired()) {
+        const ssize_t n = ::write(m_nMaster, p, size_t(left));
+        if (n > 0) {
+            p += n;
+            left -= n;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return;
+        } else {
+            pollfd pfd { m_nMaster, POLLOUT, 0 };
+            poll(&pfd, 1, 20);
+        }
+    }
+}
+
+QByteArray PtyPeer::Read(int waitMs, int quietMs)
+{
+    QByteArray got;
+    QDeadlineTimer deadline(waitMs);
+    while (m_nMaster >= 0) {
+        const int wait = got.isEmpty() ? int(deadline.remainingTime()) : quietMs;
+        if (wait <= 0)
+            break;
+        // Let the console's thread run while we wait for it to write.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        pollfd pfd { m_nMaster, POLLIN, 0 };
+        if (poll(&pfd, 1, qMin(wait, 10)) <= 0) {
+            if (!got.isEmpty() && wait == quietMs) {
+                // Quiet for one short poll: check once more, then stop.
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                if (poll(&pfd, 1, quietMs) <= 0)
+                    break;
+            }
+            continue;
+        }
+        char buf[4096];
+        const ssize_t n = ::read(m_nMaster, buf, sizeof buf);
+        if (n > 0)
+            got.append(buf, n);
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break; // EIO: no slave side open
+    }
+    return got;
+}
+
+QByteArray PtyPeer::ReadExactly(int count, int timeoutMs)
+{
+    QByteArray got;
+    QDeadlineTimer deadline(timeoutMs);
+    while (got.size() < count && m_nMaster >= 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        pollfd pfd { m_nMaster, POLLIN, 0 };
+        if (poll(&pfd, 1, 10) <= 0)
+            continue;
+        char buf[4096];
+        const ssize_t n = ::read(m_nMaster, buf, size_t(qMin<qsizetype>(sizeof buf, count - got.size())));
+        if (n > 0)
+            got.append(buf, n);
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+    }
+    return got;
+}
+
+void PtyPeer::Drain()
+{
+    char buf[4096];
+    while (m_nMaster >= 0 && ::read(m_nMaster, buf, sizeof buf) > 0) {
+    }
+}
+
+void PtyPeer::Close()
+{
+    if (m_nMaster >= 0)
+        ::close(m_nMaster);
+    m_nMaster = -1;
+}
