@@ -9,6 +9,11 @@
 
 class CRxAssembler {
 public:
+    // The longest frame the rules can gather; reserved once.
+    static constexpr int kMaxFrame = 242;
+
+    CRxAssembler();
+
     // Takes one byte. Returns true exactly when an intact frame has just
     // completed; Frame() then holds it until the next call.
     bool PushByte(std::uint8_t b);
@@ -17,6 +22,8 @@ public:
     bool IsGathering() const { return m_nRxPos != 0; }
 
 private:
+    void EmptyFrame();
+
     std::uint32_t m_nRxPos = 0;   // 0 while waiting for "$", else bytes gathered
     std::uint32_t m_nRxXor = 0x24;
     std::uint32_t m_nRxLen = 0;   // value of the length field
