@@ -40,3 +40,23 @@ corvane_build() {
     cmake -S "$CORVANE_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$CORVANE_JOBS"
 }
+
+# The libFuzzer build: clang, with only the fuzz target built.
+corvane_build_fuzz() {
+    cmake -S "$CORVANE_ROOT" -B "$CORVANE_ROOT/build-fuzz" -G Ninja \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON >/dev/null
+    cmake --build "$CORVANE_ROOT/build-fuzz" -j "$CORVANE_JOBS" --target fuzz_receive
+}
+
+# corvane_run_fuzz SECONDS: new inputs go to a scratch corpus, never into the
+# seeds kept in the repository; a finding fails the run and is kept as crash-*.
+corvane_run_fuzz() {
+    local seconds=$1
+    local scratch="$CORVANE_ROOT/build-fuzz/corpus"
+    mkdir -p "$scratch"
+    (set -o pipefail; cd "$CORVANE_ROOT/build-fuzz" &&
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        ./tests/fuzz/fuzz_receive -max_total_time="$seconds" -max_len=600 -print_final_stats=1 \
+            "$scratch" "$CORVANE_ROOT/tests/fuzz/corpus" 2>&1 | tail -n 15)
+}
