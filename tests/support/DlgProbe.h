@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QLabel>
+#include <QTimer>
 #include <QGroupBox>
 
 class CTerminalTestDlgProbe {
@@ -73,6 +74,15 @@ public:
     CORVANE_PROBE_FIELD(m_strSerialNo)
     CORVANE_PROBE_FIELD(m_rxAssembler)
 #undef CORVANE_PROBE_FIELD
+
+    // Test methods.
+    void TestMethodChange() { d.OnTestMethodChange(); }
+    void ComputeTestPeriod() { d.ComputeTestPeriod(); }
+    int TimerInterval(int id) const
+    {
+        const QTimer *timer = d.m_timers.value(id);
+        return timer ? timer->interval() : -1;
+    }
 
     CTerminalTestDlg &d;
 };
