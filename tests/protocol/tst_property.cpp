@@ -42,13 +42,30 @@ QByteArray RandomFrame(QRandomGenerator &random)
     return TestFrames::Frame(letters, RandomBytes(random, bodySize));
 }
 
-// Bytes that often start frames and give short or odd length fields.
-QByteArray HostileStream(QRandomGenerator &random, int count)
+// Bytes that often start frames and give short or odd length fields,
+// spliced with whole frames, cut frames and frames whose length field lies.
+QByteArray HostileStream(QRandomGenerator &random, int pieces)
 {
-    QByteArray stream(count, Qt::Uninitialized);
-    for (char &c : stream) {
-        const int pick = random.bounded(10);
-        c = pick == 0 ? '$' : pick == 1 ? char(random.bounded(13)) : char(random.bounded(256));
+    QByteArray stream;
+    for (int i = 0; i < pieces; ++i) {
+        switch (random.bounded(4)) {
+        case 0:
+            for (int n = random.bounded(50); n > 0; --n) {
+                const int pick = random.bounded(10);
+                stream.append(pick == 0 ? '$' : pick == 1 ? char(random.bounded(13)) : char(random.bounded(256)));
+            }
+            break;
+        case 1:
+            stream += RandomFrame(random);
+            break;
+        case 2:
+            stream += RandomFrame(random).left(random.bounded(242));
+            break;
+        default:
+            stream += TestFrames::WithLengthField("FKXX", random.bounded(300),
+                                                  RandomBytes(random, random.bounded(250)));
+            break;
+        }
     }
     return stream;
 }
@@ -126,7 +143,7 @@ void TstProperty::hostileStreamsKeepTheRules()
     QRandomGenerator random(kSeed);
     int dispatched = 0;
     for (int round = 0; round < 300; ++round) {
-        const QByteArray stream = HostileStream(random, random.bounded(4000));
+        const QByteArray stream = HostileStream(random, random.bounded(60));
         CRxAssembler assembler;
         for (char c : stream) {
             if (!assembler.PushByte(std::uint8_t(c)))
