@@ -1,1 +1,197 @@
 #include "SerialPort.h"
+
+#include "PortNames.h"
+#include "SerialWorker.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cstring>
+
+CSerialPort::CSerialPort() = default;
+
+CSerialPort::~CSerialPort()
+{
+    // The owner may be half destroyed by now: leave its queue alone.
+    StopWorker(false);
+    qDebug("Thread ended\n");
+}
+
+bool CSerialPort::InitialisePort(QObject *pPortOwner, unsigned portnr, unsigned baud, char parity,
+                                 unsigned databits, unsigned stopbits, std::uint32_t dwCommEvents,
+                                 unsigned writebuffersize)
+{
+    Q_ASSERT_X(portnr > 0 && portnr < 255, "InitialisePort", "portnr > 0 && portnr < 255");
+    Q_ASSERT_X(pPortOwner != nullptr, "InitialisePort", "pPortOwner != NULL");
+    if (m_pWorkerThread) {
+        StopWorker(true);
+        qDebug("Thread ended\n");
+    }
+    if (pPortOwner == nullptr || portnr == 0 || portnr > 254)
+        return false;
+
+    m_pPortOwner = pPortOwner;
+    m_nPortNumber = portnr;
+    m_dwEventMask = dwCommEvents;
+    m_nWriteCapacity = int(qMin(writebuffersize, unsigned(INT_MAX)));
+    m_lineSettings = SerialLineSettings{baud, parity, databits, stopbits, DeviceForPort(portnr)};
+    if (m_lineSettings.deviceName.isEmpty() || !StartWorker())
+        return false;
+
+    bool opened = false;
+    QMetaObject::invokeMethod(
+        m_pWorker, [this, &opened] { opened = m_pWorker->OpenPort(m_lineSettings); },
+        Qt::BlockingQueuedConnection);
+    if (!opened) {
+        StopWorker(false);
+        return false;
+    }
+    qDebug("Initialisation for communicationport %d completed.\nUse Startmonitor to communicate.\n",
+           int(portnr));
+    return true;
+}
+
+bool CSerialPort::StartWorker()
+{
+    m_pWorkerThread = std::make_unique<QThread>();
+    m_pWorkerThread->setObjectName(QStringLiteral("COM%1").arg(m_nPortNumber));
+    m_pWorker = new CSerialWorker(m_pPortOwner, m_nPortNumber);
+    m_pWorker->moveToThread(m_pWorkerThread.get());
+    m_pWorkerThread->start();
+    if (m_pWorkerThread->isRunning())
+        return true;
+    delete m_pWorker;
+    m_pWorker = nullptr;
+    m_pWorkerThread.reset();
+    return false;
+}
+
+bool CSerialPort::StartMonitor()
+{
+    if (!IsOpen())
+        return false;
+    if (!m_bWorkerAlive) {
+        m_bWorkerAlive = true;
+        QMetaObject::invokeMethod(m_pWorker, &CSerialWorker::StartDelivery, Qt::QueuedConnection);
+        qDebug("Thread started\n");
+    }
+    return true;
+}
+
+bool CSerialPort::ResumeMonitor()
+{
+    qDebug("Thread resumed\n");
+    if (!m_pWorker)
+        return false;
+    QMetaObject::invokeMethod(
+        m_pWorker, [worker = m_pWorker] { worker->SetDeliverySuspended(false); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+bool CSerialPort::SuspendMonitor()
+{
+    qDebug("Thread suspended\n");
+    if (!m_pWorker)
+        return false;
+    QMetaObject::invokeMethod(
+        m_pWorker, [worker = m_pWorker] { worker->SetDeliverySuspended(true); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+bool CSerialPort::WriteBytes(unsigned char *buffer, int length)
+{
+    return WriteBytes(static_cast<const unsigned char *>(buffer), length);
+}
+
+bool CSerialPort::WriteBytes(const unsigned char *buffer, int length)
+{
+    if (length < 0 || (buffer == nullptr && length > 0) || length > m_nWriteCapacity)
+        return false;
+    return QueueWrite(QByteArray(reinterpret_cast<const char *>(buffer), length));
+}
+
+bool CSerialPort::WriteText(char *text)
+{
+    return WriteText(static_cast<const char *>(text));
+}
+
+bool CSerialPort::WriteText(const char *text)
+{
+    if (text == nullptr)
+        return false;
+    const std::size_t length = std::strlen(text);
+    if (length > std::size_t(m_nWriteCapacity))
+        return false;
+    return QueueWrite(QByteArray(text, int(length)));
+}
+
+// Each write is its own queued call, so writes leave in the order they were
+// made and none can overwrite another.
+bool CSerialPort::QueueWrite(const QByteArray &bytes)
+{
+    if (!IsOpen())
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    QMetaObject::invokeMethod(
+        m_pWorker, [worker = m_pWorker, bytes] { worker->Write(bytes); }, Qt::QueuedConnection);
+    return true;
+}
+
+void CSerialPort::Close()
+{
+    StopWorker(true);
+    qDebug("Thread ended\n");
+}
+
+// The worker never waits for this thread, so waiting for it here cannot
+// deadlock; the bytes it posted before it stopped are handed over at the end.
+void CSerialPort::StopWorker(bool deliverPending)
+{
+    if (!m_pWorkerThread)
+        return;
+    m_pWorker->RequestStop();
+    QMetaObject::invokeMethod(m_pWorker, &CSerialWorker::Shutdown, Qt::QueuedConnection);
+    m_pWorkerThread->wait();
+    delete m_pWorker;
+    m_pWorker = nullptr;
+    m_pWorkerThread.reset();
+    m_bWorkerAlive = false;
+
+    if (deliverPending && m_pPortOwner && m_pPortOwner->thread() == QThread::currentThread()) {
+        QCoreApplication::sendPostedEvents(m_pPortOwner, WM_COMM_RXBYTE);
+        QCoreApplication::removePostedEvents(m_pPortOwner, WM_COMM_PORTLOST);
+    }
+}
+
+SerialLineSettings CSerialPort::GetLineSettings() const
+{
+    return m_lineSettings;
+}
+
+std::uint32_t CSerialPort::GetEventMask() const
+{
+    return m_dwEventMask;
+}
+
+int CSerialPort::WriteBufferSize() const
+{
+    return m_nWriteCapacity;
+}
+
+bool CSerialPort::IsInputEmpty() const
+{
+    if (!m_pWorker)
+        return true;
+    bool empty = true;
+    QMetaObject::invokeMethod(
+        m_pWorker, [worker = m_pWorker, &empty] { empty = worker->IsInputEmpty(); },
+        Qt::BlockingQueuedConnection);
+    return empty;
+}
+
+bool CSerialPort::IsOpen() const
+{
+    return m_pWorker != nullptr && m_pWorker->IsPortOpen();
+}

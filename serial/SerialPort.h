@@ -55,7 +55,9 @@ public:
     bool WriteText(const char *text);
 
     // Stops the worker and closes the port; received bytes still queued for
-    // the owner are delivered before it returns, none after.
+    // the owner are delivered before it returns, none after. A port-lost
+    // notice still queued for the owner is dropped: the owner closed the
+    // port itself, and the notice must not close the next one.
     void Close();
 
     SerialLineSettings GetLineSettings() const;
@@ -66,6 +68,7 @@ public:
     unsigned PortNumber() const { return m_nPortNumber; }
 
 private:
+    bool StartWorker();
     bool QueueWrite(const QByteArray &bytes);
     void StopWorker(bool deliverPending);
 
@@ -74,8 +77,9 @@ private:
     std::uint32_t m_dwEventMask = 0;
     int m_nWriteCapacity = 0;
     SerialLineSettings m_lineSettings;
+    // The worker thread runs from a successful InitialisePort to Close: the
+    // device is opened on it, so no port object ever changes threads.
     std::unique_ptr<QThread> m_pWorkerThread;
     CSerialWorker *m_pWorker = nullptr;   // lives on m_pWorkerThread
-    std::atomic<bool> m_bWorkerAlive{false};
-    bool m_bDeviceReady = false;          // opened by InitialisePort, not yet handed to a worker
+    std::atomic<bool> m_bWorkerAlive{false};   // delivering bytes: from StartMonitor to Close
 };

@@ -1,1 +1,220 @@
 #include "SerialWorker.h"
+
+#include "CommError.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <sys/ioctl.h>
+
+namespace {
+
+std::optional<QSerialPort::Parity> ParityFromLetter(char parity)
+{
+    switch (parity) {
+    case 'N': case 'n': return QSerialPort::NoParity;
+    case 'E': case 'e': return QSerialPort::EvenParity;
+    case 'O': case 'o': return QSerialPort::OddParity;
+    case 'M': case 'm': return QSerialPort::MarkParity;
+    case 'S': case 's': return QSerialPort::SpaceParity;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<QSerialPort::DataBits> DataBitsFromCount(unsigned dataBits)
+{
+    if (dataBits < 5 || dataBits > 8)
+        return std::nullopt;
+    return QSerialPort::DataBits(dataBits);
+}
+
+std::optional<QSerialPort::StopBits> StopBitsFromCount(unsigned stopBits)
+{
+    if (stopBits == 1)
+        return QSerialPort::OneStop;
+    if (stopBits == 2)
+        return QSerialPort::TwoStop;
+    return std::nullopt;
+}
+
+} // namespace
+
+CSerialWorker::CSerialWorker(QObject *pPortOwner, unsigned portnr)
+    : m_pPortOwner(pPortOwner), m_nPortNumber(portnr)
+{
+}
+
+CSerialWorker::~CSerialWorker() = default;
+
+bool CSerialWorker::OpenPort(const SerialLineSettings &settings)
+{
+    m_pPort = std::make_unique<QSerialPort>();
+    m_pPort->setPortName(settings.deviceName);
+    if (!m_pPort->open(QIODevice::ReadWrite)) {
+        qDebug("Cannot open %s: %s", qUtf8Printable(settings.deviceName),
+               qUtf8Printable(m_pPort->errorString()));
+        m_pPort.reset();
+        return false;
+    }
+    m_reportedCalls.clear();
+    m_bPortOpen = true;
+    Configure(settings);
+    // Bytes that sat in the driver before we opened the port answer nothing
+    // we asked.
+    m_pPort->clear(QSerialPort::AllDirections);
+    m_pPort->clearError();
+    connect(m_pPort.get(), &QSerialPort::readyRead, this, &CSerialWorker::OnReadyRead);
+    connect(m_pPort.get(), &QSerialPort::errorOccurred, this, &CSerialWorker::OnErrorOccurred);
+    return true;
+}
+
+// The first step that fails is reported and the rest skipped: the port stays
+// open with what was set so far, and the operator sees one box naming it.
+bool CSerialWorker::Configure(const SerialLineSettings &settings)
+{
+    const auto parity = ParityFromLetter(settings.parity);
+    const auto dataBits = DataBitsFromCount(settings.dataBits);
+    const auto stopBits = StopBitsFromCount(settings.stopBits);
+    if (settings.baud == 0 || settings.baud > INT32_MAX || !parity || !dataBits || !stopBits) {
+        ReportError(QStringLiteral("BuildCommDCB()"), qt_error_string(EINVAL));
+        return false;
+    }
+    QSerialPort &port = *m_pPort;
+    const bool applied = port.setBaudRate(qint32(settings.baud)) && port.setDataBits(*dataBits)
+        && port.setParity(*parity) && port.setStopBits(*stopBits)
+        && port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!applied) {
+        ReportError(QStringLiteral("SetCommState()"), port.errorString());
+        return false;
+    }
+    HoldRequestToSend();
+    return true;
+}
+
+// A pseudo-terminal has no modem lines and refuses RTS with ENOTTY. The line
+// works without it, so that refusal is no failure worth a box.
+void CSerialWorker::HoldRequestToSend()
+{
+    if (m_pPort->setRequestToSend(true))
+        return;
+    const QString reason = m_pPort->errorString();
+    m_pPort->clearError();
+    if (reason == qt_error_string(ENOTTY)) {
+        qDebug("RTS not held on %s: %s", qUtf8Printable(m_pPort->portName()), qUtf8Printable(reason));
+        return;
+    }
+    ReportError(QStringLiteral("SetCommState()"), reason);
+}
+
+void CSerialWorker::StartDelivery()
+{
+    m_bDelivering = true;
+    DeliverInput();
+}
+
+void CSerialWorker::SetDeliverySuspended(bool suspended)
+{
+    m_bSuspended = suspended;
+    DeliverInput();
+}
+
+void CSerialWorker::OnReadyRead()
+{
+    DeliverInput();
+}
+
+// Everything that has arrived goes to the owner in one event: one event per
+// byte would cost a fifth of a core at 921600 baud.
+void CSerialWorker::DeliverInput()
+{
+    if (!m_pPort || !m_bDelivering || m_bSuspended || m_bStopRequested)
+        return;
+    QByteArray bytes = m_pPort->readAll();
+    if (!bytes.isEmpty())
+        QCoreApplication::postEvent(m_pPortOwner, new CCommRxEvent(m_nPortNumber, std::move(bytes)));
+}
+
+void CSerialWorker::Write(const QByteArray &bytes)
+{
+    if (!m_pPort)
+        return;   // the device went away after the write was queued; the owner has been told
+    const qint64 written = m_pPort->write(bytes);
+    if (written == bytes.size())
+        return;
+    qDebug("WARNING: WriteFile() error.. Bytes Sent: %d; Message Length: %d\n", int(written),
+           int(bytes.size()));
+    if (written < 0)
+        ReportError(QStringLiteral("WriteFile()"), m_pPort->errorString());
+}
+
+bool CSerialWorker::IsInputEmpty() const
+{
+    if (!m_pPort)
+        return true;
+    int queued = 0;
+    if (::ioctl(m_pPort->handle(), FIONREAD, &queued) == -1)
+        queued = 0;
+    return m_pPort->bytesAvailable() == 0 && queued == 0;
+}
+
+void CSerialWorker::OnErrorOccurred(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::NoError:
+        return;
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+        // Qt raises this again on every wake-up until the port is closed, and
+        // raises it from inside the port's own read: close it once, later.
+        if (!m_bLossPending) {
+            m_bLossPending = true;
+            const QString reason = m_pPort->errorString();
+            QMetaObject::invokeMethod(
+                this, [this, reason] { HandleDeviceLoss(reason); }, Qt::QueuedConnection);
+        }
+        return;
+    case QSerialPort::WriteError:
+        ReportError(QStringLiteral("WriteFile()"), m_pPort->errorString());
+        return;
+    default:
+        ReportError(QStringLiteral("WaitCommEvent()"), m_pPort->errorString());
+        return;
+    }
+}
+
+void CSerialWorker::HandleDeviceLoss(const QString &systemText)
+{
+    if (!m_pPort)
+        return;
+    DeliverInput();   // what arrived before the loss is still good
+    ReportError(QStringLiteral("ReadFile()"), systemText);
+    ClosePort();
+    QCoreApplication::postEvent(m_pPortOwner, new CCommPortLostEvent(m_nPortNumber));
+}
+
+void CSerialWorker::ClosePort()
+{
+    if (m_pPort) {
+        m_pPort->close();
+        m_pPort.reset();
+    }
+    m_bPortOpen = false;
+    m_bLossPending = false;
+}
+
+void CSerialWorker::Shutdown()
+{
+    ClosePort();
+    QThread::currentThread()->quit();
+}
+
+void CSerialWorker::ReportError(const QString &call, const QString &systemText)
+{
+    if (m_reportedCalls.contains(call))
+        return;
+    m_reportedCalls.insert(call);
+    QCoreApplication::postEvent(
+        m_pPortOwner, new CCommErrorEvent(m_nPortNumber, FormatCommError(call, systemText, m_nPortNumber)));
+}
