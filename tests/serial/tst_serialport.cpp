@@ -1,0 +1,369 @@
+// CSerialPort against a pseudo-terminal whose master side plays the terminal.
+
+#include "CommError.h"
+#include "CommOwner.h"
+#include "PtyPair.h"
+#include "SerialPort.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <thread>
+#include <time.h>
+
+namespace {
+
+constexpr unsigned kPort = 4;
+
+QByteArray EveryByteValue(int length)
+{
+    QByteArray bytes(length, '\0');
+    for (int i = 0; i < length; ++i)
+        bytes[i] = char(i * 7 % 256);
+    return bytes;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The terminal sending without pause, from its own thread.
+class Streamer {
+public:
+    explicit Streamer(PtyPair &pty)
+        : m_thread([this, &pty] {
+              const QByteArray pattern = EveryByteValue(512);
+              qsizetype offset = 0;   // keeps the stream unbroken across short writes
+              while (!m_bStop) {
+                  const qsizetype written = pty.WriteSome(pattern.mid(offset, 256), 20);
+                  offset = (offset + written) % 256;
+                  if (written == 0)
+                      QThread::msleep(5);   // nobody reads: the line is full or closed
+              }
+          })
+    {
+    }
+    ~Streamer() { Stop(); }
+    void Stop()
+    {
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+class TestSerialPort : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void deliversReceivedBytesInOrder_data();
+    void deliversReceivedBytesInOrder();
+    void writesExactBytes_data();
+    void writesExactBytes();
+    void writesInARowArriveWholeAndInOrder();
+    void receivedBytesSurviveAWrite();
+    void refusesWritesThatDoNotFit();
+    void deliversNothingAfterClose();
+    void opensAgainAfterClose();
+    void failsSilentlyWithoutDevice_data();
+    void failsSilentlyWithoutDevice();
+    void acceptsEveryListedBaudRate_data();
+    void acceptsEveryListedBaudRate();
+    void reportsBadLineSettingsOnce_data();
+    void reportsBadLineSettingsOnce();
+    void deviceLossClosesPortOnceAndIdles();
+
+private:
+    bool Open(unsigned baud = 115200, unsigned writeBufferSize = 1024);
+    bool OpenAndMonitor() { return Open() && m_port->StartMonitor(); }
+    void LinkPort(unsigned portnr, const QString &target);
+
+    std::unique_ptr<QTemporaryDir> m_runtimeDir;
+    std::unique_ptr<PtyPair> m_pty;
+    std::unique_ptr<CommOwner> m_owner;
+    std::unique_ptr<CSerialPort> m_port;
+};
+
+void TestSerialPort::init()
+{
+    m_runtimeDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_runtimeDir->isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeDir->path()));
+    QVERIFY(QDir().mkpath(m_runtimeDir->filePath("corvane/ports")));
+    m_pty = std::make_unique<PtyPair>();
+    if (!m_pty->IsOpen())
+        QSKIP("no pseudo-terminal available");
+    LinkPort(kPort, m_pty->SlavePath());
+    m_owner = std::make_unique<CommOwner>();
+    m_port = std::make_unique<CSerialPort>();
+}
+
+void TestSerialPort::cleanup()
+{
+    m_port.reset();
+    m_owner.reset();
+    m_pty.reset();
+    m_runtimeDir.reset();
+}
+
+bool TestSerialPort::Open(unsigned baud, unsigned writeBufferSize)
+{
+    return m_port->InitialisePort(m_owner.get(), kPort, baud, 'N', 8, 1, EV_RXCHAR | EV_RXFLAG,
+                                  writeBufferSize);
+}
+
+void TestSerialPort::LinkPort(unsigned portnr, const QString &target)
+{
+    const QString link = m_runtimeDir->filePath(QStringLiteral("corvane/ports/COM%1").arg(portnr));
+    QFile::remove(link);
+    QVERIFY(QFile::link(target, link));
+}
+
+void TestSerialPort::deliversReceivedBytesInOrder_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("zero and q among them") << QByteArray("$DWXX\x00\x71q\x00\xff\x80", 11);
+    QTest::newRow("64 KiB burst of every value") << EveryByteValue(64 * 1024);
+}
+
+void TestSerialPort::deliversReceivedBytesInOrder()
+{
+    QFETCH(QByteArray, sent);
+    QVERIFY(OpenAndMonitor());
+    QVERIFY(m_pty->Write(sent));
+    QTRY_COMPARE_WITH_TIMEOUT(m_owner->received.size(), sent.size(), 5000);
+    QCOMPARE(m_owner->received, sent);
+    QCOMPARE(m_owner->errors, QStringList());
+}
+
+void TestSerialPort::writesExactBytes_data()
+{
+    QTest::addColumn<bool>("asText");
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray frame("$DWSQ\x00\x16\x00\x12\x34\x00\x71", 12);
+    QTest::newRow("bytes keep their zeros") << false << frame << frame;
+    QTest::newRow("no bytes") << false << QByteArray() << QByteArray();
+    QTest::newRow("text stops at the first zero") << true << frame << QByteArray("$DWSQ");
+    QTest::newRow("empty text") << true << QByteArray("\0abc", 4) << QByteArray();
+}
+
+void TestSerialPort::writesExactBytes()
+{
+    QFETCH(bool, asText);
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, expected);
+    QVERIFY(OpenAndMonitor());
+    const bool queued = asText
+        ? m_port->WriteText(given.constData())
+        : m_port->WriteBytes(reinterpret_cast<const unsigned char *>(given.constData()), int(given.size()));
+    QVERIFY(queued);
+    QCOMPARE(m_pty->Read(given.size() + 1, 300), expected);
+}
+
+void TestSerialPort::writesInARowArriveWholeAndInOrder()
+{
+    QVERIFY(OpenAndMonitor());
+    QByteArray all;
+    for (int i = 0; i < 8; ++i) {
+        QByteArray frame = EveryByteValue(1000);
+        frame[0] = char(i);
+        all += frame;
+        QVERIFY(m_port->WriteBytes(reinterpret_cast<const unsigned char *>(frame.constData()), 1000));
+    }
+    QCOMPARE(m_pty->Read(all.size() + 1, 1000), all);
+}
+
+void TestSerialPort::receivedBytesSurviveAWrite()
+{
+    QVERIFY(Open());
+    const QByteArray report("$FKXX\x00\x10\x00\x00\x01", 10);
+    QVERIFY(m_pty->Write(report));
+    QTRY_VERIFY(!m_port->IsInputEmpty());
+
+    QVERIFY(m_port->WriteText("$ICJC"));
+    QCOMPARE(m_pty->Read(6, 300), QByteArray("$ICJC"));
+
+    QVERIFY(m_port->StartMonitor());
+    QTRY_COMPARE(m_owner->received, report);
+    QTRY_VERIFY(m_port->IsInputEmpty());
+}
+
+void TestSerialPort::refusesWritesThatDoNotFit()
+{
+    QVERIFY(Open(115200, 16));
+    QVERIFY(m_port->StartMonitor());
+    const QByteArray fits(16, 'a');
+    const QByteArray tooLong(17, 'b');
+    const auto bytes = [](const QByteArray &b) { return reinterpret_cast<const unsigned char *>(b.constData()); };
+    QVERIFY(!m_port->WriteBytes(bytes(tooLong), int(tooLong.size())));
+    QVERIFY(!m_port->WriteText(tooLong.constData()));
+    QVERIFY(!m_port->WriteBytes(bytes(fits), -1));
+    QVERIFY(!m_port->WriteBytes(static_cast<const unsigned char *>(nullptr), 1));
+    QVERIFY(m_port->WriteBytes(bytes(fits), int(fits.size())));
+    QCOMPARE(m_pty->Read(100, 300), fits);
+
+    m_port->Close();
+    QVERIFY(!m_port->WriteBytes(bytes(fits), 1));
+    QVERIFY(!m_port->WriteText("a"));
+}
+
+void TestSerialPort::deliversNothingAfterClose()
+{
+    QVERIFY(OpenAndMonitor());
+    Streamer streamer(*m_pty);
+    QTRY_VERIFY(m_owner->received.size() > 4096);
+    m_port->Close();
+    const int deliveredByClose = m_owner->rxEvents;
+    QVERIFY(!m_port->IsOpen());
+    QTest::qWait(200);
+    streamer.Stop();
+    QCOMPARE(m_owner->rxEvents, deliveredByClose);
+    QCOMPARE(m_owner->errors, QStringList());
+    // What did arrive is an unbroken prefix of the stream.
+    const QByteArray stream = EveryByteValue(256).repeated(m_owner->received.size() / 256 + 1);
+    QVERIFY(stream.startsWith(m_owner->received));
+}
+
+void TestSerialPort::opensAgainAfterClose()
+{
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(OpenAndMonitor());
+        QVERIFY(m_port->IsOpen());
+        m_owner->received.clear();
+        QVERIFY(m_pty->Write("ping"));
+        QTRY_COMPARE(m_owner->received, QByteArray("ping"));
+        QVERIFY(m_port->WriteText("pong"));
+        QCOMPARE(m_pty->Read(4), QByteArray("pong"));
+        m_port->Close();
+        QVERIFY(!m_port->IsOpen());
+    }
+    // Close straight after StartMonitor waits for the worker all the same.
+    QVERIFY(OpenAndMonitor());
+    m_port->Close();
+    QVERIFY(!m_port->IsOpen());
+    QCOMPARE(m_owner->errors, QStringList());
+}
+
+void TestSerialPort::failsSilentlyWithoutDevice_data()
+{
+    QTest::addColumn<QString>("target");   // empty: a plain file, not a link
+    QTest::newRow("dangling link") << QStringLiteral("/nonexistent/ttyUSB9");
+    QTest::newRow("not a serial device") << QStringLiteral("/dev/null");
+    QTest::newRow("plain file in place of a link") << QString();
+}
+
+void TestSerialPort::failsSilentlyWithoutDevice()
+{
+    QFETCH(QString, target);
+    const QString entry = m_runtimeDir->filePath("corvane/ports/COM4");
+    QVERIFY(QFile::remove(entry));
+    if (target.isEmpty()) {
+        QFile plain(entry);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    } else {
+        LinkPort(kPort, target);
+    }
+    QVERIFY(!Open());
+    QVERIFY(!m_port->IsOpen());
+    QVERIFY(!m_port->StartMonitor());
+    QVERIFY(!m_port->WriteText("x"));
+    QTest::qWait(50);
+    QCOMPARE(m_owner->Posted(), 0);
+}
+
+void TestSerialPort::acceptsEveryListedBaudRate_data()
+{
+    QTest::addColumn<unsigned>("baud");
+    for (unsigned baud : {110u, 300u, 600u, 1200u, 2400u, 4800u, 9600u, 14400u, 19200u, 38400u,
+                          57600u, 115200u, 230400u, 460800u, 921600u})
+        QTest::addRow("%u", baud) << baud;
+}
+
+void TestSerialPort::acceptsEveryListedBaudRate()
+{
+    QFETCH(unsigned, baud);
+    QVERIFY(Open(baud));
+    QCOMPARE(m_port->GetLineSettings().baud, baud);
+    QCOMPARE(m_port->GetLineSettings().deviceName, m_pty->SlavePath());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_owner->errors, QStringList());
+}
+
+void TestSerialPort::reportsBadLineSettingsOnce_data()
+{
+    QTest::addColumn<unsigned>("baud");
+    QTest::addColumn<char>("parity");
+    QTest::addColumn<unsigned>("dataBits");
+    QTest::addColumn<unsigned>("stopBits");
+    QTest::newRow("baud 0") << 0u << 'N' << 8u << 1u;
+    QTest::newRow("parity X") << 115200u << 'X' << 8u << 1u;
+    QTest::newRow("9 data bits") << 115200u << 'N' << 9u << 1u;
+    QTest::newRow("3 stop bits") << 115200u << 'N' << 8u << 3u;
+}
+
+// A bad setting leaves the port open, as a failed configuration step does,
+// with one box naming the step.
+void TestSerialPort::reportsBadLineSettingsOnce()
+{
+    QFETCH(unsigned, baud);
+    QFETCH(char, parity);
+    QFETCH(unsigned, dataBits);
+    QFETCH(unsigned, stopBits);
+    QVERIFY(m_port->InitialisePort(m_owner.get(), kPort, baud, parity, dataBits, stopBits, EV_RXCHAR, 64));
+    QVERIFY(m_port->IsOpen());
+    QTRY_COMPARE(m_owner->errors.size(), 1);
+    QCOMPARE(m_owner->errors.first(),
+             QStringLiteral("WARNING:  BuildCommDCB() Failed with the following error: \n%1\nPort: 4\n")
+                 .arg(qt_error_string(EINVAL)));
+    QCOMPARE(FormatCommError("ReadFile()", "Input/output error", 12),
+             QStringLiteral("WARNING:  ReadFile() Failed with the following error: \nInput/output error\nPort: 12\n"));
+}
+
+void TestSerialPort::deviceLossClosesPortOnceAndIdles()
+{
+    QVERIFY(OpenAndMonitor());
+    Streamer streamer(*m_pty);
+    QTRY_VERIFY(m_owner->received.size() > 4096);
+    streamer.Stop();
+    m_pty->CloseMaster();
+
+    QTRY_COMPARE(m_owner->portLost, 1);
+    QVERIFY(!m_port->IsOpen());
+    QCOMPARE(m_owner->errors.size(), 1);
+    QVERIFY2(m_owner->errors.first().startsWith("WARNING:  ReadFile() Failed with the following error: \n"),
+             qPrintable(m_owner->errors.first()));
+    QVERIFY(m_owner->errors.first().endsWith("\nPort: 4\n"));
+
+    const double cpuBefore = ProcessCpuSeconds();
+    QTest::qWait(500);
+    const double cpuShare = (ProcessCpuSeconds() - cpuBefore) / 0.5;
+    qInfo("CPU after the loss: %.1f %% of a core", cpuShare * 100);
+    QVERIFY2(cpuShare < 0.10, qPrintable(QString::number(cpuShare)));
+    QCOMPARE(m_owner->portLost, 1);
+    QCOMPARE(m_owner->errors.size(), 1);
+
+    QVERIFY(!m_port->WriteText("x"));
+    m_port->Close();
+    QVERIFY(!m_port->IsOpen());
+}
+
+QTEST_GUILESS_MAIN(TestSerialPort)
+#include "tst_serialport.moc"
