@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QString>
 
 // "%Y-%m-%d %H:%M:%S"
 QByteArray LogTimeStamp(const QDateTime &localTime);
@@ -16,3 +17,12 @@ QByteArray MessageRecord(const QByteArray &stamp, const QByteArray &sender, cons
 // What one record adds to its file: a line break first, and every LF
 // written as CR LF, as a text-mode file on the original platform stores it.
 QByteArray LogFileBytes(const QByteArray &record);
+
+// The two log suffixes, GBK.
+const QByteArray &PositionLogSuffix();  // "_定位结果.txt"
+const QByteArray &MessageLogSuffix();   // "_通信信息.txt"
+
+// The name of a log file in the current directory, or an empty name when
+// the serial number cannot name a file there: a "/" or ".." could reach
+// another folder, and a 0x00 byte cannot be part of a name.
+QString LogFileName(const QByteArray &serialNo, const QByteArray &gbkSuffix);

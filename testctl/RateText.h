@@ -3,6 +3,10 @@
 
 #include <QByteArray>
 
+// `rate` printed through `format` (one floating conversion, any other bytes
+// kept, GBK included) as C's printf prints it, the float promoted to double.
+QByteArray FormatRate(const char *format, float rate);
+
 // numerator × 100 / denominator as a 32-bit float, printed with `format`
 // (printf rounding) and "%"; "abnormal" when only the denominator is 0, "0%"
 // when both are. *rate is written only when the denominator is not 0.

@@ -1,0 +1,102 @@
+// The result log records and the bytes that each adds to its file.
+
+#include "Gbk.h"
+#include "LogRecord.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray G(const QString &text)
+{
+    return Gbk::FromUnicode(text);
+}
+
+} // namespace
+
+class TestLogRecord : public QObject {
+    Q_OBJECT
+
+private slots:
+    void timeStamp();
+    void positionRecord();
+    void messageRecord();
+    void fileBytes_data();
+    void fileBytes();
+    void fileName_data();
+    void fileName();
+};
+
+void TestLogRecord::timeStamp()
+{
+    const QDateTime morning(QDate(2020, 3, 5), QTime(9, 15, 0));
+    QCOMPARE(LogTimeStamp(morning), QByteArray("2020-03-05 09:15:00"));
+    QCOMPARE(LogTimeStamp(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))), QByteArray("1999-12-31 23:59:59"));
+}
+
+void TestLogRecord::positionRecord()
+{
+    const QByteArray record =
+        PositionRecord("2020-03-05 09:15:00", G(QStringLiteral("T:12:30:45.50 经:118/5/30.2 纬:24/29/10.5 H:50米 h:10米")),
+                       G(QStringLiteral("成功率:100.00%")));
+    QCOMPARE(record, G(QStringLiteral("(2020-03-05 09:15:00)T:12:30:45.50 经:118/5/30.2 纬:24/29/10.5 H:50米 h:10米 "
+                                      "(成功率:100.00%)")));
+    QCOMPARE(PositionRecord("2020-03-05 09:15:00", "T:0:0:0.0", "abnormal"),
+             QByteArray("(2020-03-05 09:15:00)T:0:0:0.0 (abnormal)"));
+}
+
+void TestLogRecord::messageRecord()
+{
+    QCOMPARE(MessageRecord("2020-03-05 09:16:10", "123456", "ABC", G(QStringLiteral("成功率:100.00%")), "0.00%"),
+             G(QStringLiteral("(2020-03-05 09:16:10)发信方[123456]:ABC (成功率:100.00%, 误码率:0.00%)")));
+    // A text form carries the terminal's bytes unchanged, zero bytes included.
+    QCOMPARE(MessageRecord("s", "1", QByteArray("a\0b", 3), "0%", "0"),
+             QByteArray("(s)") + G(QStringLiteral("发信方[")) + QByteArray("1]:a\0b (0%", 10)
+                 + G(QStringLiteral(", 误码率:")) + "0)");
+}
+
+void TestLogRecord::fileBytes_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("plain") << QByteArray("(t)x (0%)") << QByteArray("\r\n(t)x (0%)");
+    QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
+    QTest::newRow("line break inside") << QByteArray("a\nb\n") << QByteArray("\r\na\r\nb\r\n");
+    // Text mode turns every LF into CR LF, the one after a CR too.
+    QTest::newRow("CR LF inside") << QByteArray("a\r\nb") << QByteArray("\r\na\r\r\nb");
+    QTest::newRow("GBK kept") << G(QStringLiteral("你好\n")) << QByteArray("\r\n") + G(QStringLiteral("你好")) + "\r\n";
+}
+
+void TestLogRecord::fileBytes()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(LogFileBytes(record), bytes);
+}
+
+void TestLogRecord::fileName_data()
+{
+    QTest::addColumn<QByteArray>("serialNo");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("_定位结果.txt");
+    QTest::newRow("ascii") << QByteArray("BD-0042") << QStringLiteral("BD-0042_定位结果.txt");
+    QTest::newRow("GBK") << G(QStringLiteral("终端7")) << QStringLiteral("终端7_定位结果.txt");
+    QTest::newRow("one dot") << QByteArray("v1.2") << QStringLiteral("v1.2_定位结果.txt");
+    QTest::newRow("slash") << QByteArray("a/b") << QString();
+    QTest::newRow("absolute") << QByteArray("/tmp/x") << QString();
+    QTest::newRow("parent") << QByteArray("..") << QString();
+    QTest::newRow("parent path") << QByteArray("../x") << QString();
+    QTest::newRow("zero byte") << QByteArray("a\0b", 3) << QString();
+}
+
+void TestLogRecord::fileName()
+{
+    QFETCH(QByteArray, serialNo);
+    QFETCH(QString, name);
+    QCOMPARE(LogFileName(serialNo, PositionLogSuffix()), name);
+}
+
+QTEST_APPLESS_MAIN(TestLogRecord)
+#include "tst_logrecord.moc"
