@@ -1,5 +1,73 @@
+#include "Gbk.h"
+#include "LogRecord.h"
 #include "TerminalTestDlg.h"
 
-void CTerminalTestDlg::AppendPositionRecord(const QByteArray &) {}
-void CTerminalTestDlg::AppendMessageRecord(const QByteArray &, const QByteArray &) {}
-void CTerminalTestDlg::AppendLogRecord(const QByteArray &, const QByteArray &) {}
+#include <QFile>
+
+namespace {
+
+// Appends the bytes whole; an empty text when they are on disk, else the
+// system's reason.
+QString AppendToFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size())
+        return file.errorString();
+    file.close();
+    return {};
+}
+
+QString LogFailureNotice(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("结果记录未能写入文件“%1”：%2").arg(fileName, reason);
+}
+
+// Writes one record to the log named by the serial number and the suffix;
+// the notice for the operator when it could not be written, else empty.
+QString WriteRecord(const QByteArray &serialNo, const QByteArray &gbkSuffix, const QByteArray &record)
+{
+    const QString fileName = LogFileName(serialNo, gbkSuffix);
+    if (fileName.isEmpty())
+        return LogFailureNotice(Gbk::ToUnicode(serialNo + gbkSuffix),
+                                QStringLiteral("序列号不能用作文件名（不得含有“/”或“..”）"));
+    const QString reason = AppendToFile(fileName, LogFileBytes(record));
+    return reason.isEmpty() ? QString() : LogFailureNotice(fileName, reason);
+}
+
+} // namespace
+
+void CTerminalTestDlg::AppendPositionRecord(const QByteArray &result)
+{
+    const QByteArray stamp = LogTimeStamp(QDateTime::currentDateTime());
+    m_strSerialNo = GetDlgItemText(IDC_SERIAL_NO);
+    AppendLogRecord(PositionLogSuffix(), PositionRecord(stamp, result, GetDlgItemText(IDC_POS_RATE)));
+}
+
+void CTerminalTestDlg::AppendMessageRecord(const QByteArray &sender, const QByteArray &text)
+{
+    const QByteArray stamp = LogTimeStamp(QDateTime::currentDateTime());
+    m_strSerialNo = GetDlgItemText(IDC_SERIAL_NO);
+    AppendLogRecord(MessageLogSuffix(), MessageRecord(stamp, sender, text, GetDlgItemText(IDC_MSG_RATE),
+                                                      GetDlgItemText(IDC_BER)));
+}
+
+// A report has been shown and counted before its record is written, so a
+// record that cannot be written must not stop the test: the operator is told
+// once, in the window, and told again only after a record has gone through.
+void CTerminalTestDlg::AppendLogRecord(const QByteArray &gbkSuffix, const QByteArray &record)
+{
+    const QString failure = WriteRecord(m_strSerialNo, gbkSuffix, record);
+    if (failure.isEmpty()) {
+        if (m_bLogFailureShown)
+            ClearNotice();
+        m_bLogFailureShown = false;
+        return;
+    }
+    if (!m_bLogFailureShown) {
+        ShowNotice(failure);
+        m_bWriteFailureShown = false; // the notice line no longer shows the port's trouble
+    }
+    m_bLogFailureShown = true;
+}
