@@ -1,0 +1,50 @@
+#pragma once
+// The simulator's end of the line: the master side of a pseudo-terminal.
+// The console opens the slave like a serial port, and may close and reopen
+// it at any time. While it is closed the master reads EIO and reports a
+// hang-up; the line then waits, looking every 100 ms, for the next open, and
+// writes nothing meanwhile (the pty would keep it for the next opener).
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+
+class QSocketNotifier;
+
+class CPtyLine : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kReopenPollMs = 100;
+
+    explicit CPtyLine(QObject *parent = nullptr);
+    ~CPtyLine() override;
+
+    // Opens a raw pseudo-terminal. False with *error set on failure.
+    bool Open(QString *error);
+    QString SlavePath() const { return m_strSlave; }
+    bool IsPeerOpen() const { return m_bPeerOpen; }
+
+    // Writes what the master takes now: the count written, 0 when the pty
+    // is full or nobody has the slave open, -1 on a failure.
+    std::int64_t Write(const char *bytes, std::int64_t count);
+
+signals:
+    void BytesReceived(const QByteArray &bytes);
+    void PeerOpened();
+    void PeerClosed();
+
+private:
+    void OnReadable();
+    void LookForPeer();
+    void EnterWaiting();
+    bool IsHungUp() const;
+
+    int m_nMaster = -1;
+    QString m_strSlave;
+    bool m_bPeerOpen = false;
+    QSocketNotifier *m_pReadNotifier = nullptr;
+    QTimer m_peerPoll;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// SIGINT and SIGTERM turned into a Qt signal: the handler only writes the
+// signal number into a pipe, and the event loop reads it, so that the
+// simulator can end cleanly (remove its link, print its counts).
+
+#include <QObject>
+
+class QSocketNotifier;
+
+class CSignalPipe : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CSignalPipe(QObject *parent = nullptr);
+    ~CSignalPipe() override;
+
+    // Installs the handlers. False when the pipe cannot be made.
+    bool Install();
+
+signals:
+    void Signalled(int signo);
+
+private:
+    void OnReadable();
+
+    QSocketNotifier *m_pNotifier = nullptr;
+};

@@ -1,0 +1,80 @@
+#include "SimCounts.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const char *const kRequestKeys[] = {"DWSQ", "TXSQ", "ICJC", "XTZJ", "SJSC", "BSSZ", "CKSC", "bad_checksum"};
+const char *const kReportKeys[] = {"DWXX", "TXXX", "FKXX", "ICXX", "ZJXX", "SJXX"};
+const int kFeedbackFlags[] = {0x00, 0x01, 0x04, 0x06, 0x07};
+
+QByteArray FlagKey(int flag)
+{
+    return QByteArray::number(flag & 0xFF, 16).rightJustified(2, '0').toUpper();
+}
+
+QJsonObject ToJson(const QMap<QByteArray, int> &map)
+{
+    QJsonObject object;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        object.insert(QString::fromLatin1(it.key()), it.value());
+    return object;
+}
+
+} // namespace
+
+// Every key that tests read is there from the start, 0 included.
+CSimCounts::CSimCounts()
+{
+    for (const char *key : kRequestKeys)
+        m_requests.insert(key, 0);
+    for (const char *key : kReportKeys)
+        m_reports.insert(key, 0);
+    for (int flag : kFeedbackFlags)
+        m_feedback.insert(FlagKey(flag), 0);
+    for (int kind = 0; kind < kFaultKinds; ++kind)
+        m_faults.insert(FaultName(Fault(kind)), 0);
+}
+
+void CSimCounts::CountRequest(const QByteArray &key)
+{
+    ++m_requests[key];
+}
+
+void CSimCounts::CountFault(Fault fault)
+{
+    ++m_faults[FaultName(fault)];
+}
+
+void CSimCounts::CountWritten(const OutFrame &frame)
+{
+    if (!frame.intact)
+        return;
+    ++m_reports[frame.instruction];
+    if (frame.feedbackFlag >= 0)
+        ++m_feedback[FlagKey(frame.feedbackFlag)];
+    if (frame.crcFlag == 0)
+        ++m_nMessagesIntact;
+    else if (frame.crcFlag > 0)
+        ++m_nMessagesCrcError;
+}
+
+int CSimCounts::Feedback(int flag) const
+{
+    return m_feedback.value(FlagKey(flag));
+}
+
+QByteArray CSimCounts::ToJsonLine() const
+{
+    QJsonObject messages;
+    messages.insert(QStringLiteral("intact"), m_nMessagesIntact);
+    messages.insert(QStringLiteral("crc_error"), m_nMessagesCrcError);
+    QJsonObject all;
+    all.insert(QStringLiteral("requests"), ToJson(m_requests));
+    all.insert(QStringLiteral("reports"), ToJson(m_reports));
+    all.insert(QStringLiteral("feedback"), ToJson(m_feedback));
+    all.insert(QStringLiteral("faults"), ToJson(m_faults));
+    all.insert(QStringLiteral("messages"), messages);
+    return QJsonDocument(all).toJson(QJsonDocument::Compact);
+}

@@ -1,0 +1,95 @@
+#include "SimSession.h"
+
+#include "PortNames.h"
+
+namespace {
+
+unsigned OutputBaud(const SimOptions &options)
+{
+    if (options.baud == 0 && options.flood)
+        return CSimSession::kFloodDefaultBaud;
+    return options.baud;
+}
+
+TerminalIdentity IdentityOf(const SimOptions &options)
+{
+    TerminalIdentity identity;
+    identity.address = options.address;
+    identity.serviceFreq = options.serviceFreq;
+    return identity;
+}
+
+} // namespace
+
+CSimSession::CSimSession(const SimOptions &options, QObject *parent)
+    : QObject(parent),
+      m_options(options),
+      m_dice(options.faults, options.seed),
+      m_terminal(IdentityOf(options), m_dice, m_counts, options.seed),
+      m_output(m_line, m_counts, OutputBaud(options))
+{
+    m_clock.start();
+    m_periodic.setSingleShot(true);
+    connect(&m_periodic, &QTimer::timeout, this, &CSimSession::OnPeriodic);
+    connect(&m_line, &CPtyLine::BytesReceived, this, &CSimSession::OnBytes);
+    connect(&m_line, &CPtyLine::PeerOpened, this, &CSimSession::OnPeerOpened);
+    connect(&m_line, &CPtyLine::PeerClosed, this, &CSimSession::OnPeerClosed);
+    if (options.flood)
+        m_output.SetRefill([this] { return m_terminal.FloodReports(Now()); });
+}
+
+bool CSimSession::Start(QString *error)
+{
+    return m_line.Open(error) && m_link.Publish(PortLinkFolder(), m_options.portName, m_line.SlavePath(), error);
+}
+
+void CSimSession::Stop()
+{
+    m_periodic.stop();
+    m_link.Remove();
+}
+
+void CSimSession::OnBytes(const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        const SimClock now = Now();
+        if (!m_reader.PushByte(std::uint8_t(c), now.ms))
+            continue;
+        m_output.Enqueue(m_terminal.Answer(m_reader.Frame(), m_reader.IsIntact(), now));
+    }
+    SchedulePeriodic();
+}
+
+void CSimSession::OnPeerOpened()
+{
+    m_output.Kick();
+}
+
+// A half frame from the last session would swallow the first request of
+// the next one; queued answers have nobody to go to.
+void CSimSession::OnPeerClosed()
+{
+    m_reader.Reset();
+    m_output.Discard();
+}
+
+void CSimSession::OnPeriodic()
+{
+    m_output.Enqueue(m_terminal.Tick(Now()));
+    SchedulePeriodic();
+}
+
+void CSimSession::SchedulePeriodic()
+{
+    const std::int64_t due = m_terminal.NextDueMs();
+    if (due < 0) {
+        m_periodic.stop();
+        return;
+    }
+    m_periodic.start(int(std::max<std::int64_t>(0, due - m_clock.elapsed())));
+}
+
+SimClock CSimSession::Now() const
+{
+    return SimClock {m_clock.elapsed(), QDateTime::currentDateTimeUtc()};
+}

@@ -1,0 +1,54 @@
+#pragma once
+// One run of the simulator: the pty line, its published COM name, the
+// request reader, the terminal's behaviour, the paced output and the
+// periodic reports, tied together on the event loop.
+
+#include "OutputQueue.h"
+#include "PortLink.h"
+#include "PtyLine.h"
+#include "RequestReader.h"
+#include "SimCounts.h"
+#include "SimOptions.h"
+#include "SimTerminal.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class CSimSession : public QObject {
+    Q_OBJECT
+
+public:
+    // The pace of the flood mode when no --baud is given.
+    static constexpr unsigned kFloodDefaultBaud = 115200;
+
+    explicit CSimSession(const SimOptions &options, QObject *parent = nullptr);
+
+    // Opens the pty and publishes it. False with *error set on failure.
+    bool Start(QString *error);
+    // Takes the link away; the counts stay readable.
+    void Stop();
+
+    QString DevicePath() const { return m_line.SlavePath(); }
+    QString PortName() const { return m_options.portName; }
+    const CSimCounts &Counts() const { return m_counts; }
+
+private:
+    void OnBytes(const QByteArray &bytes);
+    void OnPeerOpened();
+    void OnPeerClosed();
+    void OnPeriodic();
+    void SchedulePeriodic();
+    SimClock Now() const;
+
+    SimOptions m_options;
+    CSimCounts m_counts;
+    CFaultDice m_dice;
+    CSimTerminal m_terminal;
+    CRequestReader m_reader;
+    CPtyLine m_line;
+    COutputQueue m_output;
+    CPortLink m_link;
+    QTimer m_periodic;
+    QElapsedTimer m_clock;
+};
