@@ -18,6 +18,7 @@ constexpr char kStart = '$';
 std::uint8_t Checksum(const char *bytes, int count);
 
 // True when the XOR of every byte of the frame, checksum included, is 0.
+// An empty array is no frame and so not intact.
 bool IsIntact(const QByteArray &frame);
 
 // Appends the 16-bit length, the low 24 bits of the address and so on.

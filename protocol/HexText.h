@@ -1,6 +1,7 @@
 #pragma once
 // The six conversions between frame bytes, hexadecimal text and decimal
-// text. Every numeric field of a received frame goes through FieldToDecimal.
+// text. Every numeric field of a received frame goes through FieldToDecimal
+// or one of its allocation-free forms, which read the same value.
 
 #include <QByteArray>
 #include <cstdint>

@@ -38,7 +38,9 @@ PayloadResult BuildMessagePayload(MessageType type, const QByteArray &gbkText,
 QByteArray BuildPositioningRequest(std::uint32_t localAddress);
 
 // 18 + n bytes; only the low 24 bits of the addresses and the low 16 bits of
-// the length and of the bit count are written.
+// the length and of the bit count are written. A payload of more than
+// kMaxMessageContent bytes would overrun the transmit buffer: it gives an
+// empty array, never a cut frame.
 QByteArray BuildMessageRequest(std::uint32_t sender, std::uint32_t recipient,
                                const MessagePayload &payload);
 
