@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <sys/ioctl.h>
+#include <termios.h>
 
 namespace {
 
@@ -37,6 +38,17 @@ std::optional<QSerialPort::StopBits> StopBitsFromCount(unsigned stopBits)
     if (stopBits == 2)
         return QSerialPort::TwoStop;
     return std::nullopt;
+}
+
+// A hung-up line (adapter pulled, far end of a pseudo-terminal closed) reads
+// end-of-file, and Qt then names whatever errno was left over from an earlier
+// call. The line itself still answers any request with the true reason.
+QString LossReason(int descriptor, const QString &reportedText)
+{
+    termios settings{};
+    if (::tcgetattr(descriptor, &settings) == -1)
+        return qt_error_string(errno);
+    return reportedText;
 }
 
 } // namespace
@@ -170,7 +182,7 @@ void CSerialWorker::OnErrorOccurred(QSerialPort::SerialPortError error)
         // raises it from inside the port's own read: close it once, later.
         if (!m_bLossPending) {
             m_bLossPending = true;
-            const QString reason = m_pPort->errorString();
+            const QString reason = LossReason(m_pPort->handle(), m_pPort->errorString());
             QMetaObject::invokeMethod(
                 this, [this, reason] { HandleDeviceLoss(reason); }, Qt::QueuedConnection);
         }

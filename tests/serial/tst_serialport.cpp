@@ -79,6 +79,7 @@ private slots:
     void writesExactBytes();
     void writesInARowArriveWholeAndInOrder();
     void receivedBytesSurviveAWrite();
+    void suspendHoldsBytesUntilResume();
     void refusesWritesThatDoNotFit();
     void deliversNothingAfterClose();
     void opensAgainAfterClose();
@@ -204,6 +205,20 @@ void TestSerialPort::receivedBytesSurviveAWrite()
     QVERIFY(m_port->StartMonitor());
     QTRY_COMPARE(m_owner->received, report);
     QTRY_VERIFY(m_port->IsInputEmpty());
+}
+
+void TestSerialPort::suspendHoldsBytesUntilResume()
+{
+    QVERIFY(OpenAndMonitor());
+    QCOMPARE(m_port->GetEventMask(), EV_RXCHAR | EV_RXFLAG);
+    QCOMPARE(m_port->WriteBufferSize(), 1024);
+    QVERIFY(m_port->SuspendMonitor());
+    QVERIFY(m_pty->Write("held"));
+    QTRY_VERIFY(!m_port->IsInputEmpty());
+    QTest::qWait(50);
+    QCOMPARE(m_owner->received, QByteArray());
+    QVERIFY(m_port->ResumeMonitor());
+    QTRY_COMPARE(m_owner->received, QByteArray("held"));
 }
 
 void TestSerialPort::refusesWritesThatDoNotFit()
@@ -347,10 +362,7 @@ void TestSerialPort::deviceLossClosesPortOnceAndIdles()
 
     QTRY_COMPARE(m_owner->portLost, 1);
     QVERIFY(!m_port->IsOpen());
-    QCOMPARE(m_owner->errors.size(), 1);
-    QVERIFY2(m_owner->errors.first().startsWith("WARNING:  ReadFile() Failed with the following error: \n"),
-             qPrintable(m_owner->errors.first()));
-    QVERIFY(m_owner->errors.first().endsWith("\nPort: 4\n"));
+    QCOMPARE(m_owner->errors, QStringList{FormatCommError("ReadFile()", qt_error_string(EIO), kPort)});
 
     const double cpuBefore = ProcessCpuSeconds();
     QTest::qWait(500);
