@@ -38,7 +38,8 @@ void CTerminalTestDlg::SendMessageRequest()
     const std::uint32_t recipient = ReadMessageRecipient();
     m_strMsgType = GetSelectedItemText(IDC_MSG_TYPE);
 
-    const QByteArray text = ReadMessageText();
+    // The box gives its line breaks as CR LF, as the terminal expects them.
+    const QByteArray text = GetDlgItemText(IDC_MSG_TEXT);
     MessagePayload payload;
     const PayloadResult result = BuildMessagePayload(MessageTypeFromText(m_strMsgType), text, &payload);
     if (result == PayloadResult::EmptyText) {
@@ -87,15 +88,6 @@ bool CTerminalTestDlg::WriteFrame(const QByteArray &frame)
     }
     m_bWriteFailureShown = true;
     return false;
-}
-
-// The edit box keeps its line breaks as LF; the terminal is sent CR LF, as
-// the console's original edit box held them.
-QByteArray CTerminalTestDlg::ReadMessageText() const
-{
-    QByteArray text = GetDlgItemText(IDC_MSG_TEXT);
-    text.replace("\r\n", "\n");
-    return text.replace("\n", "\r\n");
 }
 
 // By default the terminal sends the message to itself.

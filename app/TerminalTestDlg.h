@@ -132,7 +132,6 @@ private:
     // Hands a built frame to the port through m_TxBuffer; false when the
     // port refused it (reported to the operator).
     bool WriteFrame(const QByteArray &frame);
-    QByteArray ReadMessageText() const;     // IDC_MSG_TEXT as sent: GBK, CR LF breaks
     std::uint32_t ReadMessageRecipient();   // fills an empty IDC_MSG_DEST with the local address
     void RefuseMessage(const QString &reason);
     bool m_bWriteFailureShown = false;      // the notice of a refused write is up
