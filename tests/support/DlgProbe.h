@@ -84,5 +84,32 @@ public:
         return timer ? timer->interval() : -1;
     }
 
+    // The notice line.
+    QString NoticeText() const { return d.m_pNoticeLine ? d.m_pNoticeLine->text() : QString(); }
+    void ShowNotice(const QString &text) { d.ShowNotice(text); }
+    void ClearNotice() { d.ClearNotice(); }
+
+    // Window toolkit services.
+    int ControlCount() const { return int(d.m_controls.size()); }
+    int LineCount(int id) const { return d.GetLineCount(id); }
+    QByteArray SelectedItemText(int id) const { return d.GetSelectedItemText(id); }
+    void RefillLists()
+    {
+        d.FillPortLists();
+        d.FillBeams();
+        d.FillBaudRates();
+        d.FillMessageTypes();
+        d.FillTestMethods();
+    }
+    void StartTimer(int id, unsigned periodMs) { d.SetTimer(id, periodMs); }
+    void StopTimer(int id) { d.KillTimer(id); }
+    int TimerRemaining(int id) const
+    {
+        const QTimer *timer = d.m_timers.value(id);
+        return timer ? timer->remainingTime() : -1;
+    }
+    QFont StatsFont() const { return d.m_fontStats; }
+    QFont CountdownFont() const { return d.m_fontCountdown; }
+
     CTerminalTestDlg &d;
 };

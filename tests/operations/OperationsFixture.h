@@ -1,0 +1,150 @@
+#pragma once
+// Fixtures for the operation tests: reports built with the frame envelope,
+// a window with its probe, and the same window with a terminal on COM1.
+
+#include "DlgProbe.h"
+#include "Frame.h"
+#include "Gbk.h"
+#include "PtyPeer.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace Ops {
+
+inline QByteArray G(const QString &text)
+{
+    return Gbk::FromUnicode(text);
+}
+
+// "24 49 43" -> the three bytes; blanks are ignored.
+inline QByteArray Hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
+
+inline QByteArray Report(const char letters[4], std::uint32_t address, const QByteArray &content)
+{
+    QByteArray frame = Frame::Begin(letters, address);
+    frame.append(content);
+    Frame::Seal(frame);
+    return frame;
+}
+
+// $ICXX: the terminal's address, five unread bytes, the service frequency.
+inline QByteArray CardReport(std::uint32_t address, int serviceFreq)
+{
+    QByteArray content(5, '\0');
+    Frame::AppendU16(content, std::uint32_t(serviceFreq));
+    return Report("ICXX", address, content);
+}
+
+// $DWXX of the worked example: T:12:30:45.50 经:118/5/30.2 纬:24/29/10.5 H:50米 h:10米
+inline QByteArray ExamplePosition()
+{
+    return Report("DWXX", 0, Hex("00 000000 0C1E2D32 76051E02 181D0A05 0032 000A"));
+}
+
+inline QString ExamplePositionText()
+{
+    return QStringLiteral("T:12:30:45.50 经:118/5/30.2 纬:24/29/10.5 H:50米 h:10米");
+}
+
+// $TXXX from `sender`: category, sending time 0, length in bits, content and
+// the CRC flag (none when crcFlag is negative).
+inline QByteArray MessageReport(std::uint32_t sender, int category, int bits, const QByteArray &content,
+                                int crcFlag = 0)
+{
+    QByteArray body;
+    body.append(char(category));
+    Frame::AppendU24(body, sender);
+    Frame::AppendU16(body, 0);
+    Frame::AppendU16(body, std::uint32_t(bits));
+    body.append(content);
+    if (crcFlag >= 0)
+        body.append(char(crcFlag));
+    return Report("TXXX", 0, body);
+}
+
+// The main window and its probe.
+class Console {
+public:
+    Console() : probe(dlg) {}
+
+    void Feed(const QByteArray &bytes) { probe.RxBytes(bytes); }
+    QString Text(int id) const { return probe.Text(id); }
+    void SetText(int id, const QString &text) { probe.SetText(id, text); }
+    // False when the window has no such button.
+    bool Click(const char *idcName)
+    {
+        QAbstractButton *button = probe.Control<QAbstractButton>(idcName);
+        if (button)
+            button->click();
+        return button != nullptr;
+    }
+    // Chooses the item with this text as the operator would.
+    bool Choose(const char *idcName, const QString &itemText)
+    {
+        QComboBox *list = probe.Control<QComboBox>(idcName);
+        const int index = list ? list->findText(itemText) : -1;
+        if (index < 0)
+            return false;
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        return true;
+    }
+
+    CTerminalTestDlg dlg;
+    CTerminalTestDlgProbe probe;
+};
+
+// The window with a terminal on COM1: the test reads what the console writes
+// and answers as the terminal would.
+class TerminalLine {
+public:
+    bool Open()
+    {
+        return peer.IsOpen() && console.Click("IDC_OPEN") && console.probe.m_bPortOpen() != 0;
+    }
+    // Nothing arrives within a short wait.
+    bool Silent() { return peer.Read(300).isEmpty(); }
+
+    PortLinkSandbox sandbox;
+    PtyPeer peer{sandbox, 1};
+    Console console;
+};
+
+// Closes every modal box as soon as it shows, and keeps the texts.
+class ModalBoxCloser {
+public:
+    ModalBoxCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { CloseActiveBox(); });
+        m_timer.start(20);
+    }
+    const QStringList &Texts() const { return m_texts; }
+
+private:
+    void CloseActiveBox()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        QMessageBox *box = qobject_cast<QMessageBox *>(modal);
+        m_texts.append(box ? box->text() : modal->windowTitle());
+        if (QDialog *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+} // namespace Ops
