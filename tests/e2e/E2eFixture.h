@@ -1,0 +1,159 @@
+#pragma once
+// The console against the simulator: a private port-link folder, a private
+// working folder for the result logs, corvane-sim on COM1, and the real main
+// window with its real serial port, shown offscreen.
+
+#include "DlgProbe.h"
+#include "Gbk.h"
+#include "LogRecord.h"
+#include "PtyPeer.h"
+#include "SimProcess.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// Dismisses every modal box as it comes up and keeps its caption and text:
+// a box per event would stop an unattended run.
+class E2eBoxCloser {
+public:
+    struct Box {
+        QString caption;
+        QString text;
+    };
+
+    E2eBoxCloser()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start();
+    }
+    const QList<Box> &Boxes() const { return m_boxes; }
+    bool Saw(const QString &caption) const
+    {
+        for (const Box &box : m_boxes) {
+            if (box.caption == caption)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void Poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        m_boxes.append(Box {modal->windowTitle(), box ? box->text() : QString()});
+        if (box && !box->buttons().isEmpty())
+            box->buttons().constFirst()->click();
+        else
+            modal->close();
+    }
+
+    QTimer m_timer;
+    QList<Box> m_boxes;
+};
+
+class E2eRig {
+public:
+    static constexpr const char *kSerialNo = "E2E";
+
+    E2eRig() : m_oldCurrent(QDir::currentPath())
+    {
+        QDir::setCurrent(m_logDir.path());
+        dlg.show();
+        probe.SetText(IDC_SERIAL_NO, QString::fromLatin1(kSerialNo));
+    }
+    ~E2eRig()
+    {
+        if (probe.m_bPortOpen())
+            Click("IDC_OPEN");
+        QDir::setCurrent(m_oldCurrent);
+    }
+
+    bool StartSim(const QStringList &arguments)
+    {
+        if (sim.Start(arguments))
+            return true;
+        qWarning("%s", qPrintable(sim.Error()));
+        return false;
+    }
+
+    bool OpenPort()
+    {
+        Click("IDC_OPEN");
+        return probe.m_bPortOpen() == 1;
+    }
+
+    void Click(const char *idcName)
+    {
+        QAbstractButton *button = probe.Control<QAbstractButton>(idcName);
+        QVERIFY2(button, idcName);
+        QVERIFY2(button->isEnabled(), idcName);
+        button->click();
+    }
+
+    // Chooses the list item with this text, as the operator does.
+    void Choose(const char *idcName, const QString &itemText)
+    {
+        QComboBox *list = probe.Control<QComboBox>(idcName);
+        QVERIFY2(list, idcName);
+        const int index = list->findText(itemText);
+        QVERIFY2(index >= 0, qPrintable(itemText));
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+
+    QString Text(int id) const { return probe.Text(id); }
+    void SetText(int id, const QString &text) { probe.SetText(id, text); }
+
+    // A result log's whole content, as Unicode text.
+    QString Log(const QByteArray &gbkSuffix) const
+    {
+        QFile file(LogFileName(kSerialNo, gbkSuffix));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return Gbk::ToUnicode(file.readAll());
+    }
+
+    // Waits until none of the counters has moved for `quietMs`: the
+    // answers to the last requests are in.
+    void WaitForQuiet(int quietMs = 600, int timeoutMs = 10000)
+    {
+        const auto snapshot = [this] {
+            return QList<int> {probe.m_nPosRequests(), probe.m_nPosSuccesses(), probe.m_nMsgTx(),
+                               probe.m_nMsgRx(), probe.m_nMsgCrcErrors(), probe.m_nSuppressCount()};
+        };
+        QElapsedTimer total;
+        total.start();
+        QList<int> last = snapshot();
+        QElapsedTimer still;
+        still.start();
+        while (still.elapsed() < quietMs && total.elapsed() < timeoutMs) {
+            QTest::qWait(50);
+            const QList<int> now = snapshot();
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+        }
+    }
+
+private:
+    PortLinkSandbox m_sandbox;   // first in, last out: XDG_RUNTIME_DIR for both ends
+    QTemporaryDir m_logDir;
+    QString m_oldCurrent;
+
+public:
+    E2eBoxCloser boxes;
+    SimProcess sim;
+    CTerminalTestDlg dlg;
+    CTerminalTestDlgProbe probe {dlg};
+};

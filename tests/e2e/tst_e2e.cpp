@@ -1,0 +1,286 @@
+// The console end to end: the main window with its real serial port, talking
+// through a pseudo-terminal to corvane-sim, checked on the controls, the
+// counters, the result logs and the simulator's own counts.
+
+#include "E2eFixture.h"
+#include "Requests.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString U(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kPositionPattern =
+    QStringLiteral(R"(T:\d{1,2}:\d{1,2}:\d{1,2}\.\d{1,2} 经:116/23/\d{1,2}\.\d 纬:39/54/\d{1,2}\.\d H:\d{2}米 h:8米)");
+const QString kStampPattern = QStringLiteral(R"(\(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\))");
+
+// The whole log must be these records, each after a CR LF.
+bool LogMatches(const QString &log, const QStringList &recordPatterns)
+{
+    QString pattern;
+    for (const QString &record : recordPatterns)
+        pattern += QStringLiteral("\r\n") + kStampPattern + record;
+    return QRegularExpression(QStringLiteral("\\A") + pattern + QStringLiteral("\\z")).match(log).hasMatch();
+}
+
+QString Escaped(const QString &text)
+{
+    return QRegularExpression::escape(text);
+}
+
+} // namespace
+
+class TstE2e : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cardCheckAndPositioning();
+    void messageForms_data();
+    void messageForms();
+    void continuousPositioning();
+    void mixedTestAlternates();
+    void tooEarlyRequestWaits();
+    void faultCountsMatchTheSimulator();
+    void simulatorEndClosesThePort();
+};
+
+void TstE2e::cardCheckAndPositioning()
+{
+    E2eRig rig;
+    QVERIFY(rig.StartSim({"--address", "2001", "--service-freq", "60"}));
+    QVERIFY(rig.OpenPort());
+    QCOMPARE(rig.Text(IDC_OPEN), QStringLiteral("CLOSE"));
+
+    rig.Click("IDC_IC_CHECK");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_LOCAL_ADDR), QStringLiteral("2001"), 3000);
+    QCOMPARE(rig.Text(IDC_SERVICE_FREQ), QStringLiteral("60"));
+    QCOMPARE(rig.probe.m_strLocalAddrHex(), QByteArray("0007D1"));
+    QCOMPARE(rig.probe.m_nServiceFreq(), 60);
+
+    rig.Click("IDC_POS_ONCE");
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.Text(IDC_POS_RESULT).isEmpty(), 3000);
+    const QString result = rig.Text(IDC_POS_RESULT);
+    QVERIFY2(QRegularExpression(QStringLiteral("\\A") + kPositionPattern + QStringLiteral("\\z")).match(result).hasMatch(),
+             qPrintable(result));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_FEEDBACK), U("第1次定位申请成功"), 3000);
+    QCOMPARE(rig.Text(IDC_POS_REQ), U("请求:1"));
+    QCOMPARE(rig.Text(IDC_POS_OK), U("成功:1"));
+    QCOMPARE(rig.Text(IDC_POS_RATE), U("成功率:100.00%"));
+    QVERIFY(LogMatches(rig.Log(PositionLogSuffix()), {Escaped(result) + Escaped(U(" (成功率:100.00%)"))}));
+
+    // The countdown runs from the service frequency the card reported.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_COUNTDOWN), QStringLiteral("59"), 2500);
+
+    const QJsonObject counts = rig.sim.Stop();
+    QCOMPARE(Count(counts, "requests", "ICJC"), 1);
+    QCOMPARE(Count(counts, "requests", "DWSQ"), 1);
+    QCOMPARE(Count(counts, "reports", "DWXX"), 1);
+    QCOMPARE(Count(counts, "requests", "bad_checksum"), 0);
+}
+
+void TstE2e::messageForms_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("received");
+
+    QTest::newRow("汉字") << U("汉字") << U("北斗短报文，你好！") << U("北斗短报文，你好！");
+    QTest::newRow("代码, odd count of digits") << U("代码") << U("A1B2C") << U("A1B2C");
+    QTest::newRow("代码, whole bytes") << U("代码") << U("0123456789ABCDEF") << U("0123456789ABCDEF");
+    QTest::newRow("混发 with its test text") << U("混发") << QString() << Gbk::ToUnicode(MixedModeTestText());
+    QTest::newRow("混发 with a typed text") << U("混发") << U("测试ABC-123") << U("测试ABC-123");
+}
+
+void TstE2e::messageForms()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, received);
+
+    E2eRig rig;
+    QVERIFY(rig.StartSim({"--service-freq", "0"}));
+    QVERIFY(rig.OpenPort());
+    rig.Click("IDC_IC_CHECK");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_LOCAL_ADDR), QStringLiteral("173041"), 3000);
+
+    rig.Choose("IDC_MSG_TYPE", type);
+    rig.SetText(IDC_MSG_TEXT, typed);
+    rig.Click("IDC_MSG_ONCE");
+    // To itself by default: the recipient box takes the local address.
+    QCOMPARE(rig.Text(IDC_MSG_DEST), QStringLiteral("173041"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_MSG_RECV), received, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_FEEDBACK), U("第1次通信申请成功"), 3000);
+    QCOMPARE(rig.Text(IDC_MSG_TX), QStringLiteral("TX:1"));
+    QCOMPARE(rig.Text(IDC_MSG_RX), QStringLiteral("RX:1"));
+    QCOMPARE(rig.Text(IDC_MSG_RATE), U("成功率:100.00%"));
+    QCOMPARE(rig.Text(IDC_BER_COUNT), QStringLiteral("0"));
+    QCOMPARE(rig.Text(IDC_BER), QStringLiteral("0.00%"));
+    if (typed.isEmpty())
+        QCOMPARE(rig.Text(IDC_MSG_TEXT), received);   // the test text is shown where it is typed
+    QVERIFY2(LogMatches(rig.Log(MessageLogSuffix()),
+                        {Escaped(U("发信方[173041]:") + received + U(" (成功率:100.00%, 误码率:0.00%)"))}),
+             qPrintable(rig.Log(MessageLogSuffix())));
+
+    const QJsonObject counts = rig.sim.Stop();
+    QCOMPARE(Count(counts, "requests", "TXSQ"), 1);
+    QCOMPARE(Count(counts, "messages", "intact"), 1);
+}
+
+void TstE2e::continuousPositioning()
+{
+    E2eRig rig;
+    QVERIFY(rig.StartSim({"--service-freq", "0"}));
+    QVERIFY(rig.OpenPort());
+    rig.SetText(IDC_TEST_FREQ, QStringLiteral("1"));
+    QElapsedTimer clock;
+    clock.start();
+    rig.Choose("IDC_TEST_METHOD", U("连续定位"));
+    QCOMPARE(rig.probe.m_nPosRequests(), 1);   // the first goes at once
+    QVERIFY(!rig.probe.Enabled(IDC_TEST_FREQ));
+    QVERIFY(!rig.probe.Enabled(IDC_POS_ONCE));
+    QVERIFY(rig.probe.Enabled(IDC_MSG_ONCE));
+    QCOMPARE(rig.probe.m_nTestPeriod(), 1000u);
+
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe.m_nPosRequests(), 4, 5000);
+    QVERIFY2(clock.elapsed() >= 2900, QByteArray::number(clock.elapsed()).constData());
+    rig.Choose("IDC_TEST_METHOD", U("普通模式"));
+    QVERIFY(rig.probe.Enabled(IDC_POS_ONCE));
+    QVERIFY(rig.probe.Enabled(IDC_TEST_FREQ));
+    rig.WaitForQuiet();
+    QCOMPARE(rig.probe.m_nPosRequests(), 4);   // stopped
+    QCOMPARE(rig.probe.m_nPosSuccesses(), 4);
+    QCOMPARE(rig.Text(IDC_POS_RATE), U("成功率:100.00%"));
+    QCOMPARE(rig.Log(PositionLogSuffix()).count(QStringLiteral("\r\n")), 4);
+    QCOMPARE(Count(rig.sim.Stop(), "requests", "DWSQ"), 4);
+}
+
+void TstE2e::mixedTestAlternates()
+{
+    E2eRig rig;
+    QVERIFY(rig.StartSim({"--service-freq", "0"}));
+    QVERIFY(rig.OpenPort());
+    rig.Click("IDC_IC_CHECK");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_LOCAL_ADDR), QStringLiteral("173041"), 3000);
+    rig.SetText(IDC_TEST_FREQ, QStringLiteral("1"));
+
+    // Watch the two request counters and write down which one moves.
+    QString order;
+    int pos = 0;
+    int msg = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (; pos < rig.probe.m_nPosRequests(); ++pos)
+            order += QLatin1Char('P');
+        for (; msg < rig.probe.m_nMsgTx(); ++msg)
+            order += QLatin1Char('M');
+    });
+    watch.start(20);
+    rig.Choose("IDC_TEST_METHOD", U("混合测试"));
+    QVERIFY(!rig.probe.Enabled(IDC_POS_ONCE));
+    QVERIFY(!rig.probe.Enabled(IDC_MSG_ONCE));
+    QTRY_VERIFY_WITH_TIMEOUT(order.size() >= 5, 7000);
+    rig.Choose("IDC_TEST_METHOD", U("普通模式"));
+    watch.stop();
+    QCOMPARE(order.left(5), QStringLiteral("PMPMP"));
+
+    rig.WaitForQuiet();
+    QCOMPARE(rig.probe.m_nPosSuccesses(), rig.probe.m_nPosRequests());
+    QCOMPARE(rig.probe.m_nMsgRx(), rig.probe.m_nMsgTx());
+    QCOMPARE(rig.Text(IDC_MSG_RECV), Gbk::ToUnicode(MixedModeTestText()));
+}
+
+void TstE2e::tooEarlyRequestWaits()
+{
+    E2eRig rig;
+    QVERIFY(rig.StartSim({"--service-freq", "5"}));
+    QVERIFY(rig.OpenPort());
+    rig.Click("IDC_IC_CHECK");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_SERVICE_FREQ), QStringLiteral("5"), 3000);
+
+    rig.Click("IDC_POS_ONCE");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_FEEDBACK), U("第1次定位申请成功"), 3000);
+    rig.Click("IDC_POS_ONCE");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.Text(IDC_FEEDBACK).startsWith(U("频度未到")), 3000);
+    const QString feedback = rig.Text(IDC_FEEDBACK);
+    QVERIFY2(feedback == U("频度未到，等待5秒!NV") || feedback == U("频度未到，等待4秒!NV"), qPrintable(feedback));
+    rig.WaitForQuiet();
+    QCOMPARE(rig.probe.m_nPosRequests(), 2);
+    QCOMPARE(rig.probe.m_nPosSuccesses(), 1);
+    QCOMPARE(rig.Text(IDC_POS_RATE), U("成功率:50.00%"));
+    QVERIFY(rig.Text(IDC_POS_RESULT).isEmpty());   // emptied by the refused request
+
+    const QJsonObject counts = rig.sim.Stop();
+    QCOMPARE(Count(counts, "feedback", "04"), 1);
+    QCOMPARE(Count(counts, "reports", "DWXX"), 1);
+}
+
+void TstE2e::faultCountsMatchTheSimulator()
+{
+    E2eRig rig;
+    QVERIFY(rig.StartSim({"--service-freq", "0", "--seed", "5", "--crc-error-rate", "0.3", "--suppress-rate", "0.2",
+                          "--fail-rate", "0.1", "--no-fix-rate", "0.15", "--corrupt-rate", "0.1", "--drop-rate", "0.1"}));
+    QVERIFY(rig.OpenPort());
+    // No card check: it could be among the dropped. The recipient is typed.
+    rig.SetText(IDC_MSG_DEST, QStringLiteral("173041"));
+    rig.Choose("IDC_MSG_TYPE", U("代码"));
+    rig.SetText(IDC_MSG_TEXT, QStringLiteral("0123456789"));
+    for (int i = 0; i < 40; ++i) {
+        rig.Click(i % 2 == 0 ? "IDC_POS_ONCE" : "IDC_MSG_ONCE");
+        QTest::qWait(40);
+    }
+    rig.WaitForQuiet();
+    const QJsonObject counts = rig.sim.Stop();
+    QVERIFY(!counts.isEmpty());
+
+    QCOMPARE(rig.probe.m_nPosRequests(), Count(counts, "requests", "DWSQ"));
+    QCOMPARE(rig.probe.m_nMsgTx(), Count(counts, "requests", "TXSQ"));
+    QCOMPARE(rig.probe.m_nPosSuccesses(), Count(counts, "reports", "DWXX"));
+    QCOMPARE(rig.probe.m_nMsgRx(), Count(counts, "messages", "intact"));
+    QCOMPARE(rig.probe.m_nMsgCrcErrors(), Count(counts, "messages", "crc_error"));
+    QCOMPARE(rig.probe.m_nSuppressCount(), Count(counts, "feedback", "07"));
+    QCOMPARE(rig.Text(IDC_SUPPRESS_COUNT), QString::number(Count(counts, "feedback", "07")));
+    QCOMPARE(rig.Text(IDC_BER_COUNT), QString::number(Count(counts, "messages", "crc_error")));
+    // Each record in the logs stands for one report the console counted.
+    QCOMPARE(rig.Log(PositionLogSuffix()).count(QStringLiteral("\r\n(")), rig.probe.m_nPosSuccesses());
+    QCOMPARE(rig.Log(MessageLogSuffix()).count(QStringLiteral("\r\n(")),
+             rig.probe.m_nMsgRx() + rig.probe.m_nMsgCrcErrors());
+    // The comparison means something only if every fault happened.
+    for (const char *fault : {"crc_error", "suppress", "fail", "no_fix", "corrupt", "drop"})
+        QVERIFY2(Count(counts, "faults", fault) > 0, fault);
+}
+
+void TstE2e::simulatorEndClosesThePort()
+{
+    E2eRig rig;
+    QVERIFY(rig.StartSim({"--service-freq", "0"}));
+    QVERIFY(rig.OpenPort());
+    rig.Click("IDC_IC_CHECK");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_LOCAL_ADDR), QStringLiteral("173041"), 3000);
+
+    // Like an adapter pulled out: the far end of the line goes away.
+    rig.sim.Stop();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe.m_bPortOpen(), 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.boxes.Saw(QStringLiteral("Application Error")), 3000);
+    QCOMPARE(rig.Text(IDC_OPEN), QStringLiteral("OPEN"));
+    QVERIFY(rig.probe.Enabled(IDC_PORT));
+    QVERIFY(rig.probe.Enabled(IDC_BAUD));
+
+    // Still answering the operator: a request finds the port closed and
+    // changes nothing, and a new terminal on the same COM opens again.
+    rig.Click("IDC_POS_ONCE");
+    QCOMPARE(rig.probe.m_nPosRequests(), 0);
+    SimProcess again;
+    QVERIFY2(again.Start({"--service-freq", "0"}), qPrintable(again.Error()));
+    QVERIFY(rig.OpenPort());
+    rig.Click("IDC_POS_ONCE");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe.m_nPosSuccesses(), 1, 3000);
+    rig.Click("IDC_OPEN");
+    again.Stop();
+}
+
+QTEST_MAIN(TstE2e)
+#include "tst_e2e.moc"
