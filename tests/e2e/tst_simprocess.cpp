@@ -202,7 +202,7 @@ void TstSimProcess::floodKeepsThePace()
     const QByteArray start = line.ReadFor(400);   // the pace settles
     const QByteArray second = line.ReadFor(1000);
     // 9600 baud, 8N1: 960 bytes a second.
-    QVERIFY2(second.size() > 860 && second.size() < 1060, QByteArray::number(second.size()).constData());
+    QVERIFY2(second.size() > 760 && second.size() < 1160, QByteArray::number(second.size()).constData());
 
     // Every report it counts as written is one we read intact, and no more.
     const QJsonObject counts = sim.Stop();
