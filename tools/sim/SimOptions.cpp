@@ -21,19 +21,132 @@ const RateOption kRateOptions[] = {
     {"drop-rate", "Requests left without any answer.", &FaultRates::drop},
 };
 
-bool ReadUnsignedValue(const QString &text, unsigned long long max, unsigned long long *value)
-{
-    bool ok = false;
-    const unsigned long long v = text.toULongLong(&ok, 10);
-    if (!ok || v > max)
+// The whole-number options and their ranges.
+struct NumberOption {
+    const char *name;
+    const char *help;
+    unsigned long long min;
+    unsigned long long max;
+};
+
+const NumberOption kAddress {"address", "User address, 0 to 16777215.", 0, 0xFFFFFF};
+const NumberOption kServiceFreq {"service-freq", "Service frequency in seconds, 0 to 65535.", 0, 0xFFFF};
+const NumberOption kSeed {"seed", "Seed of the fault injection.", 0, std::numeric_limits<std::uint32_t>::max()};
+const NumberOption kBaud {"baud", "Pace the output at baud / 10 bytes per second.", 10, 4000000};
+
+class OptionReader {
+public:
+    explicit OptionReader(QCommandLineParser &parser) : m_parser(parser) {}
+
+    void Add(const NumberOption &o, const QString &defaultValue = QString())
+    {
+        m_parser.addOption(QCommandLineOption(Name(o.name), QString::fromLatin1(o.help), QStringLiteral("n"), defaultValue));
+    }
+    // False, with the message set, when the value is no number in range.
+    bool Read(const NumberOption &o, unsigned long long *value)
+    {
+        const QString text = m_parser.value(Name(o.name));
+        bool ok = false;
+        *value = text.toULongLong(&ok, 10);
+        if (ok && *value >= o.min && *value <= o.max)
+            return true;
+        return Invalid(o.name, text, QStringLiteral("%1 to %2").arg(o.min).arg(o.max));
+    }
+    bool ReadRate(const RateOption &r, double *rate)
+    {
+        const QString text = m_parser.value(Name(r.name));
+        bool ok = false;
+        *rate = text.toDouble(&ok);
+        return (ok && *rate >= 0 && *rate <= 1) || Invalid(r.name, text, QStringLiteral("a probability from 0 to 1"));
+    }
+    bool Invalid(const char *name, const QString &text, const QString &expected)
+    {
+        m_strMessage = QStringLiteral("--%1 %2: expected %3").arg(Name(name), text, expected);
         return false;
-    *value = v;
+    }
+    bool IsSet(const char *name) const { return m_parser.isSet(Name(name)); }
+    QString Value(const char *name) const { return m_parser.value(Name(name)); }
+    QString Message() const { return m_strMessage; }
+
+    static QString Name(const char *name) { return QString::fromLatin1(name); }
+
+private:
+    QCommandLineParser &m_parser;
+    QString m_strMessage;
+};
+
+void AddOptions(QCommandLineParser &parser, OptionReader &reader, const SimOptions &defaults)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays a BeiDou RDSS terminal on a pseudo-terminal published as a COM port."));
+    parser.addHelpOption();
+    parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("COM name to publish."),
+                                        QStringLiteral("COMn"), defaults.portName));
+    reader.Add(kAddress, QString::number(defaults.address));
+    reader.Add(kServiceFreq, QString::number(defaults.serviceFreq));
+    reader.Add(kSeed, QString::number(defaults.seed));
+    reader.Add(kBaud);
+    parser.addOption(QCommandLineOption(QStringLiteral("flood"),
+                                        QStringLiteral("Send $DWXX and $TXXX without pause (paced; 115200 by default).")));
+    parser.addOption(QCommandLineOption(QStringLiteral("duration"), QStringLiteral("End after s seconds."),
+                                        QStringLiteral("s")));
+    for (const RateOption &r : kRateOptions) {
+        parser.addOption(QCommandLineOption(OptionReader::Name(r.name),
+                                            QString::fromLatin1(r.help) + QStringLiteral(" Probability 0 to 1."),
+                                            QStringLiteral("p"), QStringLiteral("0")));
+    }
+}
+
+bool ReadPort(OptionReader &reader, SimOptions *o)
+{
+    const QString text = reader.Value("port");
+    const QString upper = text.toUpper();
+    if (!QRegularExpression(QStringLiteral("^COM[1-9][0-9]{0,2}$")).match(upper).hasMatch())
+        return reader.Invalid("port", text, QStringLiteral("COM1 to COM999"));
+    o->portName = upper;
     return true;
 }
 
-QString InvalidValue(const QString &option, const QString &text, const QString &expected)
+bool ReadNumbers(OptionReader &reader, SimOptions *o)
 {
-    return QStringLiteral("--%1 %2: expected %3").arg(option, text, expected);
+    unsigned long long value = 0;
+    if (!reader.Read(kAddress, &value))
+        return false;
+    o->address = std::uint32_t(value);
+    if (!reader.Read(kServiceFreq, &value))
+        return false;
+    o->serviceFreq = unsigned(value);
+    if (!reader.Read(kSeed, &value))
+        return false;
+    o->seed = std::uint32_t(value);
+    if (reader.IsSet("baud")) {
+        if (!reader.Read(kBaud, &value))
+            return false;
+        o->baud = unsigned(value);
+    }
+    return true;
+}
+
+bool ReadDuration(OptionReader &reader, SimOptions *o)
+{
+    if (!reader.IsSet("duration"))
+        return true;
+    const QString text = reader.Value("duration");
+    bool ok = false;
+    const double s = text.toDouble(&ok);
+    if (!ok || !(s > 0) || s > 1e6)
+        return reader.Invalid("duration", text, QStringLiteral("seconds above 0"));
+    o->durationS = s;
+    return true;
+}
+
+bool ReadRates(OptionReader &reader, SimOptions *o)
+{
+    for (const RateOption &r : kRateOptions) {
+        if (!reader.ReadRate(r, &(o->faults.*(r.field))))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -41,39 +154,13 @@ QString InvalidValue(const QString &option, const QString &text, const QString &
 OptionsOutcome ParseSimOptions(const QStringList &arguments, SimOptions *options, QString *message)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Plays a BeiDou RDSS terminal on a pseudo-terminal published as a COM port."));
-    parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("COM name to publish."),
-                                  QStringLiteral("COMn"), options->portName);
-    const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("User address, 0 to 16777215."),
-                                     QStringLiteral("n"), QString::number(options->address));
-    const QCommandLineOption freq(QStringLiteral("service-freq"),
-                                  QStringLiteral("Service frequency in seconds, 0 to 65535."),
-                                  QStringLiteral("s"), QString::number(options->serviceFreq));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the fault injection."),
-                                  QStringLiteral("n"), QString::number(options->seed));
-    const QCommandLineOption baud(QStringLiteral("baud"),
-                                  QStringLiteral("Pace the output at baud / 10 bytes per second."),
-                                  QStringLiteral("n"));
-    const QCommandLineOption flood(QStringLiteral("flood"),
-                                   QStringLiteral("Send $DWXX and $TXXX without pause (paced; 115200 by default)."));
-    const QCommandLineOption duration(QStringLiteral("duration"), QStringLiteral("End after s seconds."),
-                                      QStringLiteral("s"));
-    parser.addOptions({port, address, freq, seed, baud, flood, duration});
-    QList<QCommandLineOption> rateOptions;
-    for (const RateOption &r : kRateOptions) {
-        rateOptions.append(QCommandLineOption(QString::fromLatin1(r.name),
-                                              QString::fromLatin1(r.help) + QStringLiteral(" Probability 0 to 1."),
-                                              QStringLiteral("p"), QStringLiteral("0")));
-        parser.addOption(rateOptions.last());
-    }
-
+    OptionReader reader(parser);
+    AddOptions(parser, reader, *options);
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return OptionsOutcome::Error;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         *message = parser.helpText();
         return OptionsOutcome::ShowHelp;
     }
@@ -81,59 +168,12 @@ OptionsOutcome ParseSimOptions(const QStringList &arguments, SimOptions *options
         *message = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
         return OptionsOutcome::Error;
     }
-
     SimOptions parsed = *options;
-    const QString portText = parser.value(port).toUpper();
-    if (!QRegularExpression(QStringLiteral("^COM([1-9][0-9]{0,2})$")).match(portText).hasMatch()) {
-        *message = InvalidValue(QStringLiteral("port"), parser.value(port), QStringLiteral("COM1 to COM999"));
+    parsed.flood = parser.isSet(QStringLiteral("flood"));
+    if (!ReadPort(reader, &parsed) || !ReadNumbers(reader, &parsed) || !ReadDuration(reader, &parsed)
+        || !ReadRates(reader, &parsed)) {
+        *message = reader.Message();
         return OptionsOutcome::Error;
-    }
-    parsed.portName = portText;
-
-    unsigned long long value = 0;
-    if (!ReadUnsignedValue(parser.value(address), 0xFFFFFF, &value)) {
-        *message = InvalidValue(QStringLiteral("address"), parser.value(address), QStringLiteral("0 to 16777215"));
-        return OptionsOutcome::Error;
-    }
-    parsed.address = std::uint32_t(value);
-    if (!ReadUnsignedValue(parser.value(freq), 0xFFFF, &value)) {
-        *message = InvalidValue(QStringLiteral("service-freq"), parser.value(freq), QStringLiteral("0 to 65535"));
-        return OptionsOutcome::Error;
-    }
-    parsed.serviceFreq = unsigned(value);
-    if (!ReadUnsignedValue(parser.value(seed), std::numeric_limits<std::uint32_t>::max(), &value)) {
-        *message = InvalidValue(QStringLiteral("seed"), parser.value(seed), QStringLiteral("0 to 4294967295"));
-        return OptionsOutcome::Error;
-    }
-    parsed.seed = std::uint32_t(value);
-    if (parser.isSet(baud)) {
-        if (!ReadUnsignedValue(parser.value(baud), 4000000, &value) || value < 10) {
-            *message = InvalidValue(QStringLiteral("baud"), parser.value(baud), QStringLiteral("10 to 4000000"));
-            return OptionsOutcome::Error;
-        }
-        parsed.baud = unsigned(value);
-    }
-    parsed.flood = parser.isSet(flood);
-    if (parser.isSet(duration)) {
-        bool ok = false;
-        const double s = parser.value(duration).toDouble(&ok);
-        if (!ok || !(s > 0) || s > 1e6) {
-            *message = InvalidValue(QStringLiteral("duration"), parser.value(duration),
-                                    QStringLiteral("seconds above 0"));
-            return OptionsOutcome::Error;
-        }
-        parsed.durationS = s;
-    }
-    for (int i = 0; i < rateOptions.size(); ++i) {
-        bool ok = false;
-        const QString text = parser.value(rateOptions[i]);
-        const double p = text.toDouble(&ok);
-        if (!ok || !(p >= 0 && p <= 1)) {
-            *message = InvalidValue(QString::fromLatin1(kRateOptions[i].name), text,
-                                    QStringLiteral("a probability from 0 to 1"));
-            return OptionsOutcome::Error;
-        }
-        parsed.faults.*(kRateOptions[i].field) = p;
     }
     *options = parsed;
     return OptionsOutcome::Run;
