@@ -36,6 +36,7 @@ private slots:
     void messageRequestAfterClear();
     void tooLongMessage_data();
     void tooLongMessage();
+    void refusalBoxesDoNotStack();
     void refusedWriteIsNotCounted();
     void terminalAnswers();
 
@@ -281,6 +282,33 @@ void TestRequests::tooLongMessage()
     QCOMPARE(console.Text(IDC_MSG_TX), QStringLiteral("TX:0"));
     QVERIFY(!console.probe.TimerRunning(TIMER_COUNTDOWN));
     QCOMPARE(console.Text(IDC_MSG_TEXT), text); // the operator's text is kept to be shortened
+}
+
+// A continuous message test keeps ticking while the operator reads the box.
+void TestRequests::refusalBoxesDoNotStack()
+{
+    TerminalLine line;
+    Console &console = line.console;
+    QVERIFY(line.Open());
+    console.SetText(IDC_MSG_TEXT, QString(1006, 'm'));
+
+    int boxes = 0;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        ++boxes;
+        console.probe.Timer(TIMER_MSG); // ticks that come while the box is up
+        console.probe.Timer(TIMER_MSG);
+        box->reject();
+    });
+    reader.start(20);
+    QVERIFY(console.Click("IDC_MSG_ONCE"));
+    QCOMPARE(boxes, 1);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(console.probe.m_nMsgTx(), 0);
+    QVERIFY(line.Silent());
 }
 
 // A port that the worker has already let go while the window still counts
