@@ -9,6 +9,9 @@
 
 namespace {
 
+// Ctrl+C, kill, and the terminal it was started from going away.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 int g_pipe[2] = {-1, -1};
 
 void OnSignal(int signo)
@@ -27,8 +30,8 @@ CSignalPipe::~CSignalPipe()
 {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
-    ::sigaction(SIGINT, &dfl, nullptr);
-    ::sigaction(SIGTERM, &dfl, nullptr);
+    for (int signo : kEndSignals)
+        ::sigaction(signo, &dfl, nullptr);
 }
 
 bool CSignalPipe::Install()
@@ -41,7 +44,11 @@ bool CSignalPipe::Install()
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+    for (int signo : kEndSignals) {
+        if (::sigaction(signo, &action, nullptr) != 0)
+            return false;
+    }
+    return true;
 }
 
 void CSignalPipe::OnReadable()

@@ -1,5 +1,5 @@
 #pragma once
-// SIGINT and SIGTERM turned into a Qt signal: the handler only writes the
+// SIGINT, SIGTERM and SIGHUP turned into a Qt signal: the handler only writes the
 // signal number into a pipe, and the event loop reads it, so that the
 // simulator can end cleanly (remove its link, print its counts).
 

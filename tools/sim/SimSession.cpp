@@ -51,8 +51,8 @@ void CSimSession::Stop()
 
 void CSimSession::OnBytes(const QByteArray &bytes)
 {
+    const SimClock now = Now();   // the bytes of one read arrived together
     for (char c : bytes) {
-        const SimClock now = Now();
         if (!m_reader.PushByte(std::uint8_t(c), now.ms))
             continue;
         m_output.Enqueue(m_terminal.Answer(m_reader.Frame(), m_reader.IsIntact(), now));

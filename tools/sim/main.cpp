@@ -1,5 +1,5 @@
 // corvane-sim: plays a BeiDou RDSS terminal on a pseudo-terminal published
-// as a COM port, until its duration ends or SIGINT or SIGTERM arrives; then
+// as a COM port, until its duration ends or SIGINT, SIGTERM or SIGHUP comes; then
 // prints its counts as one JSON line.
 
 #include "SignalPipe.h"
