@@ -39,6 +39,7 @@ class TstE2e : public QObject {
 
 private slots:
     void cardCheckAndPositioning();
+    void selfCheckTimeAndSettings();
     void messageForms_data();
     void messageForms();
     void continuousPositioning();
@@ -80,6 +81,44 @@ void TstE2e::cardCheckAndPositioning()
     QCOMPARE(Count(counts, "requests", "DWSQ"), 1);
     QCOMPARE(Count(counts, "reports", "DWXX"), 1);
     QCOMPARE(Count(counts, "requests", "bad_checksum"), 0);
+}
+
+void TstE2e::selfCheckTimeAndSettings()
+{
+    E2eRig rig;
+    // A paced line, as a real one at 9600 baud would be.
+    QVERIFY(rig.StartSim({"--baud", "9600"}));
+    rig.Choose("IDC_BAUD", QStringLiteral("9600"));
+    QVERIFY(rig.OpenPort());
+
+    rig.Click("IDC_SIGNAL_CHECK");
+    QCOMPARE(rig.Text(IDC_SIGNAL_FREQ), QStringLiteral("0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.Text(IDC_BEAM10).isEmpty(), 3000);
+    for (int id = IDC_BEAM1; id <= IDC_BEAM10; ++id)
+        QVERIFY2(QRegularExpression(QStringLiteral("\\A[0-4]\\z")).match(rig.Text(id)).hasMatch(), qPrintable(rig.Text(id)));
+
+    // Every second until another frequency is asked for.
+    rig.SetText(IDC_TIME_FREQ, QStringLiteral("1"));
+    rig.Click("IDC_TIME_OUT");
+    const QString today = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-M-d "));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.Text(IDC_TIME).startsWith(today), 3000);
+    const QString first = rig.Text(IDC_TIME);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.Text(IDC_TIME) != first, 3000);
+    rig.SetText(IDC_TIME_FREQ, QStringLiteral("0"));
+    rig.Click("IDC_TIME_OUT");
+
+    rig.Click("IDC_BEAM_SET");
+    rig.Click("IDC_BAUD_SET");
+    QTest::qWait(1500);
+    const QJsonObject counts = rig.sim.Stop();
+    QCOMPARE(Count(counts, "requests", "XTZJ"), 1);
+    QCOMPARE(Count(counts, "requests", "SJSC"), 2);
+    QCOMPARE(Count(counts, "requests", "BSSZ"), 1);
+    QCOMPARE(Count(counts, "requests", "CKSC"), 1);
+    QCOMPARE(Count(counts, "reports", "FKXX"), 2);   // the two settings acknowledged
+    // Stopped: the reports at 1 s and the last one asked with frequency 0.
+    const int times = Count(counts, "reports", "SJXX");
+    QVERIFY2(times >= 3 && times <= 5, QByteArray::number(times).constData());
 }
 
 void TstE2e::messageForms_data()
