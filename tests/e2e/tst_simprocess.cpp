@@ -106,6 +106,7 @@ private slots:
     void livesThroughCloseAndReopen();
     void writesNothingWhileNobodyListens();
     void endsAfterItsDuration();
+    void floodKeepsThePace_data();
     void floodKeepsThePace();
     void refusesAComNameInUse();
     void rejectsBadOptions();
@@ -193,16 +194,27 @@ void TstSimProcess::endsAfterItsDuration()
     QVERIFY(!QFileInfo(Link(sandbox, "COM1")).isSymLink());
 }
 
+void TstSimProcess::floodKeepsThePace_data()
+{
+    QTest::addColumn<QString>("baud");
+    QTest::newRow("9600") << QStringLiteral("9600");
+    QTest::newRow("115200") << QStringLiteral("115200");
+}
+
 void TstSimProcess::floodKeepsThePace()
 {
+    QFETCH(QString, baud);
+
     PortLinkSandbox sandbox;
     SimProcess sim;
-    QVERIFY2(sim.Start({"--flood", "--baud", "9600"}), qPrintable(sim.Error()));
+    QVERIFY2(sim.Start({"--flood", "--baud", baud}), qPrintable(sim.Error()));
     SlaveEnd line(Link(sandbox, "COM1"));
     const QByteArray start = line.ReadFor(400);   // the pace settles
     const QByteArray second = line.ReadFor(1000);
-    // 9600 baud, 8N1: 960 bytes a second.
-    QVERIFY2(second.size() > 760 && second.size() < 1160, QByteArray::number(second.size()).constData());
+    // 8N1: baud / 10 bytes a second, within a fifth for a busy machine.
+    const int expected = baud.toInt() / 10;
+    QVERIFY2(second.size() > expected * 4 / 5 && second.size() < expected * 6 / 5,
+             QByteArray::number(second.size()).constData());
 
     // Every report it counts as written is one we read intact, and no more.
     const QJsonObject counts = sim.Stop();

@@ -41,20 +41,31 @@ void COutputQueue::WriteSome()
         m_pacing.Start(now);
         m_bBusy = true;
     }
-    const std::int64_t written = WriteFrames(m_pacing.Allowance(now));
-    if (written < 0) {
-        Discard();
-        return;
+    std::int64_t budget = m_pacing.Allowance(now);
+    bool blocked = false;
+    while (budget > 0 && !blocked && TopUp()) {
+        const std::int64_t written = WriteFrames(budget, &blocked);
+        if (written < 0) {
+            Discard();
+            return;
+        }
+        m_pacing.Spend(written);
+        budget -= written;
     }
-    m_pacing.Spend(written);
+    TopUp();   // a flood never lets the line fall idle
+    Schedule(blocked);
+}
+
+bool COutputQueue::TopUp()
+{
     if (m_queue.isEmpty() && m_refill && m_line.IsPeerOpen()) {
         for (const OutFrame &frame : m_refill())
             m_queue.enqueue(frame);
     }
-    Schedule();
+    return !m_queue.isEmpty();
 }
 
-std::int64_t COutputQueue::WriteFrames(std::int64_t budget)
+std::int64_t COutputQueue::WriteFrames(std::int64_t budget, bool *blocked)
 {
     std::int64_t total = 0;
     while (!m_queue.isEmpty() && total < budget) {
@@ -65,26 +76,30 @@ std::int64_t COutputQueue::WriteFrames(std::int64_t budget)
             return -1;
         total += n;
         m_nHeadOffset += int(n);
-        if (m_nHeadOffset < bytes.size()) {
-            if (n < want)
-                break;   // the pty is full, or the console went away
-            continue;
+        if (n < want) {
+            *blocked = true;   // the pty is full, or the console went away
+            break;
         }
-        m_counts.CountWritten(m_queue.dequeue());
-        m_nHeadOffset = 0;
+        if (m_nHeadOffset == bytes.size()) {
+            m_counts.CountWritten(m_queue.dequeue());
+            m_nHeadOffset = 0;
+        }
     }
     return total;
 }
 
-void COutputQueue::Schedule()
+void COutputQueue::Schedule(bool blocked)
 {
     if (m_queue.isEmpty()) {
         m_bBusy = false;   // an idle line earns no credit
         return;
     }
-    const std::int64_t now = m_clock.elapsed();
-    std::int64_t wait = m_pacing.IsPaced() ? m_pacing.MsUntilNextByte(now) : 0;
-    if (m_pacing.Allowance(now) > 0)
-        wait = kRetryMs;   // bytes were allowed but the pty took none
+    if (blocked) {
+        // A line held up by its reader banks no time to catch up with later.
+        m_bBusy = false;
+        m_timer.start(kRetryMs);
+        return;
+    }
+    const std::int64_t wait = m_pacing.MsUntilNextByte(m_clock.elapsed());
     m_timer.start(int(std::max<std::int64_t>(wait, kMinTickMs)));
 }

@@ -39,9 +39,12 @@ public:
 
 private:
     void WriteSome();
-    void Schedule();
+    // Asks for more frames when the queue is empty; false when it stays so.
+    bool TopUp();
     // Writes up to `budget` bytes of the queue; the count written, or -1.
-    std::int64_t WriteFrames(std::int64_t budget);
+    // *blocked tells that the line took fewer than it was offered.
+    std::int64_t WriteFrames(std::int64_t budget, bool *blocked);
+    void Schedule(bool blocked);
 
     CPtyLine &m_line;
     CSimCounts &m_counts;
