@@ -1,24 +1,314 @@
+// The window toolkit services every handler uses, over Qt widgets. Texts
+// cross here between the console's GBK bytes and the widgets' QString.
+
 #include "TerminalTestDlg.h"
 
-QWidget *CTerminalTestDlg::GetDlgItem(int id) const { return m_controls.value(id); }
-void CTerminalTestDlg::SetDlgItemText(int, const QByteArray &) {}
-QByteArray CTerminalTestDlg::GetDlgItemText(int) const { return {}; }
-void CTerminalTestDlg::InsertAtCaret(int, const QByteArray &) {}
-void CTerminalTestDlg::CancelSelection(int) {}
-int CTerminalTestDlg::GetLineCount(int) const { return 0; }
-bool CTerminalTestDlg::IsDlgButtonChecked(int) const { return false; }
-void CTerminalTestDlg::EnableDlgItem(int, bool) {}
-bool CTerminalTestDlg::IsDlgItemEnabled(int) const { return true; }
-void CTerminalTestDlg::ResetList(int) {}
-void CTerminalTestDlg::AddListItem(int, const QByteArray &) {}
-int CTerminalTestDlg::SelectListPrefix(int, const QByteArray &) { return -1; }
-void CTerminalTestDlg::SelectListIndex(int, int) {}
-int CTerminalTestDlg::GetListSelection(int) const { return -1; }
-QByteArray CTerminalTestDlg::GetListItemText(int, int) const { return {}; }
-QByteArray CTerminalTestDlg::GetSelectedItemText(int) const { return {}; }
-void CTerminalTestDlg::SetTimer(int, unsigned) {}
-void CTerminalTestDlg::KillTimer(int) {}
-bool CTerminalTestDlg::IsTimerRunning(int) const { return false; }
-void CTerminalTestDlg::MessageBox(const QString &) {}
-void CTerminalTestDlg::ShowNotice(const QString &) {}
-void CTerminalTestDlg::ClearNotice() {}
+#include "Gbk.h"
+
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTimer>
+#include <climits>
+
+namespace {
+
+// The original platform's timers never tick faster than this; a period of
+// 0 would otherwise spin the event loop.
+constexpr unsigned kMinTimerMs = 10;
+
+// Edit boxes of the original platform hold CR LF between lines, and the
+// console reads and writes their texts that way.
+QString ToEditorText(const QByteArray &gbkText)
+{
+    return Gbk::ToUnicode(gbkText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QByteArray FromEditorText(QString text)
+{
+    return Gbk::FromUnicode(text.replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+}
+
+char FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Sorted lists order their items by GBK bytes with ASCII letters folded,
+// which puts Chinese texts in pinyin order.
+int CompareFolded(const QByteArray &a, const QByteArray &b)
+{
+    const int n = int(qMin(a.size(), b.size()));
+    for (int i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(FoldAscii(a[i]));
+        const auto cb = static_cast<unsigned char>(FoldAscii(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return int(a.size()) - int(b.size());
+}
+
+bool StartsWithFolded(const QByteArray &text, const QByteArray &prefix)
+{
+    return text.size() >= prefix.size() && CompareFolded(text.left(prefix.size()), prefix) == 0;
+}
+
+QByteArray ItemText(const QComboBox *list, int index)
+{
+    return Gbk::FromUnicode(list->itemText(index));
+}
+
+int SortedPosition(const QComboBox *list, const QByteArray &gbkText)
+{
+    int index = 0;
+    while (index < list->count() && CompareFolded(ItemText(list, index), gbkText) <= 0)
+        ++index;
+    return index;
+}
+
+// Lines as the box shows them, each wrapped line counted.
+int VisualLineCount(const QPlainTextEdit *box)
+{
+    QTextDocument *doc = box->document();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    int lines = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        layout->blockBoundingRect(block);   // lays the block out if it is not yet
+        lines += qMax(1, block.layout()->lineCount());
+    }
+    return lines;
+}
+
+void MoveCaretToSelectionEnd(QPlainTextEdit *box)
+{
+    QTextCursor caret = box->textCursor();
+    caret.setPosition(caret.selectionEnd());
+    box->setTextCursor(caret);
+    box->ensureCursorVisible();
+}
+
+void MoveCaretToSelectionEnd(QLineEdit *edit)
+{
+    if (!edit->hasSelectedText())
+        return;
+    const int end = edit->selectionEnd();
+    edit->deselect();
+    edit->setCursorPosition(end);
+}
+
+} // namespace
+
+QWidget *CTerminalTestDlg::GetDlgItem(int id) const
+{
+    return m_controls.value(id);
+}
+
+void CTerminalTestDlg::SetDlgItemText(int id, const QByteArray &gbkText)
+{
+    SyncRawDisplay(id);
+    QWidget *w = GetDlgItem(id);
+    if (auto *box = qobject_cast<QPlainTextEdit *>(w))
+        box->setPlainText(ToEditorText(gbkText));
+    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+        edit->setText(Gbk::ToUnicode(gbkText));
+    else if (auto *label = qobject_cast<QLabel *>(w))
+        label->setText(Gbk::ToUnicode(gbkText));
+    else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        button->setText(Gbk::ToUnicode(gbkText));
+    else if (auto *group = qobject_cast<QGroupBox *>(w))
+        group->setTitle(Gbk::ToUnicode(gbkText));
+    else if (auto *list = qobject_cast<QComboBox *>(w); list && list->isEditable())
+        list->setEditText(Gbk::ToUnicode(gbkText));
+}
+
+QByteArray CTerminalTestDlg::GetDlgItemText(int id) const
+{
+    SyncRawDisplay(id);
+    const QWidget *w = GetDlgItem(id);
+    if (auto *box = qobject_cast<const QPlainTextEdit *>(w))
+        return FromEditorText(box->toPlainText());
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return Gbk::FromUnicode(edit->text());
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return Gbk::FromUnicode(label->text());
+    if (auto *button = qobject_cast<const QAbstractButton *>(w))
+        return Gbk::FromUnicode(button->text());
+    if (auto *group = qobject_cast<const QGroupBox *>(w))
+        return Gbk::FromUnicode(group->title());
+    if (auto *list = qobject_cast<const QComboBox *>(w))
+        return Gbk::FromUnicode(list->currentText());
+    return {};
+}
+
+void CTerminalTestDlg::InsertAtCaret(int id, const QByteArray &gbkText)
+{
+    SyncRawDisplay(id);
+    QWidget *w = GetDlgItem(id);
+    if (auto *box = qobject_cast<QPlainTextEdit *>(w)) {
+        QTextDocument *doc = box->document();
+        const bool undo = doc->isUndoRedoEnabled();
+        doc->setUndoRedoEnabled(false);
+        QTextCursor caret = box->textCursor();
+        caret.insertText(ToEditorText(gbkText));
+        box->setTextCursor(caret);
+        doc->setUndoRedoEnabled(undo);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        edit->insert(Gbk::ToUnicode(gbkText));
+    }
+}
+
+void CTerminalTestDlg::CancelSelection(int id)
+{
+    SyncRawDisplay(id);
+    QWidget *w = GetDlgItem(id);
+    if (auto *box = qobject_cast<QPlainTextEdit *>(w))
+        MoveCaretToSelectionEnd(box);
+    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+        MoveCaretToSelectionEnd(edit);
+}
+
+int CTerminalTestDlg::GetLineCount(int id) const
+{
+    SyncRawDisplay(id);
+    const QWidget *w = GetDlgItem(id);
+    if (auto *box = qobject_cast<const QPlainTextEdit *>(w))
+        return VisualLineCount(box);
+    return qobject_cast<const QLineEdit *>(w) ? 1 : 0;
+}
+
+bool CTerminalTestDlg::IsDlgButtonChecked(int id) const
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(GetDlgItem(id));
+    return button && button->isChecked();
+}
+
+void CTerminalTestDlg::EnableDlgItem(int id, bool enable)
+{
+    if (QWidget *w = GetDlgItem(id))
+        w->setEnabled(enable);
+}
+
+bool CTerminalTestDlg::IsDlgItemEnabled(int id) const
+{
+    const QWidget *w = GetDlgItem(id);
+    return w && w->isEnabled();
+}
+
+void CTerminalTestDlg::ResetList(int id)
+{
+    if (auto *list = qobject_cast<QComboBox *>(GetDlgItem(id))) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+    }
+}
+
+void CTerminalTestDlg::AddListItem(int id, const QByteArray &gbkText)
+{
+    auto *list = qobject_cast<QComboBox *>(GetDlgItem(id));
+    if (!list)
+        return;
+    const QSignalBlocker quiet(list);
+    const int index = list->property("sorted").toBool() ? SortedPosition(list, gbkText) : list->count();
+    list->insertItem(index, Gbk::ToUnicode(gbkText));
+}
+
+int CTerminalTestDlg::SelectListPrefix(int id, const QByteArray &gbkPrefix)
+{
+    auto *list = qobject_cast<QComboBox *>(GetDlgItem(id));
+    if (!list)
+        return -1;
+    for (int index = 0; index < list->count(); ++index) {
+        if (StartsWithFolded(ItemText(list, index), gbkPrefix)) {
+            SelectListIndex(id, index);
+            return index;
+        }
+    }
+    return -1;
+}
+
+void CTerminalTestDlg::SelectListIndex(int id, int index)
+{
+    if (auto *list = qobject_cast<QComboBox *>(GetDlgItem(id))) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+    }
+}
+
+int CTerminalTestDlg::GetListSelection(int id) const
+{
+    const auto *list = qobject_cast<const QComboBox *>(GetDlgItem(id));
+    return list ? list->currentIndex() : -1;
+}
+
+QByteArray CTerminalTestDlg::GetListItemText(int id, int index) const
+{
+    const auto *list = qobject_cast<const QComboBox *>(GetDlgItem(id));
+    if (!list || index < 0 || index >= list->count())
+        return {};
+    return ItemText(list, index);
+}
+
+// Text typed into an editable list that names no item leaves the last
+// chosen item in force.
+QByteArray CTerminalTestDlg::GetSelectedItemText(int id) const
+{
+    return GetListItemText(id, GetListSelection(id));
+}
+
+void CTerminalTestDlg::SetTimer(int id, unsigned periodMs)
+{
+    QTimer *&timer = m_timers[id];
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    }
+    timer->start(int(qBound(kMinTimerMs, periodMs, unsigned(INT_MAX))));
+}
+
+void CTerminalTestDlg::KillTimer(int id)
+{
+    if (QTimer *timer = m_timers.value(id))
+        timer->stop();
+}
+
+bool CTerminalTestDlg::IsTimerRunning(int id) const
+{
+    const QTimer *timer = m_timers.value(id);
+    return timer && timer->isActive();
+}
+
+void CTerminalTestDlg::MessageBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void CTerminalTestDlg::ShowNotice(const QString &text)
+{
+    m_pNoticeLine->setText(text);
+}
+
+void CTerminalTestDlg::ClearNotice()
+{
+    m_pNoticeLine->clear();
+}
+
+// The box's text and the bytes received are one stream: anything that
+// reads, replaces or counts the box sees every byte received so far. The
+// window itself is never const, so showing the bytes from a reading
+// service is sound.
+void CTerminalTestDlg::SyncRawDisplay(int id) const
+{
+    if (id == IDC_RAW_RECV && !m_strRawPending.isEmpty())
+        const_cast<CTerminalTestDlg *>(this)->FlushRawDisplay();
+}

@@ -1,10 +1,249 @@
 #include "TerminalTestDlg.h"
 
-CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent) : QDialog(pParent) {}
-CTerminalTestDlg::~CTerminalTestDlg() = default;
-bool CTerminalTestDlg::event(QEvent *e) { return QDialog::event(e); }
-void CTerminalTestDlg::keyPressEvent(QKeyEvent *e) { QDialog::keyPressEvent(e); }
-void CTerminalTestDlg::contextMenuEvent(QContextMenuEvent *) {}
-void CTerminalTestDlg::closeEvent(QCloseEvent *e) { QDialog::closeEvent(e); }
-void CTerminalTestDlg::accept() {}
-void CTerminalTestDlg::reject() {}
+#include "AboutDlg.h"
+#include "DialogLayout.h"
+#include "Gbk.h"
+#include "ui_TerminalTestDlg.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <utility>
+
+// The icons are compiled into the console's static library, whose resource
+// table the linker keeps only when something names it.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(corvane);
+}
+
+namespace {
+
+constexpr QSize kTemplateUnits(450, 447);
+// The notice line sits below the template's area, which grows by its height.
+constexpr QRect kNoticeUnits(12, 448, 423, 10);
+constexpr int kNoticeExtraUnits = 14;
+constexpr int kRepaintIntervalMs = 16;
+
+const char kAboutItem[] = "关于 Corvane(&A)...";   // string 101
+const char kCommErrorCaption[] = "Application Error";
+
+QIcon MainFrameIcon()   // icon 128
+{
+    InitResources();
+    QIcon icon;
+    for (int size : {16, 32, 48, 128, 256})
+        icon.addFile(QStringLiteral(":/corvane/corvane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+// Ids as the template gives them, so that the services reach every control
+// by its number.
+QHash<int, QWidget *> CollectControls(const QWidget *dialog)
+{
+    QHash<int, QWidget *> controls;
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        const QVariant id = w->property("controlId");
+        if (id.isValid())
+            controls.insert(id.toInt(), w);
+    }
+    return controls;
+}
+
+// A font set on a group box would reach every control inside it; only the
+// caption is meant to change. The controls get the dialog font with its
+// weight stated, since an attribute left unstated is inherited.
+void SetCaptionFont(QWidget *groupBox, const QFont &captionFont, const QFont &dialogFont)
+{
+    QFont plain = dialogFont;
+    plain.setWeight(QFont::Normal);
+    for (QWidget *child : groupBox->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->setFont(plain);
+    groupBox->setFont(captionFont);
+}
+
+} // namespace
+
+CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
+    : QDialog(pParent), m_pUi(new Ui::CTerminalTestDlg), m_hIcon(MainFrameIcon())
+{
+    m_pUi->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+    const DialogBaseUnits base = BaseUnitsOf(font());
+    MapDialogTemplate(this, base);
+
+    m_pNoticeLine = new QLabel(this);
+    m_pNoticeLine->setObjectName(QStringLiteral("noticeLine"));
+    m_pNoticeLine->setTextFormat(Qt::PlainText);
+    m_pNoticeLine->setGeometry(MapDialogRect(kNoticeUnits, base));
+    QPalette notice = m_pNoticeLine->palette();
+    notice.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    m_pNoticeLine->setPalette(notice);
+    setFixedSize(MapDialogRect(QRect(0, 0, kTemplateUnits.width(),
+                                     kTemplateUnits.height() + kNoticeExtraUnits), base).size());
+
+    m_controls = CollectControls(this);
+    ConnectHandlers();
+    OnInitDialog();
+}
+
+CTerminalTestDlg::~CTerminalTestDlg()
+{
+    delete m_pUi;
+}
+
+void CTerminalTestDlg::OnInitDialog()
+{
+    setWindowIcon(m_hIcon);
+    CreateFonts();
+    FillPortLists();
+    EnablePortControls(true);
+    FillBeams();
+    FillBaudRates();
+    FillMessageTypes();
+    FillTestMethods();
+    m_nSuppressCount = 0;
+    SetDlgItemText(IDC_SUPPRESS_COUNT, "0");
+}
+
+void CTerminalTestDlg::CreateFonts()
+{
+    m_fontStats = DialogFontInPixels(14, true);
+    m_fontCountdown = DialogFontInPixels(28, true);
+    SetCaptionFont(GetDlgItem(IDC_POS_GROUP), m_fontStats, font());
+    SetCaptionFont(GetDlgItem(IDC_MSG_GROUP), m_fontStats, font());
+
+    QWidget *countdown = GetDlgItem(IDC_COUNTDOWN);
+    countdown->setFont(m_fontCountdown);
+    QPalette red = countdown->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    countdown->setPalette(red);
+}
+
+bool CTerminalTestDlg::event(QEvent *e)
+{
+    switch (int(e->type())) {
+    case WM_COMM_RXBYTE:
+        OnCommRxEvent(static_cast<const CCommRxEvent &>(*e));
+        return true;
+    case WM_COMM_ERROR:
+        OnCommError(static_cast<const CCommErrorEvent &>(*e).Text());
+        return true;
+    case WM_COMM_PORTLOST:
+        OnPortLost();
+        return true;
+    case QEvent::UpdateRequest:
+        QueueRepaint();
+        return true;
+    default:
+        return QDialog::event(e);
+    }
+}
+
+// A box raised while a byte is handled runs a nested event loop, which may
+// deliver the next read before this one is done: it joins the backlog and
+// is handled after the bytes before it.
+void CTerminalTestDlg::OnCommRxEvent(const CCommRxEvent &e)
+{
+    m_rxBacklog.append(e.Bytes());
+    if (m_bRxBusy)
+        return;
+    m_bRxBusy = true;
+    while (!m_rxBacklog.isEmpty()) {
+        const QByteArray bytes = std::exchange(m_rxBacklog, QByteArray());
+        for (char c : bytes)
+            OnCommRxByte(std::uint8_t(c), e.PortNumber());
+    }
+    m_bRxBusy = false;
+}
+
+// Reports can change the window's texts thousands of times a second at the
+// line's top rate; nobody sees more than one picture a frame, and painting
+// each change would cost more than handling the bytes.
+void CTerminalTestDlg::QueueRepaint()
+{
+    if (m_bRepaintQueued)
+        return;
+    m_bRepaintQueued = true;
+    QTimer::singleShot(kRepaintIntervalMs, this, [this] {
+        m_bRepaintQueued = false;
+        QEvent request(QEvent::UpdateRequest);
+        QDialog::event(&request);
+    });
+}
+
+void CTerminalTestDlg::OnCommError(const QString &text)
+{
+    QMessageBox::critical(this, QString::fromLatin1(kCommErrorCaption), text);
+}
+
+void CTerminalTestDlg::OnPortLost()
+{
+    if (!m_bPortOpen)
+        return;
+    m_Port.Close();
+    m_bPortOpen = 0;
+    EnablePortControls(true);
+    UpdatePortToolTips();
+}
+
+// Enter and Escape never end the console. A focused button takes Enter
+// itself before it gets here, as on the original platform.
+void CTerminalTestDlg::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        e->accept();
+        return;
+    case Qt::Key_F1:
+        if (e->modifiers() == Qt::NoModifier) {
+            ShowAboutBox();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// There is no system menu a program can extend here: the About item lives
+// in the window's own context menu (and on F1).
+void CTerminalTestDlg::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu menu(this);
+    const QAction *about = menu.addAction(QString::fromUtf8(kAboutItem));
+    if (menu.exec(e->globalPos()) == about)
+        ShowAboutBox();
+}
+
+void CTerminalTestDlg::ShowAboutBox()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+// The close box, Alt+F4 and the window menu's Close end the console.
+void CTerminalTestDlg::closeEvent(QCloseEvent *e)
+{
+    e->accept();
+    QDialog::reject();
+}
+
+void CTerminalTestDlg::accept()
+{
+}
+
+void CTerminalTestDlg::reject()
+{
+}

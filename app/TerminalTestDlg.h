@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QString>
+#include <QStringDecoder>
 #include <cstdint>
 
 class QComboBox;
@@ -56,6 +57,8 @@ private:
     void ShowAboutBox();
     void OnCommError(const QString &text);  // the "Application Error" box
     void OnPortLost();                      // the device went away
+    void OnCommRxEvent(const CCommRxEvent &e);  // one OnCommRxByte per byte, in order
+    void QueueRepaint();
 
     // ---- The message map (app/MessageMap.cpp) ----------------------------
     // The one place that ties every control event to its handler.
@@ -64,7 +67,7 @@ private:
     // ---- Window toolkit services (app/DialogServices.cpp) ----------------
     QWidget *GetDlgItem(int id) const;
     void SetDlgItemText(int id, const QByteArray &gbkText);
-    QByteArray GetDlgItemText(int id) const;
+    QByteArray GetDlgItemText(int id) const;                // multi-line boxes give CR LF breaks
     void InsertAtCaret(int id, const QByteArray &gbkText);  // no undo record
     void CancelSelection(int id);                           // caret to selection end, scrolled
     int GetLineCount(int id) const;                         // wrapped lines included
@@ -89,6 +92,8 @@ private:
     // A notice line in the window for trouble that must not raise a box per event.
     void ShowNotice(const QString &text);
     void ClearNotice();
+    // Whatever touches the raw receive box first shows the bytes still pending.
+    void SyncRawDisplay(int id) const;
 
     // ---- Port panel (console/PortPanel.cpp) -----------------------------
     void FillPortLists();
@@ -104,6 +109,10 @@ private:
     void FillBeams();
     void FillMessageTypes();
     void FillTestMethods();
+    // Empties and fills a list, selects the entry that begins with the default
+    // (else the fallback index) and returns the selected text.
+    QByteArray FillSelectionList(int id, const QList<QByteArray> &items,
+                                 const QByteArray &defaultText, int fallback);
 
     // ---- Serial data panel (console/DataPanel.cpp) ------------------------
     void OnSendRaw();
@@ -114,6 +123,7 @@ private:
     // ---- Raw display (console/RawDisplay.cpp) ----------------------------
     void ShowRawByte(std::uint8_t b);   // gathers; shown at the next flush
     void FlushRawDisplay();             // before anything reads or clears the box
+    void AppendRawText(QString text, int pieceLength);  // the 20-line rule over a batch
     void DispatchFrame(const QByteArray &frame);
 
     // ---- Decoders (app/Decoders.cpp) -------------------------------------
@@ -221,6 +231,14 @@ private:
     // Raw display: text gathered since the last flush.
     QByteArray m_strRawPending;
     bool m_bRawFlushQueued = false;
+    bool m_bRawPendingHex = false;         // the view the pending bytes were received in
+    bool m_bRawLastWasCr = false;          // a CR LF pair makes one line break
+    QStringDecoder m_rawDecoder{"GBK"};    // keeps a character split across reads
+    // Received bytes that arrive while earlier ones are still being handled
+    // (a nested event loop) wait here, so that their order holds.
+    QByteArray m_rxBacklog;
+    bool m_bRxBusy = false;
+    bool m_bRepaintQueued = false;         // the window repaints at most once a frame
     // Result logs: the notice is shown once until a record is written again.
     bool m_bLogFailureShown = false;
 };

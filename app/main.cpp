@@ -1,11 +1,8 @@
-#include "TerminalTestDlg.h"
-
-#include <QApplication>
+#include "TerminalTestApp.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    CTerminalTestDlg dlg;
-    dlg.show();
-    return app.exec();
+    CTerminalTestApp theApp(argc, argv);
+    theApp.InitInstance();
+    return 0;
 }

@@ -1,0 +1,183 @@
+#include "DialogLayout.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHash>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QVariant>
+
+namespace {
+
+// What the platform gives a closed combo box, in dialog units, and the
+// height of one item of its dropped-down list.
+constexpr int kComboClosedUnits = 13;
+constexpr int kListItemUnits = 8;
+
+int MulDiv(int value, int numerator, int denominator)
+{
+    const long long scaled = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return int(scaled >= 0 ? (scaled + half) / denominator : (scaled - half) / denominator);
+}
+
+QList<QWidget *> TemplateChildren(QWidget *container)
+{
+    return container->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Absolute rectangles in dialog units, read before anything is moved.
+void CollectUnitRects(QWidget *container, const QPoint &origin, QHash<QWidget *, QRect> &rects)
+{
+    for (QWidget *w : TemplateChildren(container)) {
+        const QRect absolute = w->geometry().translated(origin);
+        rects.insert(w, absolute);
+        if (qobject_cast<QGroupBox *>(w))
+            CollectUnitRects(w, absolute.topLeft(), rects);
+    }
+}
+
+void FitComboBox(QComboBox *combo, int templateUnits, QRect &pixels)
+{
+    pixels.setHeight(combo->sizeHint().height());
+    const int listUnits = templateUnits - kComboClosedUnits;
+    combo->setMaxVisibleItems(qMax(1, listUnits / kListItemUnits));
+}
+
+void PlaceWidgets(QWidget *container, const QRect &containerPixels,
+                  const QHash<QWidget *, QRect> &unitRects, const DialogBaseUnits &base)
+{
+    for (QWidget *w : TemplateChildren(container)) {
+        const QRect units = unitRects.value(w);
+        QRect pixels = MapDialogRect(units, base);
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            FitComboBox(combo, units.height(), pixels);
+        if (auto *button = qobject_cast<QPushButton *>(w); button && button->property("multiLine").toBool())
+            WrapButtonCaption(button);
+        w->setGeometry(pixels.translated(-containerPixels.topLeft()));
+        if (qobject_cast<QGroupBox *>(w))
+            PlaceWidgets(w, pixels, unitRects, base);
+    }
+}
+
+// Paints the button as the style does, but with its caption word-wrapped in
+// the contents rectangle: Qt's push buttons only know single-line captions.
+class CWrappedCaption : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        Paint(static_cast<QPushButton *>(watched));
+        return true;
+    }
+
+private:
+    static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+    static int WrappedHeight(const QFontMetrics &metrics, int width, const QString &text)
+    {
+        return metrics.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), kCaptionFlags, text).height();
+    }
+
+    // The narrowest width that needs no more lines than the full one, so that
+    // "单次通信" breaks into two even lines rather than three characters and one.
+    static QRect BalancedRect(const QFontMetrics &metrics, const QRect &contents, const QString &text)
+    {
+        const int height = WrappedHeight(metrics, contents.width(), text);
+        int width = contents.width();
+        while (width > 1 && WrappedHeight(metrics, width - 1, text) <= height)
+            --width;
+        QRect balanced(0, contents.top(), width, contents.height());
+        balanced.moveLeft(contents.left() + (contents.width() - width) / 2);
+        return balanced;
+    }
+
+    static void Paint(QPushButton *button)
+    {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.features = QStyleOptionButton::None;
+        if (button->isDefault())
+            option.features |= QStyleOptionButton::DefaultButton;
+        if (button->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        option.state |= button->isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+
+        QStylePainter painter(button);
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        painter.drawItemText(BalancedRect(button->fontMetrics(), contents, button->text()), kCaptionFlags,
+                             button->palette(), button->isEnabled(), button->text(), QPalette::ButtonText);
+        if (button->hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(button);
+            focus.rect = button->style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, button);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
+
+} // namespace
+
+QFont DialogFont(int pointSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSize(pointSize);
+    return font;
+}
+
+QFont DialogFontInPixels(int pixelSize, bool bold)
+{
+    QFont font = DialogFont();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+DialogBaseUnits BaseUnitsOf(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return DialogBaseUnits{(letters / 26 + 1) / 2, metrics.height()};
+}
+
+int DluToPixelsX(int units, const DialogBaseUnits &base)
+{
+    return MulDiv(units, base.cx, 4);
+}
+
+int DluToPixelsY(int units, const DialogBaseUnits &base)
+{
+    return MulDiv(units, base.cy, 8);
+}
+
+QRect MapDialogRect(const QRect &units, const DialogBaseUnits &base)
+{
+    const int left = DluToPixelsX(units.left(), base);
+    const int top = DluToPixelsY(units.top(), base);
+    const int right = DluToPixelsX(units.left() + units.width(), base);
+    const int bottom = DluToPixelsY(units.top() + units.height(), base);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void MapDialogTemplate(QWidget *dialog, const DialogBaseUnits &base)
+{
+    QHash<QWidget *, QRect> unitRects;
+    CollectUnitRects(dialog, QPoint(0, 0), unitRects);
+    PlaceWidgets(dialog, QRect(), unitRects, base);
+}
+
+void WrapButtonCaption(QPushButton *button)
+{
+    if (!button->findChild<CWrappedCaption *>(QString(), Qt::FindDirectChildrenOnly))
+        button->installEventFilter(new CWrappedCaption(button));
+}

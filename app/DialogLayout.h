@@ -1,0 +1,44 @@
+#pragma once
+// Window templates keep their rectangles in dialog units, so that a window
+// grows with its font the way the original platform's dialogs do: a dialog
+// unit is a quarter of the font's average character width across and an
+// eighth of its height down.
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+class QPushButton;
+class QWidget;
+
+struct DialogBaseUnits {
+    int cx = 0;   // average character width, pixels
+    int cy = 0;   // character height, pixels
+};
+
+// The template's font: 9-point "宋体", or the nearest Chinese face this
+// machine has. The locale alone would pick Japanese glyph shapes.
+QFont DialogFont(int pointSize = 9);
+QFont DialogFontInPixels(int pixelSize, bool bold);
+
+// Measured as the original platform measures a dialog font: the mean width
+// of the 52 Latin letters, rounded, and the font's full height.
+DialogBaseUnits BaseUnitsOf(const QFont &font);
+
+// Rounded the way MulDiv rounds, so that neighbouring controls that meet in
+// dialog units still meet in pixels.
+int DluToPixelsX(int units, const DialogBaseUnits &base);
+int DluToPixelsY(int units, const DialogBaseUnits &base);
+QRect MapDialogRect(const QRect &units, const DialogBaseUnits &base);
+
+// Turns the geometry of every template widget below `dialog` (its own
+// children and, recursively, those of its group boxes) from dialog units
+// into pixels. Each rectangle is mapped whole and then made relative to its
+// group box, so that rounding never shifts a control against its neighbours.
+// A combo box gets its closed height; the rest of its template height sets
+// how many items its dropped-down list shows. Buttons marked multiLine get
+// a caption that wraps.
+void MapDialogTemplate(QWidget *dialog, const DialogBaseUnits &base);
+
+// A push button whose caption wraps over several lines inside it.
+void WrapButtonCaption(QPushButton *button);
