@@ -1,0 +1,146 @@
+// The serial data panel: what the far end receives for each kind of text in
+// the send box, the two view switches, and sends that are refused whole
+// rather than cut.
+
+#include "ConsoleFixture.h"
+
+#include <QCheckBox>
+
+namespace {
+
+void SetChecked(CTerminalTestDlgProbe &probe, const char *name, bool checked)
+{
+    // As the window would find it: no handler runs for a state set here.
+    probe.Control<QCheckBox>(name)->setChecked(checked);
+}
+
+} // namespace
+
+class TestDataPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void send_data();
+    void send();
+    void refusedWhole_data();
+    void refusedWhole();
+    void nothingWhileClosed();
+    void viewSwitch_data();
+    void viewSwitch();
+};
+
+void TestDataPanel::send_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("card check frame, zero bytes included")
+        << true << "24 49 43 4A 43 00 0C 00 00 00 00 2B" << QByteArray::fromHex("2449434A43000C000000002B");
+    QTest::newRow("pairs need no blank; a lone last digit is ignored") << true << "2449 4" << QByteArray("\x24\x49");
+    QTest::newRow("blank inside a pair stops") << true << "24 4 9" << QByteArray("\x24");
+    QTest::newRow("bad digit stops") << true << "41 4G 42" << QByteArray("A");
+    QTest::newRow("lower case digits") << true << "6a 6B" << QByteArray("jk");
+    QTest::newRow("first line only") << true << "41 42\n43" << QByteArray("AB");
+    QTest::newRow("exactly 512 bytes") << true << QString("7E ").repeated(512) << QByteArray(512, '\x7E');
+    QTest::newRow("text") << false << "ABC" << QByteArray("ABC");
+    QTest::newRow("text line breaks as CR LF") << false << "A\nB\n" << QByteArray("A\r\nB\r\n");
+    QTest::newRow("chinese text as GBK") << false << Utf("北斗") << GbkOf("北斗");
+    QTest::newRow("text of exactly 1024 bytes") << false << QString(1024, 'q') << QByteArray(1024, 'q');
+}
+
+void TestDataPanel::send()
+{
+    QFETCH(bool, hex);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, sent);
+    CWindowOnPty line;
+    QVERIFY(line.Open());
+    SetChecked(line.window.probe, "IDC_HEX_SEND", hex);
+    line.window.probe.SetText(IDC_RAW_SEND, text);
+    line.window.probe.Control<QPushButton>("IDC_RAW_SEND_BTN")->click();
+    QCOMPARE(line.peer.ReadExactly(int(sent.size())), sent);
+    QCOMPARE(line.peer.Read(100), QByteArray());
+}
+
+void TestDataPanel::refusedWhole_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("boxMentions");
+    QTest::newRow("nothing to send as hex") << true << "G1 41" << QString();
+    QTest::newRow("empty hex") << true << "" << QString();
+    QTest::newRow("empty text") << false << "" << QString();
+    QTest::newRow("hex beyond 512 bytes") << true << QString("7E ").repeated(513) << "512";
+    QTest::newRow("text beyond 1024 bytes") << false << QString(1025, 'q') << "1024";
+}
+
+// Nothing reaches the line; when something was there to send, one box says
+// why.
+void TestDataPanel::refusedWhole()
+{
+    QFETCH(bool, hex);
+    QFETCH(QString, text);
+    QFETCH(QString, boxMentions);
+    CWindowOnPty line;
+    QVERIFY(line.Open());
+    SetChecked(line.window.probe, "IDC_HEX_SEND", hex);
+    line.window.probe.SetText(IDC_RAW_SEND, text);
+    CModalBoxCloser boxes;
+    line.window.probe.Control<QPushButton>("IDC_RAW_SEND_BTN")->click();
+    QCOMPARE(line.peer.Read(300), QByteArray());
+    QCOMPARE(boxes.Boxes().size(), boxMentions.isEmpty() ? 0 : 1);
+    if (!boxMentions.isEmpty())
+        QVERIFY2(boxes.Boxes()[0].text.contains(boxMentions), qPrintable(boxes.Boxes()[0].text));
+}
+
+void TestDataPanel::nothingWhileClosed()
+{
+    CWindowOnPty line;
+    line.window.probe.SetText(IDC_RAW_SEND, QStringLiteral("ABC"));
+    CModalBoxCloser boxes;
+    line.window.probe.Control<QPushButton>("IDC_RAW_SEND_BTN")->click();
+    QVERIFY(line.Open());
+    QCOMPARE(line.peer.Read(300), QByteArray());
+    QVERIFY(boxes.Boxes().isEmpty());
+    QVERIFY(line.window.probe.m_strRawSend().isEmpty());
+}
+
+void TestDataPanel::viewSwitch_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<bool>("checking");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    for (int box : {IDC_RAW_SEND, IDC_RAW_RECV}) {
+        const QByteArray name = box == IDC_RAW_SEND ? "send: " : "receive: ";
+        QTest::newRow(name + "text to hex") << box << true << "ABC" << "41 42 43 ";
+        QTest::newRow(name + "hex to text") << box << false << "41 42 43 " << "ABC";
+        QTest::newRow(name + "odd digit read as high half") << box << false << "414" << "A@";
+        QTest::newRow(name + "text ends at a zero byte") << box << false << "41 00 42" << "A";
+        QTest::newRow(name + "empty stays empty, checking") << box << true << "" << "";
+        QTest::newRow(name + "empty stays empty, unchecking") << box << false << "" << "";
+        QTest::newRow(name + "line breaks are CR LF") << box << true << "A\nB" << "41 0D 0A 42 ";
+        QTest::newRow(name + "and back") << box << false << "41 0D 0A 42 " << "A\nB";
+        QTest::newRow(name + "chinese as GBK") << box << true << Utf("北") << "B1 B1 ";
+    }
+}
+
+void TestDataPanel::viewSwitch()
+{
+    QFETCH(int, box);
+    QFETCH(bool, checking);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    CShownWindow window;
+    const char *check = box == IDC_RAW_SEND ? "IDC_HEX_SEND" : "IDC_HEX_RECV";
+    SetChecked(window.probe, check, !checking);
+    window.probe.SetText(box, before);
+    window.probe.Control<QCheckBox>(check)->click();
+    QCOMPARE(window.probe.Control<QCheckBox>(check)->isChecked(), checking);
+    QCOMPARE(window.probe.Control<QPlainTextEdit>(box == IDC_RAW_SEND ? "IDC_RAW_SEND" : "IDC_RAW_RECV")
+                 ->toPlainText(),
+             after);
+}
+
+QTEST_MAIN(TestDataPanel)
+#include "tst_datapanel.moc"

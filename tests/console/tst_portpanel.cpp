@@ -1,0 +1,135 @@
+// The port panel against a pseudo-terminal: opening, closing, the box for a
+// port that cannot be opened, the rate read at the moment of opening, the
+// device behind each entry, and a device that goes away while open.
+
+#include "ConsoleFixture.h"
+
+#include <QFile>
+
+namespace {
+
+void LinkNowhere(const PortLinkSandbox &sandbox, int comNumber)
+{
+    QFile::link(QStringLiteral("/nonexistent/corvane-test-device"),
+                sandbox.LinkFolder() + QStringLiteral("/COM%1").arg(comNumber));
+}
+
+void Choose(CTerminalTestDlgProbe &probe, const char *listName, const QString &text)
+{
+    auto *list = probe.Control<QComboBox>(listName);
+    list->setCurrentIndex(list->findText(text));
+}
+
+} // namespace
+
+class TestPortPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void portWithoutDeviceIsReported();
+    void openAndClose();
+    void rateIsReadWhenOpening();
+    void entriesNameTheirDevice();
+    void deviceGoneReturnsToClosed();
+};
+
+void TestPortPanel::portWithoutDeviceIsReported()
+{
+    PortLinkSandbox sandbox;
+    LinkNowhere(sandbox, 20);
+    CShownWindow window;
+    Choose(window.probe, "IDC_PORT", QStringLiteral("COM20"));
+    CModalBoxCloser boxes;
+    window.probe.Control<QPushButton>("IDC_OPEN")->click();
+
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(boxes.Boxes()[0].text, QStringLiteral("COM20 Unavailable"));
+    QCOMPARE(boxes.Boxes()[0].caption, QGuiApplication::applicationDisplayName());
+    QCOMPARE(window.probe.m_strPortMessage(), QByteArray("COM20 Unavailable"));
+    QCOMPARE(window.probe.m_bPortOpen(), 0);
+    QCOMPARE(window.probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
+    QVERIFY(window.probe.Enabled(IDC_PORT));
+    QVERIFY(window.probe.Enabled(IDC_BAUD));
+}
+
+void TestPortPanel::openAndClose()
+{
+    CWindowOnPty line;
+    QVERIFY(line.peer.IsOpen());
+    CTerminalTestDlgProbe &probe = line.window.probe;
+    QVERIFY(line.Open());
+    QCOMPARE(probe.Text(IDC_OPEN), QStringLiteral("CLOSE"));
+    QVERIFY(!probe.Enabled(IDC_PORT));
+    QVERIFY(!probe.Enabled(IDC_BAUD));
+
+    // Both directions work while open.
+    line.peer.Write("hello");
+    QTRY_COMPARE(probe.Text(IDC_RAW_RECV), QStringLiteral("hello"));
+    probe.SetText(IDC_RAW_SEND, QStringLiteral("ABC"));
+    probe.Control<QPushButton>("IDC_RAW_SEND_BTN")->click();
+    QCOMPARE(line.peer.Read(), QByteArray("ABC"));
+
+    probe.Control<QPushButton>("IDC_OPEN")->click();
+    QCOMPARE(probe.m_bPortOpen(), 0);
+    QCOMPARE(probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
+    QVERIFY(probe.Enabled(IDC_PORT));
+    QVERIFY(probe.Enabled(IDC_BAUD));
+    probe.Control<QPushButton>("IDC_RAW_SEND_BTN")->click();
+    QCOMPARE(line.peer.Read(300), QByteArray());
+}
+
+void TestPortPanel::rateIsReadWhenOpening()
+{
+    CWindowOnPty line;
+    CTerminalTestDlgProbe &probe = line.window.probe;
+    Choose(probe, "IDC_BAUD", QStringLiteral("9600"));
+    QVERIFY(line.Open());
+    QCOMPARE(probe.m_nBaud(), 9600);
+    QCOMPARE(probe.m_Port().GetLineSettings().baud, 9600u);
+    probe.Control<QPushButton>("IDC_OPEN")->click();
+
+    Choose(probe, "IDC_BAUD", QStringLiteral("921600"));
+    QVERIFY(line.Open());
+    QCOMPARE(probe.m_Port().GetLineSettings().baud, 921600u);
+    QCOMPARE(probe.m_Port().GetLineSettings().parity, 'N');
+    QCOMPARE(probe.m_Port().GetLineSettings().dataBits, 8u);
+    QCOMPARE(probe.m_Port().GetLineSettings().stopBits, 1u);
+    QCOMPARE(probe.m_Port().WriteBufferSize(), 1024);
+}
+
+void TestPortPanel::entriesNameTheirDevice()
+{
+    PortLinkSandbox sandbox;
+    LinkNowhere(sandbox, 2);
+    PtyPeer peer(sandbox, 1);
+    CShownWindow window;
+    auto *ports = window.probe.Control<QComboBox>("IDC_PORT");
+    QCOMPARE(ports->itemData(0, Qt::ToolTipRole).toString(), peer.SlavePath());
+    QCOMPARE(ports->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("no device"));
+    QCOMPARE(ports->toolTip(), peer.SlavePath());
+
+    // Looked up again when the list drops down.
+    LinkNowhere(sandbox, 3);
+    ports->showPopup();
+    QCOMPARE(ports->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("no device"));
+    ports->hidePopup();
+}
+
+void TestPortPanel::deviceGoneReturnsToClosed()
+{
+    CWindowOnPty line;
+    QVERIFY(line.Open());
+    CModalBoxCloser boxes;
+    line.peer.Close();
+    QTRY_COMPARE(line.window.probe.m_bPortOpen(), 0);
+    QTRY_COMPARE(boxes.Boxes().size(), 1);
+    QTest::qWait(200);   // and no second box
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Application Error"));
+    QCOMPARE(line.window.probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
+    QVERIFY(line.window.probe.Enabled(IDC_PORT));
+    QVERIFY(line.window.probe.Enabled(IDC_BAUD));
+}
+
+QTEST_MAIN(TestPortPanel)
+#include "tst_portpanel.moc"

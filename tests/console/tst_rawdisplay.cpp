@@ -1,0 +1,255 @@
+// The raw receive box and the receive assembler behind it: each byte shown
+// as text or hexadecimal, the 20-line rule, and bytes that arrive faster
+// than the box is redrawn, all shown and all fed to the assembler in order.
+
+#include "ConsoleFixture.h"
+
+#include <QCheckBox>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+namespace {
+
+QString BoxText(CTerminalTestDlgProbe &probe)
+{
+    probe.FlushRaw();
+    return probe.Control<QPlainTextEdit>("IDC_RAW_RECV")->toPlainText();
+}
+
+void SetHexView(CTerminalTestDlgProbe &probe, bool hex)
+{
+    auto *box = probe.Control<QCheckBox>("IDC_HEX_RECV");
+    if (box->isChecked() != hex)
+        box->click();
+}
+
+// Each byte's own text, as the one-byte-at-a-time display inserted it.
+QStringList PiecesOf(const QByteArray &stream, bool hex)
+{
+    QStringList pieces;
+    QStringDecoder decoder("GBK");
+    bool lastWasCr = false;
+    for (char c : stream) {
+        if (hex) {
+            pieces << QStringLiteral("%1 ").arg(quint8(c), 2, 16, QLatin1Char('0')).toUpper();
+            continue;
+        }
+        if (c == 0)
+            continue;
+        QString piece = decoder.decode(QByteArray(1, c));
+        if (piece == QLatin1String("\n") && lastWasCr)
+            piece.clear();   // CR LF breaks the line once
+        lastWasCr = c == '\r';
+        pieces << piece.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    return pieces;
+}
+
+// The reference: the box driven directly, one byte's text at a time, and
+// emptied as soon as it shows 20 lines.
+QString ShownOneByteAtATime(const QByteArray &stream, bool hex)
+{
+    CShownWindow window;
+    auto *box = window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV");
+    for (const QString &piece : PiecesOf(stream, hex)) {
+        box->moveCursor(QTextCursor::End);
+        box->insertPlainText(piece);
+        if (window.probe.LineCount(IDC_RAW_RECV) >= 20)
+            box->clear();
+    }
+    return box->toPlainText();
+}
+
+QByteArray Repeated(const char *pattern, int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += QByteArray(pattern).replace('#', QByteArray::number(i));
+    return bytes;
+}
+
+QByteArray RandomBytes(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+const QByteArray kCardCheck = QByteArray::fromHex("2449434A43000C000000002B");
+
+} // namespace
+
+class TestRawDisplay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void views_data();
+    void views();
+    void chineseSplitAcrossReads();
+    void bytesKeepTheViewTheyArrivedIn();
+    void selectionIsCancelledBeforeInsert();
+    void gatheredDisplayMatchesOneByteAtATime_data();
+    void gatheredDisplayMatchesOneByteAtATime();
+    void emptiedAtTwentyLinesThenNextByteShows();
+    void burstFasterThanRedraw();
+    void clearKeepsFrameBeingGathered();
+};
+
+void TestRawDisplay::views_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("hex") << true << QByteArray("$D") << "24 44 ";
+    QTest::newRow("hex zero byte") << true << QByteArray("\x00\xff", 2) << "00 FF ";
+    QTest::newRow("text") << false << QByteArray("AB") << "AB";
+    QTest::newRow("text zero byte shows nothing") << false << QByteArray("A\x00" "B", 3) << "AB";
+    QTest::newRow("text CR LF one break") << false << QByteArray("A\r\nB") << "A\nB";
+    QTest::newRow("text LF") << false << QByteArray("A\nB") << "A\nB";
+    QTest::newRow("text CR") << false << QByteArray("A\rB") << "A\nB";
+    QTest::newRow("text chinese") << false << GbkOf("北斗") << Utf("北斗");
+}
+
+void TestRawDisplay::views()
+{
+    QFETCH(bool, hex);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    CShownWindow window;
+    SetHexView(window.probe, hex);
+    window.probe.RxBytes(bytes);
+    QCOMPARE(BoxText(window.probe), shown);
+}
+
+void TestRawDisplay::chineseSplitAcrossReads()
+{
+    CShownWindow window;
+    const QByteArray text = GbkOf("北斗");
+    for (int split = 1; split < text.size(); ++split) {
+        window.probe.SetText(IDC_RAW_RECV, QString());
+        QCoreApplication::postEvent(&window.dlg, new CCommRxEvent(1, text.left(split)));
+        QCoreApplication::processEvents();
+        QCoreApplication::postEvent(&window.dlg, new CCommRxEvent(1, text.mid(split)));
+        QCoreApplication::processEvents();
+        QCOMPARE(BoxText(window.probe), Utf("北斗"));
+    }
+}
+
+void TestRawDisplay::bytesKeepTheViewTheyArrivedIn()
+{
+    CShownWindow window;
+    window.probe.RxBytes("AB");
+    SetHexView(window.probe, true);
+    QCOMPARE(BoxText(window.probe), QStringLiteral("41 42 "));
+    window.probe.RxBytes("C");
+    QCOMPARE(BoxText(window.probe), QStringLiteral("41 42 43 "));
+    SetHexView(window.probe, false);
+    QCOMPARE(BoxText(window.probe), QStringLiteral("ABC"));
+    window.probe.RxBytes("D");   // after the converted text, not before it
+    QCOMPARE(BoxText(window.probe), QStringLiteral("ABCD"));
+}
+
+// The operator's selection is cancelled to its end and the byte goes there.
+void TestRawDisplay::selectionIsCancelledBeforeInsert()
+{
+    CShownWindow window;
+    window.probe.RxBytes("ABC");
+    auto *box = window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV");
+    BoxText(window.probe);
+    QTextCursor selection = box->textCursor();
+    selection.setPosition(0);
+    selection.setPosition(1, QTextCursor::KeepAnchor);
+    box->setTextCursor(selection);
+    window.probe.RxBytes("x");
+    QCOMPARE(BoxText(window.probe), QStringLiteral("AxBC"));
+    QVERIFY(!box->textCursor().hasSelection());
+}
+
+void TestRawDisplay::gatheredDisplayMatchesOneByteAtATime_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::newRow("short lines") << false << Repeated("line #\n", 47);
+    QTest::newRow("one long wrapped line") << false << Repeated("word# ", 400);
+    QTest::newRow("no blanks to wrap at") << false << QByteArray(2500, 'x');
+    QTest::newRow("chinese text") << false << GbkOf("北斗卫星导航系统短报文通信测试。").repeated(40);
+    QTest::newRow("hex frames and noise") << true << (kCardCheck + "noise\x01\x02").repeated(40);
+    QTest::newRow("hex lines") << true << Repeated("#\r\n", 200);
+    QTest::newRow("text CR LF lines") << false << Repeated("line #\r\n", 30);
+    QTest::newRow("random bytes as text") << false << RandomBytes(6000, 1);
+    QTest::newRow("random bytes as hex") << true << RandomBytes(1500, 2);
+}
+
+// The box shows the same text, emptied at the same bytes, whether the bytes
+// are inserted one by one or gathered.
+void TestRawDisplay::gatheredDisplayMatchesOneByteAtATime()
+{
+    QFETCH(bool, hex);
+    QFETCH(QByteArray, stream);
+    const QString expected = ShownOneByteAtATime(stream, hex);
+    for (int chunk : {7, 64, 1000, int(stream.size())}) {
+        CShownWindow window;
+        SetHexView(window.probe, hex);
+        for (int at = 0; at < stream.size(); at += chunk) {
+            window.probe.RxBytes(stream.mid(at, chunk));
+            window.probe.FlushRaw();
+            QVERIFY(window.probe.LineCount(IDC_RAW_RECV) < 20);
+        }
+        QCOMPARE(BoxText(window.probe), expected);
+    }
+}
+
+void TestRawDisplay::emptiedAtTwentyLinesThenNextByteShows()
+{
+    CShownWindow window;
+    window.probe.RxBytes(QByteArray("a\n").repeated(18) + "a");
+    QCOMPARE(window.probe.LineCount(IDC_RAW_RECV), 19);
+    window.probe.RxBytes("\n");   // the twentieth line
+    QCOMPARE(BoxText(window.probe), QString());
+    window.probe.RxBytes("X");
+    QCOMPARE(BoxText(window.probe), QStringLiteral("X"));
+}
+
+// Reads queued faster than the window redraws are all shown, in order, in
+// far fewer insertions than reads, and every byte reaches the assembler.
+void TestRawDisplay::burstFasterThanRedraw()
+{
+    QByteArray stream;
+    for (int i = 0; i < 60; ++i)
+        stream += "junk" + kCardCheck + QByteArray::number(i);
+    const QByteArray unfinished = kCardCheck.left(9);
+    stream += unfinished;
+    const QString expected = ShownOneByteAtATime(stream, false);
+
+    CShownWindow window;
+    QSignalSpy insertions(window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV")->document(),
+                          &QTextDocument::contentsChange);
+    int reads = 0;
+    for (int at = 0; at < stream.size(); at += 5, ++reads)
+        QCoreApplication::postEvent(&window.dlg, new CCommRxEvent(1, stream.mid(at, 5)));
+    QCoreApplication::processEvents();
+    // The box catches up on its own, without anything reading it.
+    QTRY_COMPARE(window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV")->toPlainText(), expected);
+    QVERIFY2(insertions.count() < reads / 10, qPrintable(QString::number(insertions.count())));
+    QVERIFY(window.probe.m_rxAssembler().IsGathering());
+    QCOMPARE(window.probe.m_rxAssembler().Frame(), unfinished);
+}
+
+void TestRawDisplay::clearKeepsFrameBeingGathered()
+{
+    CShownWindow window;
+    window.probe.RxBytes(kCardCheck.left(7));
+    window.probe.Control<QPushButton>("IDC_RAW_CLEAR")->click();
+    QCOMPARE(BoxText(window.probe), QString());
+    QVERIFY(window.probe.m_rxAssembler().IsGathering());
+    window.probe.RxBytes(kCardCheck.mid(7));
+    QVERIFY(!window.probe.m_rxAssembler().IsGathering());
+    QCOMPARE(window.probe.m_rxAssembler().Frame(), kCardCheck);
+}
+
+QTEST_MAIN(TestRawDisplay)
+#include "tst_rawdisplay.moc"
