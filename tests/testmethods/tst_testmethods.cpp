@@ -1,0 +1,551 @@
+// The test methods against a pseudo-terminal on COM1: which request goes out
+// first, which timer paces the rest, which controls are locked meanwhile, the
+// period rule, and the service-frequency countdown.
+
+#include "DlgProbe.h"
+#include "PtyPeer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString kNormal = QStringLiteral("普通模式");
+const QString kMessages = QStringLiteral("连续通信");
+const QString kPositioning = QStringLiteral("连续定位");
+const QString kMixed = QStringLiteral("混合测试");
+
+constexpr int kPositioningFrameSize = 22;
+constexpr int kMixedTestMessageSize = 95; // the built-in test text, 0xA4 in front
+
+// A card report: our own address 0x02A3F1 and the service frequency.
+QByteArray CardReport(int serviceFreq)
+{
+    QByteArray frame("$ICXX");
+    frame.append('\0').append('\0');                      // length, set below
+    frame.append(QByteArray::fromHex("02A3F1"));
+    frame.append(5, '\0');
+    frame.append(char((serviceFreq >> 8) & 0xFF)).append(char(serviceFreq & 0xFF));
+    frame[6] = char(frame.size() + 1);
+    char x = 0;
+    for (char c : frame)
+        x ^= c;
+    return frame.append(x);
+}
+
+// Splits what the console wrote into frames by their length fields.
+QList<QByteArray> TakeFrames(QByteArray &stream)
+{
+    QList<QByteArray> frames;
+    while (stream.size() >= 7) {
+        const int length = (std::uint8_t(stream[5]) << 8) | std::uint8_t(stream[6]);
+        if (length < 7 || stream.size() < length)
+            break;
+        frames.append(stream.left(length));
+        stream.remove(0, length);
+    }
+    return frames;
+}
+
+QByteArray Instruction(const QByteArray &frame) { return frame.left(5); }
+
+} // namespace
+
+class TestMethodsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstRequestAndLockedControls_data();
+    void firstRequestAndLockedControls();
+    void periodRule_data();
+    void periodRule();
+    void defaultPeriodFollowsCard_data();
+    void defaultPeriodFollowsCard();
+    void mixedTestAlternates();
+    void laterChoice_data();
+    void laterChoice();
+    void closedPortPausesTest_data();
+    void closedPortPausesTest();
+    void countdown_data();
+    void countdown();
+    void requestRestartsCountdown();
+    void onePeriodInRealTime_data();
+    void onePeriodInRealTime();
+    void countdownInRealTime();
+    void lateTicksSendOneRequest();
+
+private:
+    void OpenPort();
+    void ClickOpen();
+    void Choose(const QString &method);
+    void FeedCard(int serviceFreq);
+    QByteArray ReadFrame(int waitMs = 1500);
+    bool NothingWritten(int waitMs = 300);
+    int RunningTestTimer() const;
+
+    std::unique_ptr<PortLinkSandbox> m_sandbox;
+    std::unique_ptr<PtyPeer> m_peer;
+    std::unique_ptr<CTerminalTestDlg> m_dlg;
+    std::unique_ptr<CTerminalTestDlgProbe> m_probe;
+};
+
+void TestMethodsTest::init()
+{
+    m_sandbox = std::make_unique<PortLinkSandbox>();
+    m_peer = std::make_unique<PtyPeer>(*m_sandbox, 1);
+    QVERIFY(m_peer->IsOpen());
+    m_dlg = std::make_unique<CTerminalTestDlg>();
+    m_probe = std::make_unique<CTerminalTestDlgProbe>(*m_dlg);
+    m_dlg->show();
+}
+
+// The window goes before the far end of its line, so that it never sees the
+// device vanish under an open port.
+void TestMethodsTest::cleanup()
+{
+    m_probe.reset();
+    m_dlg.reset();
+    m_peer.reset();
+    m_sandbox.reset();
+}
+
+void TestMethodsTest::ClickOpen()
+{
+    // A box that should not come (the port refused) must not hang the run.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    guard.start(3000);
+    m_probe->Control<QPushButton>("IDC_OPEN")->click();
+}
+
+void TestMethodsTest::OpenPort()
+{
+    ClickOpen();
+    QVERIFY(m_probe->m_bPortOpen());
+}
+
+// As the operator does it: pick the item, and the list reports the choice.
+void TestMethodsTest::Choose(const QString &method)
+{
+    auto *list = m_probe->Control<QComboBox>("IDC_TEST_METHOD");
+    const int index = list->findText(method);
+    QVERIFY2(index >= 0, qPrintable(method));
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+void TestMethodsTest::FeedCard(int serviceFreq)
+{
+    m_probe->RxBytes(CardReport(serviceFreq));
+    QCOMPARE(m_probe->m_nServiceFreq(), serviceFreq);
+}
+
+QByteArray TestMethodsTest::ReadFrame(int waitMs)
+{
+    QByteArray head = m_peer->ReadExactly(7, waitMs);
+    if (head.size() < 7)
+        return head;
+    const int length = (std::uint8_t(head[5]) << 8) | std::uint8_t(head[6]);
+    return head + m_peer->ReadExactly(length - 7, waitMs);
+}
+
+bool TestMethodsTest::NothingWritten(int waitMs)
+{
+    return m_peer->Read(waitMs).isEmpty();
+}
+
+// 0 when none of the three test timers runs; -1 when more than one does.
+int TestMethodsTest::RunningTestTimer() const
+{
+    int running = 0;
+    for (int id : { TIMER_POS, TIMER_MSG, TIMER_MIXED }) {
+        if (m_probe->TimerRunning(id))
+            running = running == 0 ? id : -1;
+    }
+    return running;
+}
+
+void TestMethodsTest::firstRequestAndLockedControls_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QByteArray>("firstFrame");   // empty: nothing is sent
+    QTest::addColumn<int>("firstSize");
+    QTest::addColumn<int>("timer");
+    QTest::addColumn<bool>("freqEnabled");
+    QTest::addColumn<bool>("msgOnceEnabled");
+    QTest::addColumn<bool>("posOnceEnabled");
+
+    QTest::newRow("messages") << kMessages << QByteArray("$TXSQ") << kMixedTestMessageSize
+                              << int(TIMER_MSG) << false << false << true;
+    QTest::newRow("positioning") << kPositioning << QByteArray("$DWSQ") << kPositioningFrameSize
+                                 << int(TIMER_POS) << false << true << false;
+    QTest::newRow("mixed") << kMixed << QByteArray("$DWSQ") << kPositioningFrameSize
+                           << int(TIMER_MIXED) << false << false << false;
+    QTest::newRow("normal") << kNormal << QByteArray() << 0 << 0 << true << true << true;
+}
+
+void TestMethodsTest::firstRequestAndLockedControls()
+{
+    QFETCH(QString, method);
+    QFETCH(QByteArray, firstFrame);
+    QFETCH(int, firstSize);
+    QFETCH(int, timer);
+    QFETCH(bool, freqEnabled);
+    QFETCH(bool, msgOnceEnabled);
+    QFETCH(bool, posOnceEnabled);
+
+    OpenPort();
+    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("5"));
+    Choose(method);
+
+    QCOMPARE(m_probe->m_strTestMethod(), Gbk::FromUnicode(method));
+    if (firstFrame.isEmpty()) {
+        QVERIFY(NothingWritten());
+    } else {
+        const QByteArray frame = ReadFrame();
+        QCOMPARE(Instruction(frame), firstFrame);
+        QCOMPARE(frame.size(), firstSize);
+        QVERIFY(NothingWritten(200)); // one request, not two
+        QCOMPARE(m_probe->TimerInterval(timer), 5000);
+        QCOMPARE(m_probe->Text(IDC_TEST_FREQ), QStringLiteral("5"));
+    }
+    QCOMPARE(RunningTestTimer(), timer);
+    QCOMPARE(m_probe->Enabled(IDC_TEST_FREQ), freqEnabled);
+    QCOMPARE(m_probe->Enabled(IDC_MSG_ONCE), msgOnceEnabled);
+    QCOMPARE(m_probe->Enabled(IDC_POS_ONCE), posOnceEnabled);
+    QVERIFY(m_probe->Enabled(IDC_TEST_METHOD));
+}
+
+void TestMethodsTest::periodRule_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("serviceFreq");
+    QTest::addColumn<uint>("seconds");
+
+    QTest::newRow("empty, no card yet") << QString() << 0 << 61u;
+    QTest::newRow("empty, card says 60") << QString() << 60 << 61u;
+    QTest::newRow("empty, card says 10") << QString() << 10 << 11u;
+    QTest::newRow("zero means the default") << QStringLiteral("0") << 10 << 11u;
+    QTest::newRow("not a number, no card") << QStringLiteral("abc") << 0 << 61u;
+    QTest::newRow("typed wins over the card") << QStringLiteral("5") << 60 << 5u;
+    QTest::newRow("leading blank, trailing text") << QStringLiteral(" 7s") << 60 << 7u;
+    QTest::newRow("one second") << QStringLiteral("1") << 0 << 1u;
+    QTest::newRow("a day") << QStringLiteral("86400") << 0 << 86400u;
+    QTest::newRow("a day and a second") << QStringLiteral("86401") << 0 << 86400u;
+    QTest::newRow("milliseconds overflow 32 bits") << QStringLiteral("4294968") << 0 << 86400u;
+    QTest::newRow("seconds wrap to 0 in 32 bits") << QStringLiteral("4294967296") << 0 << 86400u;
+    QTest::newRow("far beyond 32 bits") << QStringLiteral("99999999999999") << 60 << 86400u;
+    QTest::newRow("minus one reads as 2^32 - 1") << QStringLiteral("-1") << 0 << 86400u;
+}
+
+void TestMethodsTest::periodRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, serviceFreq);
+    QFETCH(uint, seconds);
+
+    m_probe->m_nServiceFreq() = serviceFreq;
+    m_probe->SetText(IDC_TEST_FREQ, typed);
+    m_probe->ComputeTestPeriod();
+
+    QCOMPARE(m_probe->m_nTestPeriod(), seconds * 1000u);
+    QCOMPARE(m_probe->Text(IDC_TEST_FREQ), QString::number(seconds));
+}
+
+void TestMethodsTest::defaultPeriodFollowsCard_data()
+{
+    QTest::addColumn<int>("serviceFreq");   // 0: no card report
+    QTest::addColumn<int>("periodMs");
+
+    QTest::newRow("before any card report") << 0 << 61000;
+    QTest::newRow("card says 60") << 60 << 61000;
+    QTest::newRow("card says 30") << 30 << 31000;
+}
+
+void TestMethodsTest::defaultPeriodFollowsCard()
+{
+    QFETCH(int, serviceFreq);
+    QFETCH(int, periodMs);
+
+    OpenPort();
+    if (serviceFreq != 0)
+        FeedCard(serviceFreq);
+    Choose(kPositioning);
+
+    const QByteArray frame = ReadFrame();
+    QCOMPARE(Instruction(frame), QByteArray("$DWSQ"));
+    if (serviceFreq != 0) // the request carries the address the card gave
+        QCOMPARE(frame.mid(7, 3), QByteArray::fromHex("02A3F1"));
+    QCOMPARE(int(m_probe->m_nTestPeriod()), periodMs);
+    QCOMPARE(m_probe->TimerInterval(TIMER_POS), periodMs);
+    QCOMPARE(m_probe->Text(IDC_TEST_FREQ), QString::number(periodMs / 1000));
+}
+
+void TestMethodsTest::mixedTestAlternates()
+{
+    OpenPort();
+    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("5"));
+    Choose(kMixed);
+    QCOMPARE(Instruction(ReadFrame()), QByteArray("$DWSQ"));
+
+    const QByteArray expected[] = { "$TXSQ", "$DWSQ", "$TXSQ", "$DWSQ" };
+    for (const QByteArray &instruction : expected) {
+        m_probe->Timer(TIMER_MIXED);
+        QCOMPARE(Instruction(ReadFrame()), instruction);
+    }
+    QCOMPARE(m_probe->m_nPosRequests(), 3);
+    QCOMPARE(m_probe->m_nMsgTx(), 2);
+}
+
+void TestMethodsTest::laterChoice_data()
+{
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<bool>("closeFirst");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QByteArray>("firstFrame"); // of the new test; empty: none
+    QTest::addColumn<int>("timer");
+    QTest::addColumn<QString>("suppressText");
+
+    QTest::newRow("normal mode stops positioning")
+        << kPositioning << false << kNormal << QByteArray() << 0 << QStringLiteral("0");
+    QTest::newRow("normal mode stops the mixed test")
+        << kMixed << false << kNormal << QByteArray() << 0 << QStringLiteral("0");
+    QTest::newRow("positioning gives way to messages")
+        << kPositioning << false << kMessages << QByteArray("$TXSQ") << int(TIMER_MSG) << QStringLiteral("0");
+    QTest::newRow("the same method starts afresh")
+        << kPositioning << false << kPositioning << QByteArray("$DWSQ") << int(TIMER_POS) << QStringLiteral("0");
+    QTest::newRow("port closed: a test choice starts none")
+        << kPositioning << true << kMessages << QByteArray() << 0 << QStringLiteral("3");
+    QTest::newRow("port closed: normal mode")
+        << kMessages << true << kNormal << QByteArray() << 0 << QStringLiteral("3");
+}
+
+void TestMethodsTest::laterChoice()
+{
+    QFETCH(QString, running);
+    QFETCH(bool, closeFirst);
+    QFETCH(QString, choice);
+    QFETCH(QByteArray, firstFrame);
+    QFETCH(int, timer);
+    QFETCH(QString, suppressText);
+
+    OpenPort();
+    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("5"));
+    Choose(running);
+    QVERIFY(!ReadFrame().isEmpty());
+    m_probe->m_nSuppressCount() = 3;
+    m_probe->SetText(IDC_SUPPRESS_COUNT, QStringLiteral("3"));
+    if (closeFirst) {
+        ClickOpen();
+        QVERIFY(!m_probe->m_bPortOpen());
+    }
+
+    Choose(choice);
+
+    if (firstFrame.isEmpty()) {
+        QVERIFY(NothingWritten());
+    } else {
+        QCOMPARE(Instruction(ReadFrame()), firstFrame);
+        QCOMPARE(m_probe->TimerInterval(timer), 5000); // the seconds kept in IDC_TEST_FREQ
+    }
+    QCOMPARE(RunningTestTimer(), timer);
+    if (timer == 0) {
+        QVERIFY(m_probe->Enabled(IDC_TEST_FREQ));
+        QVERIFY(m_probe->Enabled(IDC_MSG_ONCE));
+        QVERIFY(m_probe->Enabled(IDC_POS_ONCE));
+    }
+    QCOMPARE(m_probe->m_nSuppressCount(), suppressText.toInt());
+    QCOMPARE(m_probe->Text(IDC_SUPPRESS_COUNT), suppressText);
+    QVERIFY(m_probe->TimerRunning(TIMER_COUNTDOWN)); // no choice stops it
+}
+
+void TestMethodsTest::closedPortPausesTest_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("timer");
+    QTest::addColumn<QByteArray>("afterReopen");
+
+    QTest::newRow("messages") << kMessages << int(TIMER_MSG) << QByteArray("$TXSQ");
+    QTest::newRow("positioning") << kPositioning << int(TIMER_POS) << QByteArray("$DWSQ");
+    // The message turn passed while the port was closed.
+    QTest::newRow("mixed") << kMixed << int(TIMER_MIXED) << QByteArray("$DWSQ");
+}
+
+void TestMethodsTest::closedPortPausesTest()
+{
+    QFETCH(QString, method);
+    QFETCH(int, timer);
+    QFETCH(QByteArray, afterReopen);
+
+    OpenPort();
+    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("7"));
+    Choose(method);
+    QVERIFY(!ReadFrame().isEmpty());
+    const int posRequests = m_probe->m_nPosRequests();
+    const int msgRequests = m_probe->m_nMsgTx();
+
+    ClickOpen();
+    QVERIFY(!m_probe->m_bPortOpen());
+    QVERIFY(m_probe->TimerRunning(timer));
+    m_probe->Timer(timer);
+    QCOMPARE(m_probe->m_nPosRequests(), posRequests);
+    QCOMPARE(m_probe->m_nMsgTx(), msgRequests);
+
+    OpenPort();
+    QVERIFY(NothingWritten(200));
+    QCOMPARE(m_probe->TimerInterval(timer), 7000);
+    m_probe->Timer(timer);
+    QCOMPARE(Instruction(ReadFrame()), afterReopen);
+}
+
+void TestMethodsTest::countdown_data()
+{
+    QTest::addColumn<int>("serviceFreq");   // 0: no card report
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("shown");     // empty: as it was before the request
+
+    QTest::newRow("nothing new at the request") << 60 << 0 << QString();
+    QTest::newRow("first tick") << 60 << 1 << QStringLiteral("59");
+    QTest::newRow("twenty ticks") << 60 << 20 << QStringLiteral("40");
+    QTest::newRow("reaches 0") << 60 << 60 << QStringLiteral("0");
+    QTest::newRow("stays at 0") << 60 << 65 << QStringLiteral("0");
+    QTest::newRow("service frequency 1") << 1 << 1 << QStringLiteral("0");
+    QTest::newRow("no card: nothing to count") << 0 << 3 << QString();
+}
+
+void TestMethodsTest::countdown()
+{
+    QFETCH(int, serviceFreq);
+    QFETCH(int, ticks);
+    QFETCH(QString, shown);
+
+    OpenPort();
+    if (serviceFreq != 0)
+        FeedCard(serviceFreq);
+    const QString before = m_probe->Text(IDC_COUNTDOWN);
+    Choose(kPositioning);
+    QVERIFY(!ReadFrame().isEmpty());
+    QVERIFY(m_probe->TimerRunning(TIMER_COUNTDOWN));
+
+    for (int i = 0; i < ticks; ++i)
+        m_probe->Timer(TIMER_COUNTDOWN);
+
+    QCOMPARE(m_probe->Text(IDC_COUNTDOWN), shown.isEmpty() ? before : shown);
+    QCOMPARE(int(m_probe->m_nCountdown()), qMax(serviceFreq - ticks, 0));
+}
+
+void TestMethodsTest::requestRestartsCountdown()
+{
+    OpenPort();
+    FeedCard(60);
+    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("20"));
+    Choose(kPositioning);
+    QVERIFY(!ReadFrame().isEmpty());
+    for (int i = 0; i < 20; ++i)
+        m_probe->Timer(TIMER_COUNTDOWN);
+    QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("40"));
+
+    m_probe->Timer(TIMER_POS);
+    QVERIFY(!ReadFrame().isEmpty());
+    QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("40")); // untouched at the request
+    QCOMPARE(int(m_probe->m_nCountdown()), 60);
+
+    m_probe->Timer(TIMER_COUNTDOWN);
+    QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("59"));
+}
+
+void TestMethodsTest::onePeriodInRealTime_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+
+    QTest::newRow("messages") << kMessages << QByteArray("$TXSQ") << QByteArray("$TXSQ");
+    QTest::newRow("positioning") << kPositioning << QByteArray("$DWSQ") << QByteArray("$DWSQ");
+    QTest::newRow("mixed") << kMixed << QByteArray("$DWSQ") << QByteArray("$TXSQ");
+}
+
+// Frames at a one-second period for a bounded few seconds: the first at once,
+// then one a second, in the method's order.
+void TestMethodsTest::onePeriodInRealTime()
+{
+    QFETCH(QString, method);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+
+    OpenPort();
+    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("1"));
+    QElapsedTimer clock;
+    clock.start();
+    Choose(method);
+
+    QByteArray stream;
+    QList<QByteArray> frames;
+    QList<qint64> arrivals;
+    while (clock.elapsed() < 3500) {
+        stream += m_peer->Read(int(qMax<qint64>(1, 3500 - clock.elapsed())), 20);
+        for (const QByteArray &frame : TakeFrames(stream)) {
+            frames.append(frame);
+            arrivals.append(clock.elapsed());
+        }
+    }
+
+    QVERIFY2(frames.size() >= 3 && frames.size() <= 5, qPrintable(QString::number(frames.size())));
+    QVERIFY(arrivals.first() < 900);
+    for (int i = 0; i < frames.size(); ++i)
+        QCOMPARE(Instruction(frames[i]), i % 2 == 0 ? first : second);
+    for (int i = 1; i < arrivals.size(); ++i)
+        QVERIFY2(arrivals[i] - arrivals[i - 1] >= 800, qPrintable(QString::number(arrivals[i] - arrivals[i - 1])));
+}
+
+void TestMethodsTest::countdownInRealTime()
+{
+    OpenPort();
+    FeedCard(3);
+    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("100"));
+    QElapsedTimer clock;
+    clock.start();
+    Choose(kPositioning);
+    QVERIFY(!ReadFrame().isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("2"), 2000);
+    QVERIFY(clock.elapsed() >= 900);
+    QTRY_COMPARE_WITH_TIMEOUT(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("1"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("0"), 2000);
+    QTest::qWait(1200);
+    QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("0"));
+    QCOMPARE(int(m_probe->m_nCountdown()), 0);
+}
+
+// While the window is busy for several periods, the ticks it missed come
+// as one: one request, not a burst.
+void TestMethodsTest::lateTicksSendOneRequest()
+{
+    OpenPort();
+    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("1"));
+    Choose(kPositioning);
+    QCOMPARE(Instruction(ReadFrame()), QByteArray("$DWSQ"));
+
+    QThread::msleep(3300);
+    QByteArray stream = m_peer->Read(600, 100);
+    QCOMPARE(TakeFrames(stream).size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_probe->m_nPosRequests(), 2);
+}
+
+QTEST_MAIN(TestMethodsTest)
+#include "tst_testmethods.moc"
