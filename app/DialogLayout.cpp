@@ -178,6 +178,10 @@ void MapDialogTemplate(QWidget *dialog, const DialogBaseUnits &base)
 
 void WrapButtonCaption(QPushButton *button)
 {
-    if (!button->findChild<CWrappedCaption *>(QString(), Qt::FindDirectChildrenOnly))
-        button->installEventFilter(new CWrappedCaption(button));
+    const QString name = QStringLiteral("wrappedCaption");
+    if (button->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *caption = new CWrappedCaption(button);
+    caption->setObjectName(name);
+    button->installEventFilter(caption);
 }

@@ -17,6 +17,7 @@ namespace {
 constexpr int kPortCount = 20;
 constexpr unsigned kWriteBufferSize = 1024;
 const char kNoDevice[] = "no device";
+const char kWatcherName[] = "deviceLookWatcher";
 
 QList<QByteArray> PortEntries()
 {
@@ -131,8 +132,9 @@ void CTerminalTestDlg::UpdatePortToolTips()
     auto *list = qobject_cast<QComboBox *>(GetDlgItem(IDC_PORT));
     if (!list)
         return;
-    if (!list->findChild<CDeviceLookWatcher *>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!list->findChild<QObject *>(QString::fromLatin1(kWatcherName), Qt::FindDirectChildrenOnly)) {
         auto *watcher = new CDeviceLookWatcher(list, [this] { UpdatePortToolTips(); });
+        watcher->setObjectName(QString::fromLatin1(kWatcherName));
         list->installEventFilter(watcher);
         list->view()->window()->installEventFilter(watcher);
     }
