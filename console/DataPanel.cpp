@@ -12,6 +12,35 @@ namespace {
 
 constexpr int kHexSendCapacity = 512;
 
+// Each returns an empty text when the bytes went to the port, otherwise why
+// nothing at all was sent: cutting the data would send something other
+// than what the operator typed.
+QString SendHexText(CSerialPort &port, const QByteArray &text)
+{
+    unsigned char bytes[kHexSendCapacity];
+    bool outOfRoom = false;
+    const int count = HexTextToBytes(text, bytes, kHexSendCapacity, &outOfRoom);
+    if (outOfRoom)
+        return QStringLiteral("十六进制数据超过 %1 字节，未发送。").arg(kHexSendCapacity);
+    if (count > 0 && !port.WriteBytes(bytes, count))
+        return QStringLiteral("串口未能接收这 %1 字节数据，未发送。").arg(count);
+    return {};
+}
+
+// The box's text in the window's code page, line breaks as CR LF, up to the
+// first zero byte.
+QString SendPlainText(CSerialPort &port, const QByteArray &text)
+{
+    const int length = int(qstrlen(text.constData()));
+    if (length > port.WriteBufferSize())
+        return QStringLiteral("发送数据 %1 字节，超过串口发送缓冲区的 %2 字节，未发送。")
+            .arg(length)
+            .arg(port.WriteBufferSize());
+    if (!port.WriteText(text.constData()))
+        return QStringLiteral("串口未能接收这 %1 字节数据，未发送。").arg(length);
+    return {};
+}
+
 } // namespace
 
 void CTerminalTestDlg::OnSendRaw()
@@ -19,31 +48,10 @@ void CTerminalTestDlg::OnSendRaw()
     if (!m_bPortOpen)
         return;
     m_strRawSend = GetDlgItemText(IDC_RAW_SEND);
-    if (IsDlgButtonChecked(IDC_HEX_SEND)) {
-        unsigned char bytes[kHexSendCapacity];
-        bool outOfRoom = false;
-        const int count = HexTextToBytes(m_strRawSend, bytes, kHexSendCapacity, &outOfRoom);
-        // Cutting the data silently would send a different frame than typed.
-        if (outOfRoom) {
-            MessageBox(QStringLiteral("十六进制数据超过 %1 字节，未发送。").arg(kHexSendCapacity));
-            return;
-        }
-        if (count > 0 && !m_Port.WriteBytes(bytes, count))
-            MessageBox(QStringLiteral("串口未能接收这 %1 字节数据，未发送。").arg(count));
-        return;
-    }
-    // The box's text in the window's code page, line breaks as CR LF, up to
-    // the first zero byte; a text longer than the port's buffer is refused
-    // whole rather than cut.
-    const int length = int(qstrlen(m_strRawSend.constData()));
-    if (length > m_Port.WriteBufferSize()) {
-        MessageBox(QStringLiteral("发送数据 %1 字节，超过串口发送缓冲区的 %2 字节，未发送。")
-                       .arg(length)
-                       .arg(m_Port.WriteBufferSize()));
-        return;
-    }
-    if (!m_Port.WriteText(m_strRawSend.constData()))
-        MessageBox(QStringLiteral("串口未能接收这 %1 字节数据，未发送。").arg(length));
+    const QString refusal = IsDlgButtonChecked(IDC_HEX_SEND) ? SendHexText(m_Port, m_strRawSend)
+                                                             : SendPlainText(m_Port, m_strRawSend);
+    if (!refusal.isEmpty())
+        MessageBox(refusal);
 }
 
 void CTerminalTestDlg::OnClearRaw()
