@@ -67,6 +67,19 @@ void SetCaptionFont(QWidget *groupBox, const QFont &captionFont, const QFont &di
     groupBox->setFont(captionFont);
 }
 
+// Empty unless something goes wrong that must not raise a box each time.
+QLabel *CreateNoticeLine(QWidget *dialog, const QRect &geometry)
+{
+    auto *line = new QLabel(dialog);
+    line->setObjectName(QStringLiteral("noticeLine"));
+    line->setTextFormat(Qt::PlainText);
+    line->setGeometry(geometry);
+    QPalette dark = line->palette();
+    dark.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    line->setPalette(dark);
+    return line;
+}
+
 } // namespace
 
 CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
@@ -80,13 +93,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
     const DialogBaseUnits base = BaseUnitsOf(font());
     MapDialogTemplate(this, base);
 
-    m_pNoticeLine = new QLabel(this);
-    m_pNoticeLine->setObjectName(QStringLiteral("noticeLine"));
-    m_pNoticeLine->setTextFormat(Qt::PlainText);
-    m_pNoticeLine->setGeometry(MapDialogRect(kNoticeUnits, base));
-    QPalette notice = m_pNoticeLine->palette();
-    notice.setColor(QPalette::WindowText, QColor(160, 0, 0));
-    m_pNoticeLine->setPalette(notice);
+    m_pNoticeLine = CreateNoticeLine(this, MapDialogRect(kNoticeUnits, base));
     setFixedSize(MapDialogRect(QRect(0, 0, kTemplateUnits.width(),
                                      kTemplateUnits.height() + kNoticeExtraUnits), base).size());
 
