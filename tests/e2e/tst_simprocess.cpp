@@ -216,12 +216,16 @@ void TstSimProcess::floodKeepsThePace()
     QVERIFY2(second.size() > expected * 4 / 5 && second.size() < expected * 6 / 5,
              QByteArray::number(second.size()).constData());
 
-    // Every report it counts as written is one we read intact, and no more.
+    // Every report it counts as written is one we read intact. It is stopped
+    // in full flow, and a pty drops what its reader had not taken yet when
+    // the master closes: the last frame or two may be counted but lost.
     const QJsonObject counts = sim.Stop();
     const QList<QByteArray> read = Instructions(start + second + line.ReadFor(300));
     QVERIFY(read.count("DWXX") > 5);
-    QCOMPARE(Count(counts, "reports", "DWXX"), int(read.count("DWXX")));
-    QCOMPARE(Count(counts, "reports", "TXXX"), int(read.count("TXXX")));
+    for (const char *kind : {"DWXX", "TXXX"}) {
+        const int lost = Count(counts, "reports", kind) - int(read.count(kind));
+        QVERIFY2(lost >= 0 && lost <= 2, kind);
+    }
 }
 
 void TstSimProcess::refusesAComNameInUse()
