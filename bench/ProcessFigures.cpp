@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <ctime>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -45,6 +46,11 @@ qint64 ResidentKb()
         return ok ? kb : -1;
     }
     return -1;
+}
+
+qint64 HeapInUseKb()
+{
+    return qint64(::mallinfo2().uordblks / 1024);
 }
 
 // The command name in field 2 may hold blanks and parentheses: the fields

@@ -10,6 +10,11 @@ double ProcessCpuSeconds();
 // VmRSS from /proc/self/status in kB; -1 when it cannot be read.
 qint64 ResidentKb();
 
+// Bytes that the C library's allocator has handed out and not had back, in
+// kB: when the resident size grows and this does not, the growth is the
+// allocator's, not a leak.
+qint64 HeapInUseKb();
+
 // Seconds from the kernel's start of this process (field 22 of
 // /proc/self/stat) to now, on the boot-time clock; -1 when unreadable.
 double SecondsSinceProcessStart();

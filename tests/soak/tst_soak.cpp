@@ -118,8 +118,8 @@ SoakMemory RunFor(CConsoleOnLine &console, int seconds, const StallWatch &stalls
         console.SetHexView(elapsedMs / (kViewSwitchSeconds * 1000) % 2 != 0);
         if (elapsedMs >= nextReportMs) {
             nextReportMs += kProgressSeconds * 1000LL;
-            qInfo("soak: %lld s, %lld bytes, RSS %lld kB, longest stall %lld ms", elapsedMs / 1000,
-                  console.BytesReceived(), ResidentKb(), stalls.LongestMs());
+            qInfo("soak: %lld s, %lld bytes, RSS %lld kB, heap in use %lld kB, longest stall %lld ms",
+                  elapsedMs / 1000, console.BytesReceived(), ResidentKb(), HeapInUseKb(), stalls.LongestMs());
         }
     }
     console.ChooseTestMethod(QStringLiteral("普通模式"));
