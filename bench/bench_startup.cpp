@@ -19,21 +19,22 @@ namespace {
 constexpr int kStarts = 7;
 constexpr int kChildTimeoutMs = 30000;
 
-// Ends the event loop at the window's first paint.
+// Takes the time at the window's first paint and ends the event loop.
 class FirstPaint : public QObject {
 public:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_bSeen) {
-            m_bSeen = true;
+        if (event->type() == QEvent::Paint && m_fSeconds < 0) {
+            m_fSeconds = SecondsSinceProcessStart();
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return false;
     }
-    bool Seen() const { return m_bSeen; }
+    // -1 until the first paint (or when the start time cannot be read).
+    double Seconds() const { return m_fSeconds; }
 
 private:
-    bool m_bSeen = false;
+    double m_fSeconds = -1;
 };
 
 // What the console itself does up to its window on the screen.
@@ -47,10 +48,9 @@ int RunChild(int argc, char *argv[])
     dlg.show();
     QTimer::singleShot(kChildTimeoutMs / 2, &app, &QCoreApplication::quit);
     app.exec();
-    const double seconds = SecondsSinceProcessStart();
-    if (!paint.Seen() || seconds < 0)
+    if (paint.Seconds() < 0)
         return 1;
-    std::printf("%.4f %lld\n", seconds, static_cast<long long>(ResidentKb()));
+    std::printf("%.4f %lld\n", paint.Seconds(), static_cast<long long>(ResidentKb()));
     return 0;
 }
 
