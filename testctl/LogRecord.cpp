@@ -2,6 +2,9 @@
 
 #include "Gbk.h"
 
+#include <cstdio>
+#include <time.h>
+
 namespace {
 
 const QByteArray &MessageSenderOpen()
@@ -26,6 +29,34 @@ bool CouldLeaveCurrentFolder(const QByteArray &serialNo)
 QByteArray LogTimeStamp(const QDateTime &localTime)
 {
     return localTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+}
+
+QByteArray LogTimeStamp(std::time_t secondsSinceEpoch)
+{
+    // localtime_r, unlike localtime and QDateTime, does not look at the
+    // zone file again once tzset has read it: a record costs no file read.
+    static const bool zoneRead = (tzset(), true);
+    Q_UNUSED(zoneRead);
+    std::tm local {};
+    if (!localtime_r(&secondsSinceEpoch, &local))
+        return LogTimeStamp(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch));
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return QByteArray(text, qBound(0, n, int(sizeof text) - 1));
+}
+
+// Records come by the thousand each second; the stamp changes once.
+QByteArray LogTimeStampNow()
+{
+    thread_local std::time_t second = -1;
+    thread_local QByteArray stamp;
+    const std::time_t now = std::time(nullptr);
+    if (now != second) {
+        stamp = LogTimeStamp(now);
+        second = now;
+    }
+    return stamp;
 }
 
 QByteArray PositionRecord(const QByteArray &stamp, const QByteArray &result, const QByteArray &rateText)

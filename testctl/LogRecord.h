@@ -4,9 +4,13 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <ctime>
 
 // "%Y-%m-%d %H:%M:%S"
 QByteArray LogTimeStamp(const QDateTime &localTime);
+QByteArray LogTimeStamp(std::time_t secondsSinceEpoch);   // in the local zone
+// The stamp of the current second.
+QByteArray LogTimeStampNow();
 
 // "(stamp)result (rate)"
 QByteArray PositionRecord(const QByteArray &stamp, const QByteArray &result, const QByteArray &rateText);

@@ -4,19 +4,60 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-// Appends the bytes whole; an empty text when they are on disk, else the
-// system's reason.
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+int OpenForAppend(const QByteArray &path)
+{
+    int fd;
+    do
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// 0 when every byte went out, else the error.
+int WriteAll(int fd, const QByteArray &bytes)
+{
+    const char *at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;   // a file that takes nothing more has no room left
+        at += n;
+        left -= n;
+    }
+    return 0;
+}
+
+// Appends the bytes whole, the file opened and closed again so that it is
+// complete on disk and the operator may move it between records; an empty
+// text when the bytes are written, else the system's reason.
 QString AppendToFile(const QString &fileName, const QByteArray &bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size())
-        return file.errorString();
-    file.close();
-    return {};
+    const int fd = OpenForAppend(QFile::encodeName(fileName));
+    if (fd < 0)
+        return SystemReason(errno);
+    int error = WriteAll(fd, bytes);
+    // A failed close can be the first word of a failed write (a full or
+    // remote disk); once interrupted, the descriptor is gone all the same.
+    if (::close(fd) != 0 && errno != EINTR && error == 0)
+        error = errno;
+    return error == 0 ? QString() : SystemReason(error);
 }
 
 QString LogFailureNotice(const QString &fileName, const QString &reason)
@@ -40,14 +81,14 @@ QString WriteRecord(const QByteArray &serialNo, const QByteArray &gbkSuffix, con
 
 void CTerminalTestDlg::AppendPositionRecord(const QByteArray &result)
 {
-    const QByteArray stamp = LogTimeStamp(QDateTime::currentDateTime());
+    const QByteArray stamp = LogTimeStampNow();
     m_strSerialNo = GetDlgItemText(IDC_SERIAL_NO);
     AppendLogRecord(PositionLogSuffix(), PositionRecord(stamp, result, GetDlgItemText(IDC_POS_RATE)));
 }
 
 void CTerminalTestDlg::AppendMessageRecord(const QByteArray &sender, const QByteArray &text)
 {
-    const QByteArray stamp = LogTimeStamp(QDateTime::currentDateTime());
+    const QByteArray stamp = LogTimeStampNow();
     m_strSerialNo = GetDlgItemText(IDC_SERIAL_NO);
     AppendLogRecord(MessageLogSuffix(), MessageRecord(stamp, sender, text, GetDlgItemText(IDC_MSG_RATE),
                                                       GetDlgItemText(IDC_BER)));

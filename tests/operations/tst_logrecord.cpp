@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <time.h>
+
 namespace {
 
 QByteArray G(const QString &text)
@@ -19,6 +21,9 @@ class TestLogRecord : public QObject {
 
 private slots:
     void timeStamp();
+    void timeStampFromSeconds_data();
+    void timeStampFromSeconds();
+    void timeStampNow();
     void positionRecord();
     void messageRecord();
     void fileBytes_data();
@@ -32,6 +37,54 @@ void TestLogRecord::timeStamp()
     const QDateTime morning(QDate(2020, 3, 5), QTime(9, 15, 0));
     QCOMPARE(LogTimeStamp(morning), QByteArray("2020-03-05 09:15:00"));
     QCOMPARE(LogTimeStamp(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))), QByteArray("1999-12-31 23:59:59"));
+}
+
+// The zone is read once; a zone set before the first stamp is the one used,
+// as it is when the console starts. The rows cross both summer-time edges.
+void TestLogRecord::timeStampFromSeconds_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QByteArray>("stamp");
+
+    const QByteArray china = "CST-8";
+    const QByteArray berlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+    QTest::newRow("epoch, UTC+8") << china << qint64(0) << QByteArray("1970-01-01 08:00:00");
+    QTest::newRow("year end") << china << qint64(946655999) << QByteArray("1999-12-31 23:59:59");
+    QTest::newRow("before spring edge") << berlin << qint64(1616893199) << QByteArray("2021-03-28 01:59:59");
+    QTest::newRow("after spring edge") << berlin << qint64(1616893200) << QByteArray("2021-03-28 03:00:00");
+    QTest::newRow("autumn, first 02:xx") << berlin << qint64(1635641100) << QByteArray("2021-10-31 02:45:00");
+    QTest::newRow("autumn, second 02:xx") << berlin << qint64(1635644700) << QByteArray("2021-10-31 02:45:00");
+    QTest::newRow("year 10000 fits") << china << qint64(253402300800) << QByteArray("10000-01-01 08:00:00");
+}
+
+void TestLogRecord::timeStampFromSeconds()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(qint64, seconds);
+    QFETCH(QByteArray, stamp);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const QByteArray got = LogTimeStamp(std::time_t(seconds));
+    const QByteArray byQt = LogTimeStamp(QDateTime::fromSecsSinceEpoch(seconds));
+    qputenv("TZ", oldZone);
+    tzset();
+    QCOMPARE(got, stamp);
+    if (seconds < 253402300800)
+        QCOMPARE(got, byQt);
+}
+
+// The cached stamp is the current second's, also across a second's edge.
+void TestLogRecord::timeStampNow()
+{
+    QDeadlineTimer spell(1500);
+    while (!spell.hasExpired()) {
+        const std::time_t before = std::time(nullptr);
+        const QByteArray stamp = LogTimeStampNow();
+        const std::time_t after = std::time(nullptr);
+        QVERIFY(stamp == LogTimeStamp(before) || stamp == LogTimeStamp(after));
+    }
 }
 
 void TestLogRecord::positionRecord()

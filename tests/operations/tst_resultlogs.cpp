@@ -82,6 +82,14 @@ void TestResultLogs::positionLog()
     QVERIFY2(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after, bytes.mid(3, 19).constData());
     QCOMPARE(Gbk::FromUnicode(Gbk::ToUnicode(bytes)), bytes); // valid GBK throughout
     QVERIFY(!QFile::exists(QStringLiteral("SN1_通信信息.txt")));
+
+    // The operator may take the file away between records: the next one
+    // starts a new file, whole on disk at once.
+    QVERIFY(QFile::rename(QStringLiteral("SN1_定位结果.txt"), QStringLiteral("kept.txt")));
+    console.Feed(ExamplePosition());
+    QCOMPARE(WithoutStamps(FileBytes(QStringLiteral("SN1_定位结果.txt"))),
+             Record(ExamplePositionText() + QStringLiteral(" (成功率:300.00%)")));
+    QCOMPARE(FileBytes(QStringLiteral("kept.txt")), bytes);
 }
 
 void TestResultLogs::emptySerialNumberAndNoRequest()
@@ -123,6 +131,7 @@ void TestResultLogs::unwritableLog_data()
     QTest::newRow("two dots") << QByteArray("..") << QStringLiteral(".._定位结果.txt");
     QTest::newRow("full disk") << QByteArray("full") << QStringLiteral("full_定位结果.txt");
     QTest::newRow("read-only folder") << QByteArray("ro") << QStringLiteral("ro_定位结果.txt");
+    QTest::newRow("a folder by that name") << QByteArray("dir") << QStringLiteral("dir_定位结果.txt");
 }
 
 void TestResultLogs::unwritableLog()
@@ -136,6 +145,8 @@ void TestResultLogs::unwritableLog()
             QSKIP("no /dev/full");
         QVERIFY(QFile::link("/dev/full", named));
     }
+    if (tag == "a folder by that name")
+        QVERIFY(QDir().mkdir(named));
     if (tag == "read-only folder") {
         QVERIFY(QFile::setPermissions(".", QFile::ReadOwner | QFile::ExeOwner));
         if (::access(".", W_OK) == 0) {
@@ -152,6 +163,8 @@ void TestResultLogs::unwritableLog()
     QVERIFY2(notice.contains(named), qPrintable(notice));
     if (tag == "full disk")
         QVERIFY2(notice.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(notice));
+    if (tag == "a folder by that name")
+        QVERIFY2(notice.contains(QString::fromLocal8Bit(std::strerror(EISDIR))), qPrintable(notice));
 
     // Told once: a second failing record leaves the line as the operator left it.
     console.probe.ClearNotice();
