@@ -133,6 +133,7 @@ void CTerminalTestDlg::CreateFonts()
     QPalette red = countdown->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     countdown->setPalette(red);
+    SetRawDisplayFont();
 }
 
 bool CTerminalTestDlg::event(QEvent *e)

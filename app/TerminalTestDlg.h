@@ -121,6 +121,7 @@ private:
     void OnHexRecvToggled();
 
     // ---- Raw display (console/RawDisplay.cpp) ----------------------------
+    void SetRawDisplayFont();           // cheap to lay out at the line's top rate
     void ShowRawByte(std::uint8_t b);   // gathers; shown at the next flush
     void FlushRawDisplay();             // before anything reads or clears the box
     void AppendRawText(QString text, int pieceLength);  // the 20-line rule over a batch

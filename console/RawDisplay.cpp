@@ -17,6 +17,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -254,6 +255,25 @@ int PrefixReachingLimit(QPlainTextEdit *box, int start, const QString &text, int
     return qMin(high * pieceLength, size);
 }
 
+// A character the box's font can show when it can show Chinese at all.
+constexpr char16_t kChineseProbe = u'北';
+
+// The box shows raw bytes, mostly frame bytes that decode to arbitrary
+// characters; laying them out is the console's main cost at the line's top
+// rate. Typographic shaping adds nothing to such text, and looking through
+// every installed font for the characters the font lacks costs the most
+// while finding next to nothing: GBK's characters are all in the CJK font
+// but for one symbol, and invalid bytes and control characters are in no
+// font. Fonts stay merged where the chosen font cannot show Chinese.
+QFont RawDisplayFont(QFont font)
+{
+    QFont::StyleStrategy strategy = QFont::PreferNoShaping;
+    if (QRawFont::fromFont(font).supportsCharacter(QChar(kChineseProbe)))
+        strategy = QFont::StyleStrategy(strategy | QFont::NoFontMerging);
+    font.setStyleStrategy(strategy);
+    return font;
+}
+
 bool CaretAtEnd(const QPlainTextEdit *box)
 {
     const QTextCursor caret = box->textCursor();
@@ -261,6 +281,12 @@ bool CaretAtEnd(const QPlainTextEdit *box)
 }
 
 } // namespace
+
+void CTerminalTestDlg::SetRawDisplayFont()
+{
+    QWidget *box = GetDlgItem(IDC_RAW_RECV);
+    box->setFont(RawDisplayFont(box->font()));
+}
 
 void CTerminalTestDlg::OnCommRxByte(std::uint8_t b, unsigned)
 {

@@ -90,6 +90,7 @@ private slots:
     void views_data();
     void views();
     void chineseSplitAcrossReads();
+    void chineseShowsInTheCheapFont();
     void bytesKeepTheViewTheyArrivedIn();
     void selectionIsCancelledBeforeInsert();
     void gatheredDisplayMatchesOneByteAtATime_data();
@@ -137,6 +138,18 @@ void TestRawDisplay::chineseSplitAcrossReads()
         QCoreApplication::processEvents();
         QCOMPARE(BoxText(window.probe), Utf("北斗"));
     }
+}
+
+// The box's font skips shaping and font fallback for speed; Chinese text
+// must still be drawn with real glyphs, not empty boxes.
+void TestRawDisplay::chineseShowsInTheCheapFont()
+{
+    CShownWindow window;
+    const QFont font = window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV")->font();
+    QVERIFY(font.styleStrategy() & QFont::PreferNoShaping);
+    const QFontMetrics metrics(font);
+    for (QChar c : Utf("北斗卫星导航系统，测试。"))
+        QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
 }
 
 void TestRawDisplay::bytesKeepTheViewTheyArrivedIn()
