@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -25,17 +26,9 @@ namespace {
 // 0 would otherwise spin the event loop.
 constexpr unsigned kMinTimerMs = 10;
 
-// Edit boxes of the original platform hold CR LF between lines, and the
-// console reads and writes their texts that way.
-QString ToEditorText(const QByteArray &gbkText)
-{
-    return Gbk::ToUnicode(gbkText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
-
-QByteArray FromEditorText(QString text)
-{
-    return Gbk::FromUnicode(text.replace(QLatin1Char('\n'), QLatin1String("\r\n")));
-}
+// Texts reach the widgets once a refresh, with the raw receive box's own
+// batches, so that one picture shows both.
+constexpr int kTextRefreshMs = 30;
 
 char FoldAscii(char c)
 {
@@ -106,15 +99,24 @@ void MoveCaretToSelectionEnd(QLineEdit *edit)
 
 } // namespace
 
+// Whoever is handed the widget finds the text the window means in it. The
+// window itself is never const, so showing a kept text here is sound.
 QWidget *CTerminalTestDlg::GetDlgItem(int id) const
 {
+    if (m_pendingTexts.contains(id))
+        const_cast<CTerminalTestDlg *>(this)->ShowPendingText(id);
     return m_controls.value(id);
 }
 
 void CTerminalTestDlg::SetDlgItemText(int id, const QByteArray &gbkText)
 {
+    if (DefersText(id)) {
+        m_pendingTexts.insert(id, AsControlHolds(m_controls.value(id), gbkText));
+        QueueTextRefresh();
+        return;
+    }
     SyncRawDisplay(id);
-    QWidget *w = GetDlgItem(id);
+    QWidget *w = m_controls.value(id);
     if (auto *box = qobject_cast<QPlainTextEdit *>(w))
         box->setPlainText(ToEditorText(gbkText));
     else if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -131,8 +133,10 @@ void CTerminalTestDlg::SetDlgItemText(int id, const QByteArray &gbkText)
 
 QByteArray CTerminalTestDlg::GetDlgItemText(int id) const
 {
+    if (const auto kept = m_pendingTexts.constFind(id); kept != m_pendingTexts.cend())
+        return kept->text;
     SyncRawDisplay(id);
-    const QWidget *w = GetDlgItem(id);
+    const QWidget *w = m_controls.value(id);
     if (auto *box = qobject_cast<const QPlainTextEdit *>(w))
         return FromEditorText(box->toPlainText());
     if (auto *edit = qobject_cast<const QLineEdit *>(w))
@@ -150,8 +154,18 @@ QByteArray CTerminalTestDlg::GetDlgItemText(int id) const
 
 void CTerminalTestDlg::InsertAtCaret(int id, const QByteArray &gbkText)
 {
+    QWidget *w = m_controls.value(id);
+    if (!qobject_cast<QPlainTextEdit *>(w) && !qobject_cast<QLineEdit *>(w))
+        return;
+    if (DefersText(id)) {
+        auto kept = m_pendingTexts.find(id);
+        if (kept == m_pendingTexts.end())
+            kept = m_pendingTexts.insert(id, CurrentText(w));
+        InsertIntoText(*kept, w, gbkText);
+        QueueTextRefresh();
+        return;
+    }
     SyncRawDisplay(id);
-    QWidget *w = GetDlgItem(id);
     if (auto *box = qobject_cast<QPlainTextEdit *>(w)) {
         QTextDocument *doc = box->document();
         const bool undo = doc->isUndoRedoEnabled();
@@ -167,8 +181,8 @@ void CTerminalTestDlg::InsertAtCaret(int id, const QByteArray &gbkText)
 
 void CTerminalTestDlg::CancelSelection(int id)
 {
-    SyncRawDisplay(id);
-    QWidget *w = GetDlgItem(id);
+    SyncControl(id);
+    QWidget *w = m_controls.value(id);
     if (auto *box = qobject_cast<QPlainTextEdit *>(w))
         MoveCaretToSelectionEnd(box);
     else if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -177,8 +191,8 @@ void CTerminalTestDlg::CancelSelection(int id)
 
 int CTerminalTestDlg::GetLineCount(int id) const
 {
-    SyncRawDisplay(id);
-    const QWidget *w = GetDlgItem(id);
+    SyncControl(id);
+    const QWidget *w = m_controls.value(id);
     if (auto *box = qobject_cast<const QPlainTextEdit *>(w))
         return VisualLineCount(box);
     return qobject_cast<const QLineEdit *>(w) ? 1 : 0;
@@ -192,7 +206,8 @@ bool CTerminalTestDlg::IsDlgButtonChecked(int id) const
 
 void CTerminalTestDlg::EnableDlgItem(int id, bool enable)
 {
-    if (QWidget *w = GetDlgItem(id))
+    SyncControl(id);
+    if (QWidget *w = m_controls.value(id))
         w->setEnabled(enable);
 }
 
@@ -311,4 +326,58 @@ void CTerminalTestDlg::SyncRawDisplay(int id) const
 {
     if (id == IDC_RAW_RECV && !m_strRawPending.isEmpty())
         const_cast<CTerminalTestDlg *>(this)->FlushRawDisplay();
+}
+
+bool CTerminalTestDlg::DefersText(int id) const
+{
+    return id != IDC_RAW_RECV && TakesTextLate(m_controls.value(id));
+}
+
+void CTerminalTestDlg::QueueTextRefresh()
+{
+    if (!m_pTextRefreshTimer) {
+        m_pTextRefreshTimer = new QTimer(this);
+        m_pTextRefreshTimer->setSingleShot(true);
+        m_pTextRefreshTimer->setInterval(kTextRefreshMs);
+        connect(m_pTextRefreshTimer, &QTimer::timeout, this, &CTerminalTestDlg::ShowPendingTexts);
+        GateOperatorInput();
+    }
+    if (!m_pTextRefreshTimer->isActive())
+        m_pTextRefreshTimer->start();
+}
+
+void CTerminalTestDlg::ShowPendingText(int id)
+{
+    const auto kept = m_pendingTexts.constFind(id);
+    if (kept == m_pendingTexts.cend())
+        return;
+    const CControlText text = *kept;
+    m_pendingTexts.erase(kept);
+    ShowText(m_controls.value(id), text);
+    if (m_pendingTexts.isEmpty())
+        m_pTextRefreshTimer->stop();
+}
+
+void CTerminalTestDlg::ShowPendingTexts()
+{
+    const QHash<int, CControlText> pending = std::exchange(m_pendingTexts, {});
+    for (auto kept = pending.cbegin(); kept != pending.cend(); ++kept)
+        ShowText(m_controls.value(kept.key()), kept.value());
+}
+
+void CTerminalTestDlg::GateOperatorInput()
+{
+    auto *gate = new CTextInputGate([this](int id) { ShowPendingText(id); });
+    m_pTextInputGate.reset(gate);
+    for (auto control = m_controls.cbegin(); control != m_controls.cend(); ++control) {
+        if (DefersText(control.key()))
+            gate->Watch(control.value(), control.key());
+    }
+}
+
+void CTerminalTestDlg::SyncControl(int id) const
+{
+    SyncRawDisplay(id);
+    if (m_pendingTexts.contains(id))
+        const_cast<CTerminalTestDlg *>(this)->ShowPendingText(id);
 }

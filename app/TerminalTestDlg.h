@@ -5,6 +5,7 @@
 // each group below names the file that holds it.
 
 #include "ControlIds.h"
+#include "ControlTexts.h"
 #include "RxAssembler.h"
 #include "SerialPort.h"
 
@@ -94,6 +95,18 @@ private:
     void ClearNotice();
     // Whatever touches the raw receive box first shows the bytes still pending.
     void SyncRawDisplay(int id) const;
+    // Texts the program gives labels and edit boxes (not the raw receive
+    // box, which gathers its own) wait here and reach the widgets at the
+    // next refresh; every service reads and acts on the kept text.
+    bool DefersText(int id) const;
+    void QueueTextRefresh();
+    void ShowPendingText(int id);          // that control's text, now
+    void ShowPendingTexts();               // the refresh
+    void GateOperatorInput();
+    void SyncControl(int id) const;        // before a service touches a widget
+    QHash<int, CControlText> m_pendingTexts;
+    QTimer *m_pTextRefreshTimer = nullptr;
+    QScopedPointer<QObject> m_pTextInputGate;   // gone before the widgets it watches
 
     // ---- Port panel (console/PortPanel.cpp) -----------------------------
     void FillPortLists();

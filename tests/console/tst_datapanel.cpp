@@ -137,6 +137,7 @@ void TestDataPanel::viewSwitch()
     window.probe.SetText(box, before);
     window.probe.Control<QCheckBox>(check)->click();
     QCOMPARE(window.probe.Control<QCheckBox>(check)->isChecked(), checking);
+    window.probe.FlushTexts();
     QCOMPARE(window.probe.Control<QPlainTextEdit>(box == IDC_RAW_SEND ? "IDC_RAW_SEND" : "IDC_RAW_RECV")
                  ->toPlainText(),
              after);

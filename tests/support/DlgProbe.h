@@ -36,6 +36,12 @@ public:
             d.OnCommRxByte(std::uint8_t(c), port);
     }
     void FlushRaw() { d.FlushRawDisplay(); }
+    // Program-set texts of labels and edit boxes reach their widgets at the
+    // next refresh; a test that reads a widget itself shows them first.
+    void FlushTexts() { d.ShowPendingTexts(); }
+    bool TextPending(int id) const { return d.m_pendingTexts.contains(id); }
+    void SetGbkText(int id, const QByteArray &gbkText) { d.SetDlgItemText(id, gbkText); }
+    void InsertAtCaret(int id, const QByteArray &gbkText) { d.InsertAtCaret(id, gbkText); }
 
     // State, by the window's own names.
 #define CORVANE_PROBE_FIELD(name) auto &name() { return d.name; }
