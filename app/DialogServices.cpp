@@ -100,7 +100,10 @@ void MoveCaretToSelectionEnd(QLineEdit *edit)
 } // namespace
 
 // Whoever is handed the widget finds the text the window means in it. The
-// window itself is never const, so showing a kept text here is sound.
+// window itself is never const, so showing a kept text here is sound. The
+// services below reach their widgets through m_controls: a button or a
+// list never holds a kept text, and the raw display asks for a button's
+// state once a byte.
 QWidget *CTerminalTestDlg::GetDlgItem(int id) const
 {
     if (m_pendingTexts.contains(id))
@@ -200,7 +203,7 @@ int CTerminalTestDlg::GetLineCount(int id) const
 
 bool CTerminalTestDlg::IsDlgButtonChecked(int id) const
 {
-    const auto *button = qobject_cast<const QAbstractButton *>(GetDlgItem(id));
+    const auto *button = qobject_cast<const QAbstractButton *>(m_controls.value(id));
     return button && button->isChecked();
 }
 
@@ -213,13 +216,13 @@ void CTerminalTestDlg::EnableDlgItem(int id, bool enable)
 
 bool CTerminalTestDlg::IsDlgItemEnabled(int id) const
 {
-    const QWidget *w = GetDlgItem(id);
+    const QWidget *w = m_controls.value(id);
     return w && w->isEnabled();
 }
 
 void CTerminalTestDlg::ResetList(int id)
 {
-    if (auto *list = qobject_cast<QComboBox *>(GetDlgItem(id))) {
+    if (auto *list = qobject_cast<QComboBox *>(m_controls.value(id))) {
         const QSignalBlocker quiet(list);
         list->clear();
     }
@@ -227,7 +230,7 @@ void CTerminalTestDlg::ResetList(int id)
 
 void CTerminalTestDlg::AddListItem(int id, const QByteArray &gbkText)
 {
-    auto *list = qobject_cast<QComboBox *>(GetDlgItem(id));
+    auto *list = qobject_cast<QComboBox *>(m_controls.value(id));
     if (!list)
         return;
     const QSignalBlocker quiet(list);
@@ -237,7 +240,7 @@ void CTerminalTestDlg::AddListItem(int id, const QByteArray &gbkText)
 
 int CTerminalTestDlg::SelectListPrefix(int id, const QByteArray &gbkPrefix)
 {
-    auto *list = qobject_cast<QComboBox *>(GetDlgItem(id));
+    auto *list = qobject_cast<QComboBox *>(m_controls.value(id));
     if (!list)
         return -1;
     for (int index = 0; index < list->count(); ++index) {
@@ -251,7 +254,7 @@ int CTerminalTestDlg::SelectListPrefix(int id, const QByteArray &gbkPrefix)
 
 void CTerminalTestDlg::SelectListIndex(int id, int index)
 {
-    if (auto *list = qobject_cast<QComboBox *>(GetDlgItem(id))) {
+    if (auto *list = qobject_cast<QComboBox *>(m_controls.value(id))) {
         const QSignalBlocker quiet(list);
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
     }
@@ -259,13 +262,13 @@ void CTerminalTestDlg::SelectListIndex(int id, int index)
 
 int CTerminalTestDlg::GetListSelection(int id) const
 {
-    const auto *list = qobject_cast<const QComboBox *>(GetDlgItem(id));
+    const auto *list = qobject_cast<const QComboBox *>(m_controls.value(id));
     return list ? list->currentIndex() : -1;
 }
 
 QByteArray CTerminalTestDlg::GetListItemText(int id, int index) const
 {
-    const auto *list = qobject_cast<const QComboBox *>(GetDlgItem(id));
+    const auto *list = qobject_cast<const QComboBox *>(m_controls.value(id));
     if (!list || index < 0 || index >= list->count())
         return {};
     return ItemText(list, index);
