@@ -28,7 +28,6 @@ constexpr QSize kTemplateUnits(450, 447);
 // The notice line sits below the template's area, which grows by its height.
 constexpr QRect kNoticeUnits(12, 448, 423, 10);
 constexpr int kNoticeExtraUnits = 14;
-constexpr int kRepaintIntervalMs = 16;
 
 const char kAboutItem[] = "关于 Corvane(&A)...";   // string 101
 const char kCommErrorCaption[] = "Application Error";
@@ -174,15 +173,19 @@ void CTerminalTestDlg::OnCommRxEvent(const CCommRxEvent &e)
 }
 
 // Reports can change the window's texts thousands of times a second at the
-// line's top rate; nobody sees more than one picture a frame, and painting
-// each change would cost more than handling the bytes.
+// line's top rate; painting each change would cost more than handling the
+// bytes. The window repaints at most once a refresh period: at once when it
+// has not painted for that long (the operator's typing shows without delay),
+// else when the period is over.
 void CTerminalTestDlg::QueueRepaint()
 {
     if (m_bRepaintQueued)
         return;
     m_bRepaintQueued = true;
-    QTimer::singleShot(kRepaintIntervalMs, this, [this] {
+    const qint64 sinceLast = m_lastRepaint.isValid() ? m_lastRepaint.elapsed() : kRefreshMs;
+    QTimer::singleShot(int(qMax<qint64>(0, kRefreshMs - sinceLast)), this, [this] {
         m_bRepaintQueued = false;
+        m_lastRepaint.start();
         QEvent request(QEvent::UpdateRequest);
         QDialog::event(&request);
     });

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QIcon>
@@ -252,7 +253,11 @@ private:
     // (a nested event loop) wait here, so that their order holds.
     QByteArray m_rxBacklog;
     bool m_bRxBusy = false;
-    bool m_bRepaintQueued = false;         // the window repaints at most once a frame
+    // What the window shows follows the received bytes at most this often:
+    // gathered raw bytes, kept control texts and the repaint.
+    static constexpr int kRefreshMs = 40;
+    bool m_bRepaintQueued = false;
+    QElapsedTimer m_lastRepaint;
     // Result logs: the notice is shown once until a record is written again.
     bool m_bLogFailureShown = false;
 };

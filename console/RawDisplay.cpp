@@ -28,8 +28,6 @@ namespace {
 constexpr int kRawLineLimit = 20;
 // A byte's text in the hexadecimal view: "%02X ".
 constexpr int kHexPieceLength = 3;
-// Gathered bytes reach the box within about two screen frames.
-constexpr int kFlushDelayMs = 30;
 // Scratch layouts take at most this much new text at a time, and at least
 // this much; in between, about what the lines still free in the box hold.
 constexpr int kLayoutWindow = 1024;
@@ -322,7 +320,7 @@ void CTerminalTestDlg::ShowRawByte(std::uint8_t b)
     m_strRawPending.append(char(b));
     if (!m_bRawFlushQueued) {
         m_bRawFlushQueued = true;
-        QTimer::singleShot(kFlushDelayMs, this, [this] {
+        QTimer::singleShot(kRefreshMs, this, [this] {
             m_bRawFlushQueued = false;
             FlushRawDisplay();
         });
