@@ -26,10 +26,6 @@ namespace {
 // 0 would otherwise spin the event loop.
 constexpr unsigned kMinTimerMs = 10;
 
-// Texts reach the widgets once a refresh, with the raw receive box's own
-// batches, so that one picture shows both.
-constexpr int kTextRefreshMs = 30;
-
 char FoldAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -341,7 +337,7 @@ void CTerminalTestDlg::QueueTextRefresh()
     if (!m_pTextRefreshTimer) {
         m_pTextRefreshTimer = new QTimer(this);
         m_pTextRefreshTimer->setSingleShot(true);
-        m_pTextRefreshTimer->setInterval(kTextRefreshMs);
+        m_pTextRefreshTimer->setInterval(kRefreshMs);   // with the raw box's batches: one picture shows both
         connect(m_pTextRefreshTimer, &QTimer::timeout, this, &CTerminalTestDlg::ShowPendingTexts);
         GateOperatorInput();
     }
