@@ -12,6 +12,9 @@
 
 namespace {
 
+// Reads closer together than this reach the window as one.
+constexpr qint64 kGatherMs = 4;
+
 std::optional<QSerialPort::Parity> ParityFromLetter(char parity)
 {
     switch (parity) {
@@ -54,8 +57,11 @@ QString LossReason(int descriptor, const QString &reportedText)
 } // namespace
 
 CSerialWorker::CSerialWorker(QObject *pPortOwner, unsigned portnr)
-    : m_pPortOwner(pPortOwner), m_nPortNumber(portnr)
+    : m_pPortOwner(pPortOwner), m_nPortNumber(portnr), m_gatherTimer(this)
 {
+    m_gatherTimer.setSingleShot(true);
+    m_gatherTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_gatherTimer, &QTimer::timeout, this, &CSerialWorker::DeliverInput);
 }
 
 CSerialWorker::~CSerialWorker() = default;
@@ -132,9 +138,20 @@ void CSerialWorker::SetDeliverySuspended(bool suspended)
     DeliverInput();
 }
 
+// At the line's top rate the device gives a read every two or three
+// milliseconds, and each delivery wakes the window. Reads that follow the
+// last delivery within a few milliseconds wait for the rest of that time and
+// go together: the window wakes half as often, and a few milliseconds are
+// nothing the operator could see.
 void CSerialWorker::OnReadyRead()
 {
-    DeliverInput();
+    if (m_gatherTimer.isActive())
+        return;
+    const qint64 sinceLast = m_lastDelivery.isValid() ? m_lastDelivery.elapsed() : kGatherMs;
+    if (sinceLast >= kGatherMs)
+        DeliverInput();
+    else
+        m_gatherTimer.start(int(kGatherMs - sinceLast));
 }
 
 // Everything that has arrived goes to the owner in one event: one event per
@@ -144,8 +161,10 @@ void CSerialWorker::DeliverInput()
     if (!m_pPort || !m_bDelivering || m_bSuspended || m_bStopRequested)
         return;
     QByteArray bytes = m_pPort->readAll();
-    if (!bytes.isEmpty())
-        QCoreApplication::postEvent(m_pPortOwner, new CCommRxEvent(m_nPortNumber, std::move(bytes)));
+    if (bytes.isEmpty())
+        return;
+    QCoreApplication::postEvent(m_pPortOwner, new CCommRxEvent(m_nPortNumber, std::move(bytes)));
+    m_lastDelivery.start();
 }
 
 void CSerialWorker::Write(const QByteArray &bytes)

@@ -5,10 +5,12 @@
 
 #include "SerialPort.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -51,4 +53,6 @@ private:
     bool m_bSuspended = false;
     bool m_bLossPending = false;
     QSet<QString> m_reportedCalls;   // one box per failing call while the port stays open
+    QTimer m_gatherTimer;            // holds reads that follow the last delivery closely
+    QElapsedTimer m_lastDelivery;
 };
