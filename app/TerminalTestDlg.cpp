@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -110,6 +111,7 @@ void CTerminalTestDlg::OnInitDialog()
 {
     setWindowIcon(m_hIcon);
     CreateFonts();
+    PaintTextControlsOpaque();
     FillPortLists();
     EnablePortControls(true);
     FillBeams();
@@ -133,6 +135,18 @@ void CTerminalTestDlg::CreateFonts()
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     countdown->setPalette(red);
     SetRawDisplayFont();
+}
+
+// Labels and one-line boxes change many times a second on a busy line. A
+// control that paints its own background spares its group box and the
+// window from repainting beneath it each time; the background is the
+// window's own colour, so nothing looks different.
+void CTerminalTestDlg::PaintTextControlsOpaque()
+{
+    for (QWidget *control : std::as_const(m_controls)) {
+        if (qobject_cast<QLabel *>(control) || qobject_cast<QLineEdit *>(control))
+            control->setAutoFillBackground(true);
+    }
 }
 
 bool CTerminalTestDlg::event(QEvent *e)

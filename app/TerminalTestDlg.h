@@ -4,6 +4,7 @@
 // the serial worker posts. Its operations are split across files by concern;
 // each group below names the file that holds it.
 
+#include "AppendFile.h"
 #include "ControlIds.h"
 #include "ControlTexts.h"
 #include "RxAssembler.h"
@@ -56,6 +57,7 @@ private:
     // ---- Start-up and lifecycle (app/TerminalTestDlg.cpp) ----------------
     void OnInitDialog();
     void CreateFonts();
+    void PaintTextControlsOpaque();
     void ShowAboutBox();
     void OnCommError(const QString &text);  // the "Application Error" box
     void OnPortLost();                      // the device went away
@@ -187,7 +189,7 @@ private:
     // ---- Result logs (testctl/ResultLogs.cpp) -----------------------------
     void AppendPositionRecord(const QByteArray &result);
     void AppendMessageRecord(const QByteArray &sender, const QByteArray &text);
-    void AppendLogRecord(const QByteArray &gbkSuffix, const QByteArray &record);
+    void AppendLogRecord(CAppendFile &file, const QByteArray &gbkSuffix, const QByteArray &record);
 
     // ---- State ------------------------------------------------------------
     Ui::CTerminalTestDlg *m_pUi = nullptr;
@@ -260,4 +262,6 @@ private:
     QElapsedTimer m_lastRepaint;
     // Result logs: the notice is shown once until a record is written again.
     bool m_bLogFailureShown = false;
+    CAppendFile m_positionLog;
+    CAppendFile m_messageLog;
 };

@@ -4,10 +4,7 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -16,47 +13,11 @@ QString SystemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-int OpenForAppend(const QByteArray &path)
+// Appends the bytes whole; an empty text when they are written, else the
+// system's reason.
+QString AppendToFile(CAppendFile &file, const QString &fileName, const QByteArray &bytes)
 {
-    int fd;
-    do
-        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// 0 when every byte went out, else the error.
-int WriteAll(int fd, const QByteArray &bytes)
-{
-    const char *at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;   // a file that takes nothing more has no room left
-        at += n;
-        left -= n;
-    }
-    return 0;
-}
-
-// Appends the bytes whole, the file opened and closed again so that it is
-// complete on disk and the operator may move it between records; an empty
-// text when the bytes are written, else the system's reason.
-QString AppendToFile(const QString &fileName, const QByteArray &bytes)
-{
-    const int fd = OpenForAppend(QFile::encodeName(fileName));
-    if (fd < 0)
-        return SystemReason(errno);
-    int error = WriteAll(fd, bytes);
-    // A failed close can be the first word of a failed write (a full or
-    // remote disk); once interrupted, the descriptor is gone all the same.
-    if (::close(fd) != 0 && errno != EINTR && error == 0)
-        error = errno;
+    const int error = file.Append(QFile::encodeName(fileName), bytes);
     return error == 0 ? QString() : SystemReason(error);
 }
 
@@ -67,13 +28,14 @@ QString LogFailureNotice(const QString &fileName, const QString &reason)
 
 // Writes one record to the log named by the serial number and the suffix;
 // the notice for the operator when it could not be written, else empty.
-QString WriteRecord(const QByteArray &serialNo, const QByteArray &gbkSuffix, const QByteArray &record)
+QString WriteRecord(CAppendFile &file, const QByteArray &serialNo, const QByteArray &gbkSuffix,
+                    const QByteArray &record)
 {
     const QString fileName = LogFileName(serialNo, gbkSuffix);
     if (fileName.isEmpty())
         return LogFailureNotice(Gbk::ToUnicode(serialNo + gbkSuffix),
                                 QStringLiteral("序列号不能用作文件名（不得含有“/”或“..”）"));
-    const QString reason = AppendToFile(fileName, LogFileBytes(record));
+    const QString reason = AppendToFile(file, fileName, LogFileBytes(record));
     return reason.isEmpty() ? QString() : LogFailureNotice(fileName, reason);
 }
 
@@ -83,23 +45,23 @@ void CTerminalTestDlg::AppendPositionRecord(const QByteArray &result)
 {
     const QByteArray stamp = LogTimeStampNow();
     m_strSerialNo = GetDlgItemText(IDC_SERIAL_NO);
-    AppendLogRecord(PositionLogSuffix(), PositionRecord(stamp, result, GetDlgItemText(IDC_POS_RATE)));
+    AppendLogRecord(m_positionLog, PositionLogSuffix(), PositionRecord(stamp, result, GetDlgItemText(IDC_POS_RATE)));
 }
 
 void CTerminalTestDlg::AppendMessageRecord(const QByteArray &sender, const QByteArray &text)
 {
     const QByteArray stamp = LogTimeStampNow();
     m_strSerialNo = GetDlgItemText(IDC_SERIAL_NO);
-    AppendLogRecord(MessageLogSuffix(), MessageRecord(stamp, sender, text, GetDlgItemText(IDC_MSG_RATE),
+    AppendLogRecord(m_messageLog, MessageLogSuffix(), MessageRecord(stamp, sender, text, GetDlgItemText(IDC_MSG_RATE),
                                                       GetDlgItemText(IDC_BER)));
 }
 
 // A report has been shown and counted before its record is written, so a
 // record that cannot be written must not stop the test: the operator is told
 // once, in the window, and told again only after a record has gone through.
-void CTerminalTestDlg::AppendLogRecord(const QByteArray &gbkSuffix, const QByteArray &record)
+void CTerminalTestDlg::AppendLogRecord(CAppendFile &file, const QByteArray &gbkSuffix, const QByteArray &record)
 {
-    const QString failure = WriteRecord(m_strSerialNo, gbkSuffix, record);
+    const QString failure = WriteRecord(file, m_strSerialNo, gbkSuffix, record);
     if (failure.isEmpty()) {
         if (m_bLogFailureShown)
             ClearNotice();

@@ -1,0 +1,32 @@
+#pragma once
+// A result log held open between records. A record is one write with
+// O_APPEND, which readers see at once; opening and closing the file for
+// each record cost more than the rest of a report's handling on a busy line.
+// Before each record the name is looked up again: when the operator has
+// moved, deleted or replaced the file, the record goes to a file of that
+// name, as if it had been opened afresh.
+
+#include <QByteArray>
+#include <sys/types.h>
+
+class CAppendFile {
+public:
+    CAppendFile() = default;
+    CAppendFile(const CAppendFile &) = delete;
+    CAppendFile &operator=(const CAppendFile &) = delete;
+    ~CAppendFile();
+
+    // Appends every byte to the file at `path` (created when missing);
+    // 0 when they are written, else the system's error number.
+    int Append(const QByteArray &path, const QByteArray &bytes);
+    void Close();
+
+private:
+    bool StillNamedBy(const QByteArray &path) const;
+    int Open(const QByteArray &path);
+
+    int m_fd = -1;
+    QByteArray m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+};
