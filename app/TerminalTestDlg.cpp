@@ -104,6 +104,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
 
 CTerminalTestDlg::~CTerminalTestDlg()
 {
+    WriteHeldRecords();   // a box raised while a read was handled may be up still
     delete m_pUi;
 }
 
@@ -184,6 +185,7 @@ void CTerminalTestDlg::OnCommRxEvent(const CCommRxEvent &e)
             OnCommRxByte(std::uint8_t(c), e.PortNumber());
     }
     m_bRxBusy = false;
+    WriteHeldRecords();
 }
 
 // Reports can change the window's texts thousands of times a second at the

@@ -189,7 +189,17 @@ private:
     // ---- Result logs (testctl/ResultLogs.cpp) -----------------------------
     void AppendPositionRecord(const QByteArray &result);
     void AppendMessageRecord(const QByteArray &sender, const QByteArray &text);
-    void AppendLogRecord(CAppendFile &file, const QByteArray &gbkSuffix, const QByteArray &record);
+    // A result log: its file, and the records that wait for the end of the
+    // read being handled.
+    struct CResultLog {
+        CAppendFile file;
+        QString heldFileName;
+        QByteArray heldBytes;
+    };
+    void AppendLogRecord(CResultLog &log, const QByteArray &gbkSuffix, const QByteArray &record);
+    void WriteHeldRecords();
+    void WriteHeldRecords(CResultLog &log);
+    void ReportLogOutcome(const QString &failure);   // empty: the record went through
 
     // ---- State ------------------------------------------------------------
     Ui::CTerminalTestDlg *m_pUi = nullptr;
@@ -262,6 +272,6 @@ private:
     QElapsedTimer m_lastRepaint;
     // Result logs: the notice is shown once until a record is written again.
     bool m_bLogFailureShown = false;
-    CAppendFile m_positionLog;
-    CAppendFile m_messageLog;
+    CResultLog m_positionLog;
+    CResultLog m_messageLog;
 };

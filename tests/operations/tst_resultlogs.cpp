@@ -43,6 +43,7 @@ private slots:
     void positionLog();
     void emptySerialNumberAndNoRequest();
     void messageLog();
+    void recordsOfOneRead();
     void unwritableLog_data();
     void unwritableLog();
 
@@ -119,6 +120,29 @@ void TestResultLogs::messageLog()
              Record(QStringLiteral("发信方[123456]:你\r\n好 (成功率:100.00%, 误码率:0%)"))
                  + Record(QStringLiteral("发信方[123456]:x (成功率:100.00%, 误码率:100.00%)"))
                  + Record(QStringLiteral("发信方[123456]:ABC (abnormal, 误码率:0)")));
+}
+
+// The reports of one read are written together when the read is done:
+// every record is on disk once the window returns to its event loop, each
+// quoting the rates of its own report, in the order of the reports.
+void TestResultLogs::recordsOfOneRead()
+{
+    Console console;
+    console.SetText(IDC_SERIAL_NO, "SN3");
+    console.probe.m_nPosRequests() = 4;
+    console.probe.m_nMsgTx() = 2;
+    const QByteArray message = MessageReport(123456, 0x40, 8, "x");
+    const QByteArray read = ExamplePosition() + message + ExamplePosition() + message + ExamplePosition();
+    QCoreApplication::postEvent(&console.dlg, new CCommRxEvent(1, read));
+    QCoreApplication::processEvents();
+
+    const QString position = ExamplePositionText();
+    QCOMPARE(WithoutStamps(FileBytes(QStringLiteral("SN3_定位结果.txt"))),
+             Record(position + QStringLiteral(" (成功率:25.00%)")) + Record(position + QStringLiteral(" (成功率:50.00%)"))
+                 + Record(position + QStringLiteral(" (成功率:75.00%)")));
+    QCOMPARE(WithoutStamps(FileBytes(QStringLiteral("SN3_通信信息.txt"))),
+             Record(QStringLiteral("发信方[123456]:x (成功率:50.00%, 误码率:0%)"))
+                 + Record(QStringLiteral("发信方[123456]:x (成功率:100.00%, 误码率:0%)")));
 }
 
 void TestResultLogs::unwritableLog_data()
