@@ -338,7 +338,7 @@ void CTerminalTestDlg::QueueTextRefresh()
         m_pTextRefreshTimer = new QTimer(this);
         m_pTextRefreshTimer->setSingleShot(true);
         m_pTextRefreshTimer->setInterval(kRefreshMs);   // with the raw box's batches: one picture shows both
-        connect(m_pTextRefreshTimer, &QTimer::timeout, this, &CTerminalTestDlg::ShowPendingTexts);
+        connect(m_pTextRefreshTimer, &QTimer::timeout, this, &CTerminalTestDlg::RefreshDisplays);
         GateOperatorInput();
     }
     if (!m_pTextRefreshTimer->isActive())
@@ -359,6 +359,8 @@ void CTerminalTestDlg::ShowPendingText(int id)
 
 void CTerminalTestDlg::ShowPendingTexts()
 {
+    if (m_pTextRefreshTimer)
+        m_pTextRefreshTimer->stop();   // shown with the raw bytes' refresh
     const QHash<int, CControlText> pending = std::exchange(m_pendingTexts, {});
     for (auto kept = pending.cbegin(); kept != pending.cend(); ++kept)
         ShowText(m_controls.value(kept.key()), kept.value());

@@ -190,21 +190,27 @@ void CTerminalTestDlg::OnCommRxEvent(const CCommRxEvent &e)
 
 // Reports can change the window's texts thousands of times a second at the
 // line's top rate; painting each change would cost more than handling the
-// bytes. The window repaints at most once a refresh period: at once when it
-// has not painted for that long (the operator's typing shows without delay),
-// else when the period is over.
+// bytes. The window repaints at once when it has not painted for a while
+// (the operator's typing shows without delay), else when that while is over.
 void CTerminalTestDlg::QueueRepaint()
 {
     if (m_bRepaintQueued)
         return;
     m_bRepaintQueued = true;
-    const qint64 sinceLast = m_lastRepaint.isValid() ? m_lastRepaint.elapsed() : kRefreshMs;
-    QTimer::singleShot(int(qMax<qint64>(0, kRefreshMs - sinceLast)), this, [this] {
+    const qint64 sinceLast = m_lastRepaint.isValid() ? m_lastRepaint.elapsed() : kRepaintMs;
+    QTimer::singleShot(int(qMax<qint64>(0, kRepaintMs - sinceLast)), this, [this] {
         m_bRepaintQueued = false;
         m_lastRepaint.start();
         QEvent request(QEvent::UpdateRequest);
         QDialog::event(&request);
     });
+}
+
+// Raw bytes and control texts that change together show in one picture.
+void CTerminalTestDlg::RefreshDisplays()
+{
+    FlushRawDisplay();
+    ShowPendingTexts();
 }
 
 void CTerminalTestDlg::OnCommError(const QString &text)

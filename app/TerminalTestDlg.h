@@ -63,6 +63,7 @@ private:
     void OnPortLost();                      // the device went away
     void OnCommRxEvent(const CCommRxEvent &e);  // one OnCommRxByte per byte, in order
     void QueueRepaint();
+    void RefreshDisplays();                 // shows gathered bytes and kept texts
 
     // ---- The message map (app/MessageMap.cpp) ----------------------------
     // The one place that ties every control event to its handler.
@@ -265,9 +266,12 @@ private:
     // (a nested event loop) wait here, so that their order holds.
     QByteArray m_rxBacklog;
     bool m_bRxBusy = false;
-    // What the window shows follows the received bytes at most this often:
-    // gathered raw bytes, kept control texts and the repaint.
-    static constexpr int kRefreshMs = 40;
+    // What the window shows of the received data follows it this often:
+    // gathered raw bytes and kept control texts, shown together. A flooded
+    // line repaints no more often than that; the operator's own input may
+    // repaint up to every kRepaintMs.
+    static constexpr int kRefreshMs = 100;
+    static constexpr int kRepaintMs = 40;
     bool m_bRepaintQueued = false;
     QElapsedTimer m_lastRepaint;
     // Result logs: the notice is shown once until a record is written again.

@@ -322,7 +322,7 @@ void CTerminalTestDlg::ShowRawByte(std::uint8_t b)
         m_bRawFlushQueued = true;
         QTimer::singleShot(kRefreshMs, this, [this] {
             m_bRawFlushQueued = false;
-            FlushRawDisplay();
+            RefreshDisplays();
         });
     }
 }
