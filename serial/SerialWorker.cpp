@@ -3,6 +3,7 @@
 #include "CommError.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QThread>
 #include <cerrno>
 #include <cstdint>
@@ -12,8 +13,20 @@
 
 namespace {
 
-// Reads closer together than this reach the window as one.
-constexpr qint64 kGatherMs = 4;
+// After a delivery the device is left to gather bytes this long.
+constexpr int kGatherMs = 10;
+
+// QSerialPort reads whenever the device has bytes, a few at a time on a
+// fast line. Its read notifier is the only way to let the worker sleep
+// while the device gathers more; without one, every read is delivered.
+QSocketNotifier *ReadNotifierOf(const QSerialPort &port)
+{
+    for (QSocketNotifier *notifier : port.findChildren<QSocketNotifier *>()) {
+        if (notifier->type() == QSocketNotifier::Read)
+            return notifier;
+    }
+    return nullptr;
+}
 
 std::optional<QSerialPort::Parity> ParityFromLetter(char parity)
 {
@@ -61,7 +74,7 @@ CSerialWorker::CSerialWorker(QObject *pPortOwner, unsigned portnr)
 {
     m_gatherTimer.setSingleShot(true);
     m_gatherTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_gatherTimer, &QTimer::timeout, this, &CSerialWorker::DeliverInput);
+    connect(&m_gatherTimer, &QTimer::timeout, this, &CSerialWorker::ResumeReading);
 }
 
 CSerialWorker::~CSerialWorker() = default;
@@ -138,20 +151,26 @@ void CSerialWorker::SetDeliverySuspended(bool suspended)
     DeliverInput();
 }
 
-// At the line's top rate the device gives a read every two or three
-// milliseconds, and each delivery wakes the window. Reads that follow the
-// last delivery within a few milliseconds wait for the rest of that time and
-// go together: the window wakes half as often, and a few milliseconds are
-// nothing the operator could see.
+// At the line's top rate the device has a few bytes every millisecond or
+// two, and each delivery wakes the window. After a delivery the worker stops
+// reading for a few milliseconds; the device keeps what arrives meanwhile,
+// and the next read takes it all. A quiet line's first bytes go at once.
 void CSerialWorker::OnReadyRead()
 {
-    if (m_gatherTimer.isActive())
+    DeliverInput();
+    if (QSocketNotifier *notifier = ReadNotifierOf(*m_pPort)) {
+        notifier->setEnabled(false);
+        m_gatherTimer.start(kGatherMs);
+    }
+}
+
+// Bytes waiting in the device wake the notifier at once.
+void CSerialWorker::ResumeReading()
+{
+    if (!m_pPort)
         return;
-    const qint64 sinceLast = m_lastDelivery.isValid() ? m_lastDelivery.elapsed() : kGatherMs;
-    if (sinceLast >= kGatherMs)
-        DeliverInput();
-    else
-        m_gatherTimer.start(int(kGatherMs - sinceLast));
+    if (QSocketNotifier *notifier = ReadNotifierOf(*m_pPort))
+        notifier->setEnabled(true);
 }
 
 // Everything that has arrived goes to the owner in one event: one event per
@@ -164,7 +183,6 @@ void CSerialWorker::DeliverInput()
     if (bytes.isEmpty())
         return;
     QCoreApplication::postEvent(m_pPortOwner, new CCommRxEvent(m_nPortNumber, std::move(bytes)));
-    m_lastDelivery.start();
 }
 
 void CSerialWorker::Write(const QByteArray &bytes)

@@ -5,7 +5,6 @@
 
 #include "SerialPort.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QSet>
@@ -38,6 +37,7 @@ private:
     bool Configure(const SerialLineSettings &settings);
     void HoldRequestToSend();
     void OnReadyRead();
+    void ResumeReading();
     void OnErrorOccurred(QSerialPort::SerialPortError error);
     void DeliverInput();
     void HandleDeviceLoss(const QString &systemText);
@@ -53,6 +53,5 @@ private:
     bool m_bSuspended = false;
     bool m_bLossPending = false;
     QSet<QString> m_reportedCalls;   // one box per failing call while the port stays open
-    QTimer m_gatherTimer;            // holds reads that follow the last delivery closely
-    QElapsedTimer m_lastDelivery;
+    QTimer m_gatherTimer;            // reading rests this long after a delivery
 };
