@@ -6,6 +6,7 @@
 #include "SerialPort.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,7 @@ private slots:
 
     void deliversReceivedBytesInOrder_data();
     void deliversReceivedBytesInOrder();
+    void trickleIsGatheredIntoFewDeliveries();
     void writesExactBytes_data();
     void writesExactBytes();
     void writesInARowArriveWholeAndInOrder();
@@ -152,6 +154,32 @@ void TestSerialPort::deliversReceivedBytesInOrder()
     QTRY_COMPARE_WITH_TIMEOUT(m_owner->received.size(), sent.size(), 5000);
     QCOMPARE(m_owner->received, sent);
     QCOMPARE(m_owner->errors, QStringList());
+}
+
+// A fast line hands the worker a few bytes at a time. They reach the owner
+// whole and in order but in far fewer events than writes, and a quiet
+// line's first byte is not held back.
+void TestSerialPort::trickleIsGatheredIntoFewDeliveries()
+{
+    QVERIFY(OpenAndMonitor());
+    QVERIFY(m_pty->Write("!"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_owner->received, QByteArray("!"), 1000);
+
+    const QByteArray stream = EveryByteValue(4000);
+    constexpr int kPiece = 20;
+    QElapsedTimer writing;
+    writing.start();
+    for (int at = 0; at < stream.size(); at += kPiece) {
+        QVERIFY(m_pty->Write(stream.mid(at, kPiece)));
+        QThread::usleep(500);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_owner->received.size(), stream.size() + 1, 5000);
+    QCOMPARE(m_owner->received, "!" + stream);
+    // About one delivery per 10 ms of writing, however slow the machine.
+    const qint64 gathered = writing.elapsed() / 10 + 5;
+    const int writes = int(stream.size()) / kPiece;
+    QVERIFY2(m_owner->rxEvents <= qMin<qint64>(gathered, writes / 2),
+             qPrintable(QStringLiteral("%1 events in %2 ms").arg(m_owner->rxEvents).arg(writing.elapsed())));
 }
 
 void TestSerialPort::writesExactBytes_data()
