@@ -1,8 +1,9 @@
 #pragma once
-// What the window tests share: a shown main window with its probe, and a
-// watcher that answers the modal boxes the window raises.
+// What the window tests share: a shown main window with its probe, and the
+// window on a pseudo-terminal; boxes are answered by CModalBoxCloser.
 
 #include "DlgProbe.h"
+#include "ModalBoxCloser.h"
 #include "PtyPeer.h"
 
 #include <QAbstractButton>
@@ -25,37 +26,6 @@ struct CShownWindow {
     CTerminalTestDlg dlg;
     CTerminalTestDlgProbe probe{dlg};
     bool exposed = false;
-};
-
-// Dismisses every message box as it comes up, keeping its caption and text.
-class CModalBoxCloser {
-public:
-    struct Box {
-        QString caption;
-        QString text;
-    };
-
-    CModalBoxCloser()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start();
-    }
-
-    const QList<Box> &Boxes() const { return m_boxes; }
-
-private:
-    void Poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->buttons().isEmpty())
-            return;
-        m_boxes.append(Box{box->windowTitle(), box->text()});
-        box->buttons().constFirst()->click();
-    }
-
-    QTimer m_timer;
-    QList<Box> m_boxes;
 };
 
 // A window whose COM1 is a pseudo-terminal that the test plays the

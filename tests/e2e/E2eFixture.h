@@ -4,6 +4,7 @@
 // window with its real serial port, shown offscreen.
 
 #include "DlgProbe.h"
+#include "ModalBoxCloser.h"
 #include "Gbk.h"
 #include "LogRecord.h"
 #include "PtyPeer.h"
@@ -17,49 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-// Dismisses every modal box as it comes up and keeps its caption and text:
-// a box per event would stop an unattended run.
-class E2eBoxCloser {
-public:
-    struct Box {
-        QString caption;
-        QString text;
-    };
-
-    E2eBoxCloser()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start();
-    }
-    const QList<Box> &Boxes() const { return m_boxes; }
-    bool Saw(const QString &caption) const
-    {
-        for (const Box &box : m_boxes) {
-            if (box.caption == caption)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    void Poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        m_boxes.append(Box {modal->windowTitle(), box ? box->text() : QString()});
-        if (box && !box->buttons().isEmpty())
-            box->buttons().constFirst()->click();
-        else
-            modal->close();
-    }
-
-    QTimer m_timer;
-    QList<Box> m_boxes;
-};
 
 class E2eRig {
 public:
@@ -152,7 +110,7 @@ private:
     QString m_oldCurrent;
 
 public:
-    E2eBoxCloser boxes;
+    CModalBoxCloser boxes;
     SimProcess sim;
     CTerminalTestDlg dlg;
     CTerminalTestDlgProbe probe {dlg};

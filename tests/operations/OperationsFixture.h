@@ -3,6 +3,7 @@
 // a window with its probe, and the same window with a terminal on COM1.
 
 #include "DlgProbe.h"
+#include "ModalBoxCloser.h"
 #include "Frame.h"
 #include "Gbk.h"
 #include "PtyPeer.h"
@@ -117,34 +118,6 @@ public:
     PortLinkSandbox sandbox;
     PtyPeer peer{sandbox, 1};
     Console console;
-};
-
-// Closes every modal box as soon as it shows, and keeps the texts.
-class ModalBoxCloser {
-public:
-    ModalBoxCloser()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { CloseActiveBox(); });
-        m_timer.start(20);
-    }
-    const QStringList &Texts() const { return m_texts; }
-
-private:
-    void CloseActiveBox()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        QMessageBox *box = qobject_cast<QMessageBox *>(modal);
-        m_texts.append(box ? box->text() : modal->windowTitle());
-        if (QDialog *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-
-    QTimer m_timer;
-    QStringList m_texts;
 };
 
 } // namespace Ops

@@ -267,7 +267,7 @@ void TestRequests::tooLongMessage()
     console.SetText(IDC_MSG_TEXT, text);
     QVERIFY(console.Choose("IDC_MSG_TYPE", type));
 
-    ModalBoxCloser closer;
+    CModalBoxCloser closer;
     QVERIFY(console.Click("IDC_MSG_ONCE"));
     if (frameSize > 0) {
         QCOMPARE(line.peer.ReadExactly(frameSize).size(), frameSize);
