@@ -69,11 +69,3 @@ enum ControlId {
     IDC_BAUD_SET = 1144,
     IDC_BAUD_NEW = 1145,
 };
-
-// Window timers.
-enum TimerId {
-    TIMER_POS = 1,
-    TIMER_MSG = 2,
-    TIMER_MIXED = 3,
-    TIMER_COUNTDOWN = 4,
-};

@@ -3,6 +3,7 @@
 
 #include "TerminalTestDlg.h"
 
+#include "EditorText.h"
 #include "Gbk.h"
 
 #include <QAbstractButton>
@@ -14,17 +15,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTextBlock>
-#include <QTimer>
-#include <climits>
-#include <utility>
 
 namespace {
-
-// The original platform's timers never tick faster than this; a period of
-// 0 would otherwise spin the event loop.
-constexpr unsigned kMinTimerMs = 10;
 
 char FoldAscii(char c)
 {
@@ -95,32 +90,29 @@ void MoveCaretToSelectionEnd(QLineEdit *edit)
 
 } // namespace
 
-// Whoever is handed the widget finds the text the window means in it. The
-// window itself is never const, so showing a kept text here is sound. The
-// services below reach their widgets through m_controls: a button or a
-// list never holds a kept text, and the raw display asks for a button's
-// state once a byte.
 QWidget *CTerminalTestDlg::GetDlgItem(int id) const
 {
-    if (m_pendingTexts.contains(id))
-        const_cast<CTerminalTestDlg *>(this)->ShowPendingText(id);
+    SyncRawDisplay(id);
     return m_controls.value(id);
 }
 
 void CTerminalTestDlg::SetDlgItemText(int id, const QByteArray &gbkText)
 {
-    if (DefersText(id)) {
-        m_pendingTexts.insert(id, AsControlHolds(m_controls.value(id), gbkText));
-        QueueTextRefresh();
-        return;
-    }
     SyncRawDisplay(id);
-    QWidget *w = m_controls.value(id);
-    if (auto *box = qobject_cast<QPlainTextEdit *>(w))
+    ShowControlText(m_controls.value(id), gbkText);
+}
+
+// The caret of an edit box filled by the program stands at the start, as on
+// the original platform: a long text shows its beginning.
+void CTerminalTestDlg::ShowControlText(QWidget *w, const QByteArray &gbkText)
+{
+    const QScopedValueRollback<bool> programSet(m_bProgramSetsText, true);
+    if (auto *box = qobject_cast<QPlainTextEdit *>(w)) {
         box->setPlainText(ToEditorText(gbkText));
-    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+    } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
         edit->setText(Gbk::ToUnicode(gbkText));
-    else if (auto *label = qobject_cast<QLabel *>(w))
+        edit->setCursorPosition(0);
+    } else if (auto *label = qobject_cast<QLabel *>(w))
         label->setText(Gbk::ToUnicode(gbkText));
     else if (auto *button = qobject_cast<QAbstractButton *>(w))
         button->setText(Gbk::ToUnicode(gbkText));
@@ -132,8 +124,6 @@ void CTerminalTestDlg::SetDlgItemText(int id, const QByteArray &gbkText)
 
 QByteArray CTerminalTestDlg::GetDlgItemText(int id) const
 {
-    if (const auto kept = m_pendingTexts.constFind(id); kept != m_pendingTexts.cend())
-        return kept->text;
     SyncRawDisplay(id);
     const QWidget *w = m_controls.value(id);
     if (auto *box = qobject_cast<const QPlainTextEdit *>(w))
@@ -151,36 +141,9 @@ QByteArray CTerminalTestDlg::GetDlgItemText(int id) const
     return {};
 }
 
-void CTerminalTestDlg::InsertAtCaret(int id, const QByteArray &gbkText)
-{
-    QWidget *w = m_controls.value(id);
-    if (!qobject_cast<QPlainTextEdit *>(w) && !qobject_cast<QLineEdit *>(w))
-        return;
-    if (DefersText(id)) {
-        auto kept = m_pendingTexts.find(id);
-        if (kept == m_pendingTexts.end())
-            kept = m_pendingTexts.insert(id, CurrentText(w));
-        InsertIntoText(*kept, w, gbkText);
-        QueueTextRefresh();
-        return;
-    }
-    SyncRawDisplay(id);
-    if (auto *box = qobject_cast<QPlainTextEdit *>(w)) {
-        QTextDocument *doc = box->document();
-        const bool undo = doc->isUndoRedoEnabled();
-        doc->setUndoRedoEnabled(false);
-        QTextCursor caret = box->textCursor();
-        caret.insertText(ToEditorText(gbkText));
-        box->setTextCursor(caret);
-        doc->setUndoRedoEnabled(undo);
-    } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-        edit->insert(Gbk::ToUnicode(gbkText));
-    }
-}
-
 void CTerminalTestDlg::CancelSelection(int id)
 {
-    SyncControl(id);
+    SyncRawDisplay(id);
     QWidget *w = m_controls.value(id);
     if (auto *box = qobject_cast<QPlainTextEdit *>(w))
         MoveCaretToSelectionEnd(box);
@@ -190,7 +153,7 @@ void CTerminalTestDlg::CancelSelection(int id)
 
 int CTerminalTestDlg::GetLineCount(int id) const
 {
-    SyncControl(id);
+    SyncRawDisplay(id);
     const QWidget *w = m_controls.value(id);
     if (auto *box = qobject_cast<const QPlainTextEdit *>(w))
         return VisualLineCount(box);
@@ -205,7 +168,6 @@ bool CTerminalTestDlg::IsDlgButtonChecked(int id) const
 
 void CTerminalTestDlg::EnableDlgItem(int id, bool enable)
 {
-    SyncControl(id);
     if (QWidget *w = m_controls.value(id))
         w->setEnabled(enable);
 }
@@ -277,44 +239,11 @@ QByteArray CTerminalTestDlg::GetSelectedItemText(int id) const
     return GetListItemText(id, GetListSelection(id));
 }
 
-void CTerminalTestDlg::SetTimer(int id, unsigned periodMs)
-{
-    QTimer *&timer = m_timers[id];
-    if (!timer) {
-        timer = new QTimer(this);
-        timer->setTimerType(Qt::PreciseTimer);
-        connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
-    }
-    timer->start(int(qBound(kMinTimerMs, periodMs, unsigned(INT_MAX))));
-}
-
-void CTerminalTestDlg::KillTimer(int id)
-{
-    if (QTimer *timer = m_timers.value(id))
-        timer->stop();
-}
-
-bool CTerminalTestDlg::IsTimerRunning(int id) const
-{
-    const QTimer *timer = m_timers.value(id);
-    return timer && timer->isActive();
-}
-
 void CTerminalTestDlg::MessageBox(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
                     QMessageBox::Ok, this);
     box.exec();
-}
-
-void CTerminalTestDlg::ShowNotice(const QString &text)
-{
-    m_pNoticeLine->setText(text);
-}
-
-void CTerminalTestDlg::ClearNotice()
-{
-    m_pNoticeLine->clear();
 }
 
 // The box's text and the bytes received are one stream: anything that
@@ -325,60 +254,4 @@ void CTerminalTestDlg::SyncRawDisplay(int id) const
 {
     if (id == IDC_RAW_RECV && !m_strRawPending.isEmpty())
         const_cast<CTerminalTestDlg *>(this)->FlushRawDisplay();
-}
-
-bool CTerminalTestDlg::DefersText(int id) const
-{
-    return id != IDC_RAW_RECV && TakesTextLate(m_controls.value(id));
-}
-
-void CTerminalTestDlg::QueueTextRefresh()
-{
-    if (!m_pTextRefreshTimer) {
-        m_pTextRefreshTimer = new QTimer(this);
-        m_pTextRefreshTimer->setSingleShot(true);
-        m_pTextRefreshTimer->setInterval(kRefreshMs);   // with the raw box's batches: one picture shows both
-        connect(m_pTextRefreshTimer, &QTimer::timeout, this, &CTerminalTestDlg::RefreshDisplays);
-        GateOperatorInput();
-    }
-    if (!m_pTextRefreshTimer->isActive())
-        m_pTextRefreshTimer->start();
-}
-
-void CTerminalTestDlg::ShowPendingText(int id)
-{
-    const auto kept = m_pendingTexts.constFind(id);
-    if (kept == m_pendingTexts.cend())
-        return;
-    const CControlText text = *kept;
-    m_pendingTexts.erase(kept);
-    ShowText(m_controls.value(id), text);
-    if (m_pendingTexts.isEmpty())
-        m_pTextRefreshTimer->stop();
-}
-
-void CTerminalTestDlg::ShowPendingTexts()
-{
-    if (m_pTextRefreshTimer)
-        m_pTextRefreshTimer->stop();   // shown with the raw bytes' refresh
-    const QHash<int, CControlText> pending = std::exchange(m_pendingTexts, {});
-    for (auto kept = pending.cbegin(); kept != pending.cend(); ++kept)
-        ShowText(m_controls.value(kept.key()), kept.value());
-}
-
-void CTerminalTestDlg::GateOperatorInput()
-{
-    auto *gate = new CTextInputGate([this](int id) { ShowPendingText(id); });
-    m_pTextInputGate.reset(gate);
-    for (auto control = m_controls.cbegin(); control != m_controls.cend(); ++control) {
-        if (DefersText(control.key()))
-            gate->Watch(control.value(), control.key());
-    }
-}
-
-void CTerminalTestDlg::SyncControl(int id) const
-{
-    SyncRawDisplay(id);
-    if (m_pendingTexts.contains(id))
-        const_cast<CTerminalTestDlg *>(this)->ShowPendingText(id);
 }

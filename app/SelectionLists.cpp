@@ -24,18 +24,18 @@ QByteArray GbkText(const char *utf8Text)
 
 void CTerminalTestDlg::FillBeams()
 {
-    m_strBeam = FillSelectionList(IDC_BEAM, GbkTexts({"0", "1", "2", "3", "4", "5", "6"}), "1", 1);
+    m_session.Inputs().beam = FillSelectionList(IDC_BEAM, GbkTexts({"0", "1", "2", "3", "4", "5", "6"}), "1", 1);
 }
 
 // The list sorts itself: it shows 代码, 汉字, 混发.
 void CTerminalTestDlg::FillMessageTypes()
 {
-    m_strMsgType = FillSelectionList(IDC_MSG_TYPE, GbkTexts({"混发", "代码", "汉字"}), GbkText("混发"), 0);
+    m_session.Inputs().msgType = FillSelectionList(IDC_MSG_TYPE, GbkTexts({"混发", "代码", "汉字"}), GbkText("混发"), 0);
 }
 
 void CTerminalTestDlg::FillTestMethods()
 {
-    m_strTestMethod = FillSelectionList(
+    FillSelectionList(
         IDC_TEST_METHOD, GbkTexts({"普通模式", "连续通信", "连续定位", "混合测试"}), GbkText("普通模式"), 0);
 }
 

@@ -83,7 +83,14 @@ QLabel *CreateNoticeLine(QWidget *dialog, const QRect &geometry)
 } // namespace
 
 CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
-    : QDialog(pParent), m_pUi(new Ui::CTerminalTestDlg), m_hIcon(MainFrameIcon())
+    : QDialog(pParent),
+      m_pUi(new Ui::CTerminalTestDlg),
+      m_hIcon(MainFrameIcon()),
+      m_timers([this](int id) { m_session.OnTimer(id); }),
+      m_session(m_timers, [this](const unsigned char *bytes, int length) {
+          return m_Port.WriteBytes(bytes, length) ? m_Port.LastWriteId() : std::uint64_t(0);
+      }),
+      m_view([this](QWidget *control, const QByteArray &gbkText) { ShowControlText(control, gbkText); })
 {
     m_pUi->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -99,12 +106,13 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
 
     m_controls = CollectControls(this);
     ConnectHandlers();
+    ConnectInputs();
     OnInitDialog();
 }
 
 CTerminalTestDlg::~CTerminalTestDlg()
 {
-    WriteHeldRecords();   // a box raised while a read was handled may be up still
+    m_session.EndRead();   // a box raised while a read was handled may be up still
     delete m_pUi;
 }
 
@@ -119,8 +127,53 @@ void CTerminalTestDlg::OnInitDialog()
     FillBaudRates();
     FillMessageTypes();
     FillTestMethods();
-    m_nSuppressCount = 0;
-    SetDlgItemText(IDC_SUPPRESS_COUNT, "0");
+    NameGroupBoxes();
+    SetDlgItemText(IDC_SUPPRESS_COUNT, m_session.Counters().SuppressText().Text());
+    BindSessionToView();
+}
+
+// Every text the session keeps has its control. Readers (requests, log
+// records) read the session, never a control.
+void CTerminalTestDlg::BindSessionToView()
+{
+    const CTestCounters &counters = m_session.Counters();
+    const struct {
+        int id;
+        const CShownText &text;
+    } bindings[] = {
+        {IDC_LOCAL_ADDR, m_session.LocalAddr()},
+        {IDC_SERVICE_FREQ, m_session.ServiceFreqText()},
+        {IDC_POS_RESULT, m_session.PosResult()},
+        {IDC_MSG_RECV, m_session.MsgRecv()},
+        {IDC_TIME, m_session.TimeText()},
+        {IDC_FEEDBACK, m_session.FeedbackText()},
+        {IDC_POS_REQ, counters.PosRequestText()},
+        {IDC_POS_OK, counters.PosSuccessText()},
+        {IDC_POS_RATE, counters.PosRateText()},
+        {IDC_MSG_TX, counters.MsgTxText()},
+        {IDC_MSG_RX, counters.MsgRxText()},
+        {IDC_MSG_RATE, counters.MsgRateText()},
+        {IDC_BER_COUNT, counters.CrcErrorText()},
+        {IDC_BER, counters.ErrorRateText()},
+        {IDC_SUPPRESS_COUNT, counters.SuppressText()},
+        {IDC_COUNTDOWN, m_session.Scheduler().CountdownText()},
+    };
+    for (const auto &binding : bindings)
+        m_view.Bind(m_controls.value(binding.id), binding.text);
+    for (int beam = 0; beam < 10; ++beam)
+        m_view.Bind(m_controls.value(IDC_BEAM1 + beam), m_session.BeamLevel(beam));
+    m_view.Bind(m_pNoticeLine, m_session.Notice(), [](QWidget *line, const QByteArray &utf8) {
+        static_cast<QLabel *>(line)->setText(QString::fromUtf8(utf8));
+    });
+    connect(&m_session, &CTerminalSession::changed, this, &CTerminalTestDlg::QueueRefresh);
+}
+
+// A screen reader names a group box by its own title; without a name of its
+// own, Qt would name a nested box after the box around it.
+void CTerminalTestDlg::NameGroupBoxes()
+{
+    for (QGroupBox *group : findChildren<QGroupBox *>())
+        group->setAccessibleName(group->title());
 }
 
 void CTerminalTestDlg::CreateFonts()
@@ -179,13 +232,29 @@ void CTerminalTestDlg::OnCommRxEvent(const CCommRxEvent &e)
     if (m_bRxBusy)
         return;
     m_bRxBusy = true;
+    m_session.BeginRead();
     while (!m_rxBacklog.isEmpty()) {
         const QByteArray bytes = std::exchange(m_rxBacklog, QByteArray());
         for (char c : bytes)
             OnCommRxByte(std::uint8_t(c), e.PortNumber());
     }
     m_bRxBusy = false;
-    WriteHeldRecords();
+    m_session.EndRead();
+}
+
+// Received bytes and the session's texts show together, ten times a second
+// at most: nobody reads faster, and laying out a text per report would cost
+// more than the report.
+void CTerminalTestDlg::QueueRefresh()
+{
+    if (!m_pRefreshTimer) {
+        m_pRefreshTimer = new QTimer(this);
+        m_pRefreshTimer->setSingleShot(true);
+        m_pRefreshTimer->setInterval(kRefreshMs);
+        connect(m_pRefreshTimer, &QTimer::timeout, this, &CTerminalTestDlg::RefreshDisplays);
+    }
+    if (!m_pRefreshTimer->isActive())
+        m_pRefreshTimer->start();
 }
 
 // Reports can change the window's texts thousands of times a second at the
@@ -206,11 +275,12 @@ void CTerminalTestDlg::QueueRepaint()
     });
 }
 
-// Raw bytes and control texts that change together show in one picture.
 void CTerminalTestDlg::RefreshDisplays()
 {
+    if (m_pRefreshTimer)
+        m_pRefreshTimer->stop();
     FlushRawDisplay();
-    ShowPendingTexts();
+    m_view.Refresh();
 }
 
 void CTerminalTestDlg::OnCommError(const QString &text)
@@ -220,10 +290,9 @@ void CTerminalTestDlg::OnCommError(const QString &text)
 
 void CTerminalTestDlg::OnPortLost()
 {
-    if (!m_bPortOpen)
+    if (!m_session.IsPortOpen())
         return;
-    m_Port.Close();
-    m_bPortOpen = 0;
+    CloseSerial();
     EnablePortControls(true);
     UpdatePortToolTips();
 }

@@ -1,14 +1,16 @@
 #pragma once
-// The main window. It owns every piece of the console's state and runs every
-// handler on its own thread: control events, window timers and the bytes that
-// the serial worker posts. Its operations are split across files by concern;
-// each group below names the file that holds it.
+// The main window: the view of one terminal session. It holds its controls,
+// its handlers and the session it shows; the session (testctl/) holds what
+// the terminal said, the counts, the test methods and the result logs.
+// Received bytes, control events and timer ticks all run on the window's
+// thread. The operations are split across files by concern; each group
+// below names the file that holds it.
 
-#include "AppendFile.h"
 #include "ControlIds.h"
-#include "ControlTexts.h"
-#include "RxAssembler.h"
 #include "SerialPort.h"
+#include "StateView.h"
+#include "TerminalSession.h"
+#include "TestTimers.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -20,9 +22,7 @@
 #include <QStringDecoder>
 #include <cstdint>
 
-class QComboBox;
 class QLabel;
-class QPlainTextEdit;
 class QTimer;
 class QWidget;
 
@@ -38,9 +38,16 @@ public:
     ~CTerminalTestDlg() override;
 
     // ---- Received data (console/RawDisplay.cpp) --------------------------
-    // One received byte: shown in the raw receive box, then fed to the
-    // receive assembler, which dispatches intact frames to the decoders.
+    // One received byte: shown in the raw receive box, then handed to the
+    // session, whose assembler passes intact frames to the decoders.
     void OnCommRxByte(std::uint8_t b, unsigned portnr);
+
+    // What the window shows, for tests and the benchmarks.
+    CTerminalSession &Session() { return m_session; }
+    const CQtTestTimers &Timers() const { return m_timers; }
+    CSerialPort &Port() { return m_Port; }
+    // Shows at once what the session changed since the last refresh.
+    void RefreshDisplays();
 
 protected:
     // ---- Start-up and lifecycle (app/TerminalTestDlg.cpp) ----------------
@@ -52,28 +59,32 @@ protected:
     void reject() override;                        // Escape does nothing; close box ends
 
 private:
-    friend class CTerminalTestDlgProbe; // tests read the state through it
+    friend class CTerminalTestDlgProbe; // tests call handlers through it
 
     // ---- Start-up and lifecycle (app/TerminalTestDlg.cpp) ----------------
     void OnInitDialog();
     void CreateFonts();
     void PaintTextControlsOpaque();
+    void NameGroupBoxes();
+    void BindSessionToView();
     void ShowAboutBox();
     void OnCommError(const QString &text);  // the "Application Error" box
     void OnPortLost();                      // the device went away
     void OnCommRxEvent(const CCommRxEvent &e);  // one OnCommRxByte per byte, in order
+    void QueueRefresh();
     void QueueRepaint();
-    void RefreshDisplays();                 // shows gathered bytes and kept texts
 
     // ---- The message map (app/MessageMap.cpp) ----------------------------
     // The one place that ties every control event to its handler.
     void ConnectHandlers();
+    void ConnectInputs();   // what the operator types reaches the session
+    void OnInputFilled(FilledInput input, const QByteArray &gbkText);
 
     // ---- Window toolkit services (app/DialogServices.cpp) ----------------
     QWidget *GetDlgItem(int id) const;
     void SetDlgItemText(int id, const QByteArray &gbkText);
+    void ShowControlText(QWidget *control, const QByteArray &gbkText);
     QByteArray GetDlgItemText(int id) const;                // multi-line boxes give CR LF breaks
-    void InsertAtCaret(int id, const QByteArray &gbkText);  // no undo record
     void CancelSelection(int id);                           // caret to selection end, scrolled
     int GetLineCount(int id) const;                         // wrapped lines included
     bool IsDlgButtonChecked(int id) const;
@@ -87,30 +98,9 @@ private:
     int GetListSelection(int id) const;
     QByteArray GetListItemText(int id, int index) const;
     QByteArray GetSelectedItemText(int id) const;           // empty when nothing is selected
-    // Window timers: starting a running id restarts its period; expired
-    // ticks of one timer arrive as one.
-    void SetTimer(int id, unsigned periodMs);
-    void KillTimer(int id);
-    bool IsTimerRunning(int id) const;
-    void OnTimer(int id);                                   // testctl/TestMethods.cpp
     void MessageBox(const QString &text);                   // modal, application title, OK
-    // A notice line in the window for trouble that must not raise a box per event.
-    void ShowNotice(const QString &text);
-    void ClearNotice();
     // Whatever touches the raw receive box first shows the bytes still pending.
     void SyncRawDisplay(int id) const;
-    // Texts the program gives labels and edit boxes (not the raw receive
-    // box, which gathers its own) wait here and reach the widgets at the
-    // next refresh; every service reads and acts on the kept text.
-    bool DefersText(int id) const;
-    void QueueTextRefresh();
-    void ShowPendingText(int id);          // that control's text, now
-    void ShowPendingTexts();               // the refresh
-    void GateOperatorInput();
-    void SyncControl(int id) const;        // before a service touches a widget
-    QHash<int, CControlText> m_pendingTexts;
-    QTimer *m_pTextRefreshTimer = nullptr;
-    QScopedPointer<QObject> m_pTextInputGate;   // gone before the widgets it watches
 
     // ---- Port panel (console/PortPanel.cpp) -----------------------------
     void FillPortLists();
@@ -142,123 +132,37 @@ private:
     void ShowRawByte(std::uint8_t b);   // gathers; shown at the next flush
     void FlushRawDisplay();             // before anything reads or clears the box
     void AppendRawText(QString text, int pieceLength);  // the 20-line rule over a batch
-    void DispatchFrame(const QByteArray &frame);
 
-    // ---- Decoders (app/Decoders.cpp) -------------------------------------
-    void DecodeDWXX(const QByteArray &frame);
-    void DecodeICXX(const QByteArray &frame);
-    void DecodeSJXX(const QByteArray &frame);
-    void DecodeTXXX(const QByteArray &frame);
-    void DecodeZJXX(const QByteArray &frame);
-    void DecodeFKXX(const QByteArray &frame);
-    void OnMsgRecvClear();
-
-    // ---- Requests (app/Requests.cpp) -------------------------------------
-    void SendPositioningRequest();
-    void SendMessageRequest();
-    void RestartCountdown();
-    // Hands a built frame to the port through m_TxBuffer; false when the
-    // port refused it (reported to the operator).
-    bool WriteFrame(const QByteArray &frame);
-    std::uint32_t ReadMessageRecipient();   // fills an empty IDC_MSG_DEST with the local address
-    void RefuseMessage(const QString &reason);
-    bool m_bWriteFailureShown = false;      // the notice of a refused write is up
-    bool m_bRefusalBoxOpen = false;         // a timer tick must not stack a second box
-
-    // ---- Device commands (app/DeviceCommands.cpp) ------------------------
-    void SendCardCheck();
-    void SendSignalCheck();
-    void SendTimeOutput();
-    void SendBeamSetting();
-    void SendBaudSetting();
-    void OnBeamChange();
-    void OnBaudNewChange();
-
-    // ---- Test methods (testctl/TestMethods.cpp) -------------------------
+    // ---- Operator actions forwarded to the session (app/MessageMap.cpp) ---
     void OnTestMethodChange();
-    void CountdownTick();
-    void ComputeTestPeriod();
-
-    // ---- Counters (testctl/Counters.cpp) ---------------------------------
-    void UpdatePosStats();
-    void UpdateMsgStats();
-    void UpdateErrorStats();
-    void OnPosClear();
-    void OnMsgClear();
-    void OnSuppressClear();
-
-    // ---- Result logs (testctl/ResultLogs.cpp) -----------------------------
-    void AppendPositionRecord(const QByteArray &result);
-    void AppendMessageRecord(const QByteArray &sender, const QByteArray &text);
-    // A result log: its file, and the records that wait for the end of the
-    // read being handled.
-    struct CResultLog {
-        CAppendFile file;
-        QString heldFileName;
-        QByteArray heldBytes;
-    };
-    void AppendLogRecord(CResultLog &log, const QByteArray &gbkSuffix, const QByteArray &record);
-    void WriteHeldRecords();
-    void WriteHeldRecords(CResultLog &log);
-    void ReportLogOutcome(const QString &failure);   // empty: the record went through
+    void ShowTestMethodControls();
 
     // ---- State ------------------------------------------------------------
     Ui::CTerminalTestDlg *m_pUi = nullptr;
     QHash<int, QWidget *> m_controls;      // id -> widget, filled at start-up
-    QHash<int, QTimer *> m_timers;         // window timers by id
     QLabel *m_pNoticeLine = nullptr;
 
     QFont m_fontStats;
     QFont m_fontCountdown;
     QIcon m_hIcon;
 
-    QByteArray m_strLocalAddrHex;
-    CRxAssembler m_rxAssembler;            // m_nRxPos, m_nRxXor, m_nRxLen, m_strRxFrame
-    int m_nPosRequests = 0;
-    int m_nPosSuccesses = 0;
-    float m_fPosSuccessRate = 0;
-    int m_nMsgTx = 0;
-    int m_nMsgRx = 0;
-    int m_nSuppressCount = 0;
-    float m_fMsgSuccessRate = 0;
-    int m_nMsgCrcErrors = 0;
-    float m_fMsgErrorRate = 0;
-    int m_nMixedTurn = 0;
-    QByteArray m_strBeamLevel[10];
-    QByteArray m_strRawSend;
+    // The session's timers tick on the window's thread; both outlive the
+    // view, which reads the session on every refresh.
+    CQtTestTimers m_timers;
     CSerialPort m_Port;
-    int m_bPortOpen = 0;
-    QByteArray m_strLocalAddr;
-    QByteArray m_strServiceFreq;
-    QByteArray m_strBeam;
-    QByteArray m_strBaudNew;
-    int m_nServiceFreq = 0;
+    CTerminalSession m_session;
+    CStateView m_view;
+
+    // The port panel.
     QByteArray m_strPortMessage;
-    std::uint32_t m_nTestPeriod = 0;
     int m_nPort = 1;
     int m_nBaud = 115200;
     char m_cParity = 'N';
     int m_nDataBits = 8;
     int m_nStopBits = 1;
-    QByteArray m_strMsgType;
-    QByteArray m_strIfCodingValue;     // quoted by the BIAN feedback; no control sets it
-    QByteArray m_strThresholdValue;    // quoted by the YUZH feedback; no control sets it
-    QByteArray m_strPosResult;
-    QByteArray m_strMsgText;
-    QByteArray m_strTimeText;
-    QByteArray m_strTestMethod;
-    std::uint32_t m_nCountdown = 0;
-    unsigned char m_TxBuffer[1024] = {};
-    QByteArray m_strMsgSend;
-    QByteArray m_strMsgDest;
-    QByteArray m_strSerialNo;
-    QByteArray m_strPosRateText;
-    QByteArray m_strMsgRateText;
-    QByteArray m_strBerText;
 
     // Raw display: text gathered since the last flush.
     QByteArray m_strRawPending;
-    bool m_bRawFlushQueued = false;
     bool m_bRawPendingHex = false;         // the view the pending bytes were received in
     bool m_bRawLastWasCr = false;          // a CR LF pair makes one line break
     QStringDecoder m_rawDecoder{"GBK"};    // keeps a character split across reads
@@ -267,15 +171,13 @@ private:
     QByteArray m_rxBacklog;
     bool m_bRxBusy = false;
     // What the window shows of the received data follows it this often:
-    // gathered raw bytes and kept control texts, shown together. A flooded
+    // gathered raw bytes and the session's texts, shown together. A flooded
     // line repaints no more often than that; the operator's own input may
     // repaint up to every kRepaintMs.
     static constexpr int kRefreshMs = 100;
     static constexpr int kRepaintMs = 40;
+    QTimer *m_pRefreshTimer = nullptr;
+    bool m_bProgramSetsText = false;       // a text change that is not the operator's
     bool m_bRepaintQueued = false;
     QElapsedTimer m_lastRepaint;
-    // Result logs: the notice is shown once until a record is written again.
-    bool m_bLogFailureShown = false;
-    CResultLog m_positionLog;
-    CResultLog m_messageLog;
 };

@@ -41,7 +41,7 @@ bool CConsoleOnLine::Open(int comNumber, int baud)
     port->setCurrentIndex(port->findText(QStringLiteral("COM%1").arg(comNumber)));
     rate->setCurrentIndex(rate->findText(QString::number(baud)));
     ClickButton(IDC_OPEN);
-    return m_probe.m_bPortOpen() != 0;
+    return m_probe.PortOpen() != 0;
 }
 
 void CConsoleOnLine::ClickButton(int id)
@@ -53,15 +53,15 @@ bool CConsoleOnLine::LearnCard(int timeoutMs)
 {
     ClickButton(IDC_IC_CHECK);
     const QDeadlineTimer deadline(timeoutMs);
-    while (m_probe.m_strLocalAddrHex().isEmpty() && !deadline.hasExpired())
+    while (m_probe.Session().LocalAddrHex().isEmpty() && !deadline.hasExpired())
         RunEventLoop(20);
-    return !m_probe.m_strLocalAddrHex().isEmpty();
+    return !m_probe.Session().LocalAddrHex().isEmpty();
 }
 
 void CConsoleOnLine::ChooseTestMethod(const QString &name)
 {
     auto *list = m_probe.Control<QComboBox>("IDC_TEST_METHOD");
-    m_nSuppressionsBefore += m_probe.m_nSuppressCount();
+    m_nSuppressionsBefore += m_probe.Counters().SuppressCount();
     const int index = list->findText(name);
     list->setCurrentIndex(index);
     emit list->activated(index);
@@ -82,7 +82,7 @@ bool CConsoleOnLine::Drain(int timeoutMs)
     qint64 bytesSeen = -1;
     while (!deadline.hasExpired()) {
         RunEventLoop(100);
-        const bool quiet = m_probe.m_Port().IsInputEmpty() && m_nBytes == bytesSeen;
+        const bool quiet = m_probe.Port().IsInputEmpty() && m_nBytes == bytesSeen;
         bytesSeen = m_nBytes;
         if (quiet)
             return true;
@@ -93,12 +93,12 @@ bool CConsoleOnLine::Drain(int timeoutMs)
 ConsoleCounts CConsoleOnLine::Counts()
 {
     ConsoleCounts counts;
-    counts.posRequests = m_probe.m_nPosRequests();
-    counts.posSuccesses = m_probe.m_nPosSuccesses();
-    counts.msgTx = m_probe.m_nMsgTx();
-    counts.msgRx = m_probe.m_nMsgRx();
-    counts.msgCrcErrors = m_probe.m_nMsgCrcErrors();
-    counts.suppressions = m_nSuppressionsBefore + m_probe.m_nSuppressCount();
+    counts.posRequests = m_probe.Counters().PosRequests();
+    counts.posSuccesses = m_probe.Counters().PosSuccesses();
+    counts.msgTx = m_probe.Counters().MsgTx();
+    counts.msgRx = m_probe.Counters().MsgRx();
+    counts.msgCrcErrors = m_probe.Counters().MsgCrcErrors();
+    counts.suppressions = m_nSuppressionsBefore + m_probe.Counters().SuppressCount();
     return counts;
 }
 
@@ -106,7 +106,7 @@ QJsonObject EndRun(CConsoleOnLine &console, CSimChild &sim, bool *drained)
 {
     const QJsonObject counts = sim.End();
     *drained = console.Drain(10000);
-    if (console.Probe().m_bPortOpen())
+    if (console.Probe().PortOpen())
         console.ClickButton(IDC_OPEN);
     sim.ReleaseLine();
     return counts;

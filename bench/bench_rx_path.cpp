@@ -62,8 +62,8 @@ PathRun RunPath(bool hexView, int streamBytes)
         probe.Control<QAbstractButton>("IDC_HEX_RECV")->click();
 
     PostInReads(dlg, MakeReportStream(kWarmUpBytes, 7), 7);
-    const int positionsBefore = probe.m_nPosSuccesses();
-    const int messagesBefore = probe.m_nMsgRx() + probe.m_nMsgCrcErrors();
+    const int positionsBefore = probe.Counters().PosSuccesses();
+    const int messagesBefore = probe.Counters().MsgRx() + probe.Counters().MsgCrcErrors();
 
     ReportStreamCounts expected;
     const QByteArray stream = MakeReportStream(streamBytes, 1, &expected);
@@ -74,8 +74,8 @@ PathRun RunPath(bool hexView, int streamBytes)
     run.seconds = timer.nsecsElapsed() / 1e9;
     run.bytes = stream.size();
 
-    const int positions = probe.m_nPosSuccesses() - positionsBefore;
-    const int messages = probe.m_nMsgRx() + probe.m_nMsgCrcErrors() - messagesBefore;
+    const int positions = probe.Counters().PosSuccesses() - positionsBefore;
+    const int messages = probe.Counters().MsgRx() + probe.Counters().MsgCrcErrors() - messagesBefore;
     run.allCounted = positions == expected.dwxx && messages == expected.txxx;
     if (!run.allCounted)
         std::printf("rx path: counted %d positions of %d and %d messages of %d\n", positions, expected.dwxx,

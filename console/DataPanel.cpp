@@ -3,6 +3,7 @@
 
 #include "TerminalTestDlg.h"
 
+#include "EditorText.h"
 #include "Gbk.h"
 #include "HexText.h"
 
@@ -41,15 +42,28 @@ QString SendPlainText(CSerialPort &port, const QByteArray &text)
     return {};
 }
 
+// "?" would stand in for what the operator typed.
+QString UnencodableRefusal(const Gbk::Unencodable &unencodable)
+{
+    return QStringLiteral("发送数据第%1个字符“%2”无法以GBK发送，未发送。")
+        .arg(unencodable.position)
+        .arg(unencodable.character);
+}
+
 } // namespace
 
 void CTerminalTestDlg::OnSendRaw()
 {
-    if (!m_bPortOpen)
+    if (!m_session.IsPortOpen())
         return;
-    m_strRawSend = GetDlgItemText(IDC_RAW_SEND);
-    const QString refusal = IsDlgButtonChecked(IDC_HEX_SEND) ? SendHexText(m_Port, m_strRawSend)
-                                                             : SendPlainText(m_Port, m_strRawSend);
+    const COperatorText typed = TypedEditorText(qobject_cast<QPlainTextEdit *>(GetDlgItem(IDC_RAW_SEND))->toPlainText());
+    QString refusal;
+    if (!typed.Encodable())
+        refusal = UnencodableRefusal(typed.unencodable);
+    else if (IsDlgButtonChecked(IDC_HEX_SEND))
+        refusal = SendHexText(m_Port, typed.gbk);
+    else
+        refusal = SendPlainText(m_Port, typed.gbk);
     if (!refusal.isEmpty())
         MessageBox(refusal);
 }
@@ -59,14 +73,16 @@ void CTerminalTestDlg::OnClearRaw()
     SetDlgItemText(IDC_RAW_RECV, QByteArray());
 }
 
+// The box shows its text converted at once, so whatever the operator puts
+// in next lands in the converted text.
 void CTerminalTestDlg::OnHexSendToggled()
 {
-    m_strRawSend = GetDlgItemText(IDC_RAW_SEND);
+    QByteArray text = GetDlgItemText(IDC_RAW_SEND);
     if (IsDlgButtonChecked(IDC_HEX_SEND))
-        BytesToHexText(m_strRawSend);
+        BytesToHexText(text);
     else
-        HexTextToByteString(m_strRawSend);
-    SetDlgItemText(IDC_RAW_SEND, m_strRawSend);
+        HexTextToByteString(text);
+    SetDlgItemText(IDC_RAW_SEND, text);
 }
 
 // Bytes received from now on follow the converted text, in the new view.

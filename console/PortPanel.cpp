@@ -69,7 +69,7 @@ void CTerminalTestDlg::FillPortLists()
 
 void CTerminalTestDlg::FillBaudRates()
 {
-    m_strBaudNew = FillSelectionList(
+    m_session.Inputs().baudNew = FillSelectionList(
         IDC_BAUD_NEW, NumberEntries({1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200}), "19200", 3);
 }
 
@@ -93,11 +93,11 @@ void CTerminalTestDlg::EnablePortControls(bool enable)
 
 void CTerminalTestDlg::OnOpenClose()
 {
-    if (!m_bPortOpen)
+    if (!m_session.IsPortOpen())
         OpenSerial();
     else
         CloseSerial();
-    EnablePortControls(!m_bPortOpen);
+    EnablePortControls(!m_session.IsPortOpen());
     UpdatePortToolTips();
 }
 
@@ -110,20 +110,20 @@ void CTerminalTestDlg::OpenSerial()
                                               unsigned(m_nDataBits), unsigned(m_nStopBits),
                                               EV_RXCHAR | EV_RXFLAG, kWriteBufferSize);
     if (opened && m_Port.StartMonitor()) {
-        m_bPortOpen = 1;
+        m_session.SetPortOpen(true);
         return;
     }
     if (opened)
         m_Port.Close();
     m_strPortMessage = "COM" + QByteArray::number(unsigned(m_nPort)) + " Unavailable";
     MessageBox(Gbk::ToUnicode(m_strPortMessage));
-    m_bPortOpen = 0;
+    m_session.SetPortOpen(false);
 }
 
 void CTerminalTestDlg::CloseSerial()
 {
     m_Port.Close();
-    m_bPortOpen = 0;
+    m_session.SetPortOpen(false);
 }
 
 // Each COM entry names the device it opens on this machine.

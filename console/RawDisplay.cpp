@@ -12,7 +12,6 @@
 
 #include "TerminalTestDlg.h"
 
-#include "Dispatch.h"
 #include "HexText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,7 +19,6 @@
 #include <QRawFont>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTimer>
 
 namespace {
 
@@ -289,21 +287,7 @@ void CTerminalTestDlg::SetRawDisplayFont()
 void CTerminalTestDlg::OnCommRxByte(std::uint8_t b, unsigned)
 {
     ShowRawByte(b);
-    if (m_rxAssembler.PushByte(b))
-        DispatchFrame(m_rxAssembler.Frame());
-}
-
-void CTerminalTestDlg::DispatchFrame(const QByteArray &frame)
-{
-    switch (ClassifyFrame(frame)) {
-    case ReportKind::DWXX: DecodeDWXX(frame); break;
-    case ReportKind::ICXX: DecodeICXX(frame); break;
-    case ReportKind::SJXX: DecodeSJXX(frame); break;
-    case ReportKind::TXXX: DecodeTXXX(frame); break;
-    case ReportKind::ZJXX: DecodeZJXX(frame); break;
-    case ReportKind::FKXX: DecodeFKXX(frame); break;
-    case ReportKind::None: break;
-    }
+    m_session.PushByte(b);
 }
 
 // The view is read per byte: bytes before a switch keep the form they
@@ -318,13 +302,7 @@ void CTerminalTestDlg::ShowRawByte(std::uint8_t b)
     if (!hex && b == 0)
         return;   // a one-character text of a zero byte inserts nothing
     m_strRawPending.append(char(b));
-    if (!m_bRawFlushQueued) {
-        m_bRawFlushQueued = true;
-        QTimer::singleShot(kRefreshMs, this, [this] {
-            m_bRawFlushQueued = false;
-            RefreshDisplays();
-        });
-    }
+    QueueRefresh();
 }
 
 void CTerminalTestDlg::FlushRawDisplay()

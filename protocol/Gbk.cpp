@@ -55,4 +55,27 @@ QString ToUnicode(const QByteArray &bytes)
     return Decoder().decode(bytes);
 }
 
+// Whole texts are checked with one conversion; only a failing one is walked
+// character by character, surrogate pairs kept together.
+Unencodable FirstUnencodable(const QString &text)
+{
+    QStringEncoder checker(kCodecName, QStringConverter::Flag::Stateless);
+    RequireCodec(checker.isValid());
+    (void)QByteArray(checker.encode(text));
+    if (!checker.hasError())
+        return {};
+    int position = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const int width = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString character = text.mid(i, width);
+        ++position;
+        QStringEncoder one(kCodecName, QStringConverter::Flag::Stateless);
+        (void)QByteArray(one.encode(character));
+        if (one.hasError())
+            return {position, character};
+        i += width - 1;
+    }
+    return {};
+}
+
 } // namespace Gbk

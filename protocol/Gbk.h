@@ -11,4 +11,13 @@ namespace Gbk {
 QByteArray FromUnicode(const QString &text);
 QString ToUnicode(const QByteArray &bytes);
 
+// The first character of `text` that GBK cannot hold, which FromUnicode
+// would turn into "?": its position counted in characters from 1, and the
+// character itself. Position 0 when every character fits.
+struct Unencodable {
+    int position = 0;
+    QString character;
+};
+Unencodable FirstUnencodable(const QString &text);
+
 } // namespace Gbk

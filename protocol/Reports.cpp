@@ -134,10 +134,10 @@ Feedback TextFeedback(QByteArray text)
     return feedback;
 }
 
-Feedback Numbered(int count, const QByteArray &tail)
+Feedback Numbered(std::int64_t count, const QByteArray &tail)
 {
     QByteArray text = Texts().ordinal;
-    text.append(QByteArray::number(count));
+    text.append(QByteArray::number(qlonglong(count)));
     text.append(tail);
     return TextFeedback(std::move(text));
 }
@@ -151,7 +151,7 @@ struct AnswerTexts {
     std::optional<QByteArray> threshold;
 };
 
-Feedback AnswerFeedback(const QByteArray &frame, int posRequests, int msgTx,
+Feedback AnswerFeedback(const QByteArray &frame, std::int64_t posRequests, std::int64_t msgTx,
                         const AnswerTexts &texts)
 {
     switch (AnsweredInstruction(frame)) {
@@ -257,7 +257,7 @@ ReceivedMessage DecodeMessage(const QByteArray &frame)
     return message;
 }
 
-Feedback DecodeFeedback(const QByteArray &frame, int posRequests, int msgTx,
+Feedback DecodeFeedback(const QByteArray &frame, std::int64_t posRequests, std::int64_t msgTx,
                         const QByteArray &ifValue, const QByteArray &thresholdValue)
 {
     if (!HasByte(frame, kFlagAt))

@@ -4,6 +4,7 @@
 // Texts are GBK bytes.
 
 #include <QByteArray>
+#include <cstdint>
 
 // $DWXX: "T:h:m:s.f 经:d/m/s.f 纬:d/m/s.f H:n米 h:n米".
 QByteArray PositionResultText(const QByteArray &frame);
@@ -24,7 +25,7 @@ struct Feedback {
 };
 // posRequests and msgTx number the texts; ifValue and thresholdValue are
 // quoted by the BIAN and YUZH success lines.
-Feedback DecodeFeedback(const QByteArray &frame, int posRequests, int msgTx,
+Feedback DecodeFeedback(const QByteArray &frame, std::int64_t posRequests, std::int64_t msgTx,
                         const QByteArray &ifValue = QByteArray(),
                         const QByteArray &thresholdValue = QByteArray());
 

@@ -136,6 +136,7 @@ bool CSerialPort::QueueWrite(const QByteArray &bytes)
         return true;
     QMetaObject::invokeMethod(
         m_pWorker, [worker = m_pWorker, bytes] { worker->Write(bytes); }, Qt::QueuedConnection);
+    ++m_nLastWriteId;
     return true;
 }
 

@@ -53,6 +53,8 @@ public:
     // Queue the text up to its first zero byte.
     bool WriteText(char *text);
     bool WriteText(const char *text);
+    // Names the last write accepted, counting from 1.
+    std::uint64_t LastWriteId() const { return m_nLastWriteId; }
 
     // Stops the worker and closes the port; received bytes still queued for
     // the owner are delivered before it returns, none after. A port-lost
@@ -81,5 +83,6 @@ private:
     // device is opened on it, so no port object ever changes threads.
     std::unique_ptr<QThread> m_pWorkerThread;
     CSerialWorker *m_pWorker = nullptr;   // lives on m_pWorkerThread
-    std::atomic<bool> m_bWorkerAlive{false};   // delivering bytes: from StartMonitor to Close
+    std::atomic<bool> m_bWorkerAlive{false};
+    std::uint64_t m_nLastWriteId = 0;   // delivering bytes: from StartMonitor to Close
 };

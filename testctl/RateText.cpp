@@ -15,7 +15,7 @@ QByteArray FormatRate(const char *format, float rate)
     return text;
 }
 
-QByteArray RateText(int numerator, int denominator, const char *format, float *rate)
+QByteArray RateText(std::int64_t numerator, std::int64_t denominator, const char *format, float *rate)
 {
     if (denominator == 0)
         return numerator == 0 ? QByteArray("0%") : QByteArray("abnormal");

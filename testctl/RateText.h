@@ -2,6 +2,7 @@
 // The rate rule shared by the three success and error rates.
 
 #include <QByteArray>
+#include <cstdint>
 
 // `rate` printed through `format` (one floating conversion, any other bytes
 // kept, GBK included) as C's printf prints it, the float promoted to double.
@@ -10,4 +11,4 @@ QByteArray FormatRate(const char *format, float rate);
 // numerator × 100 / denominator as a 32-bit float, printed with `format`
 // (printf rounding) and "%"; "abnormal" when only the denominator is 0, "0%"
 // when both are. *rate is written only when the denominator is not 0.
-QByteArray RateText(int numerator, int denominator, const char *format, float *rate);
+QByteArray RateText(std::int64_t numerator, std::int64_t denominator, const char *format, float *rate);

@@ -1,6 +1,7 @@
+#include "ResultLogs.h"
+
 #include "Gbk.h"
 #include "LogRecord.h"
-#include "TerminalTestDlg.h"
 
 #include <QFile>
 
@@ -13,85 +14,78 @@ QString SystemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Appends the bytes whole; an empty text when they are written, else the
-// system's reason.
-QString AppendToFile(CAppendFile &file, const QString &fileName, const QByteArray &bytes)
-{
-    const int error = file.Append(QFile::encodeName(fileName), bytes);
-    return error == 0 ? QString() : SystemReason(error);
-}
-
 QString LogFailureNotice(const QString &fileName, const QString &reason)
 {
     return QStringLiteral("结果记录未能写入文件“%1”：%2").arg(fileName, reason);
 }
 
+// A name written with "?" in place of what the operator typed would be
+// another file than the one the operator looks for.
+QString SerialNoRefusal(const COperatorText &serialNo)
+{
+    if (serialNo.Encodable())
+        return {};
+    return QStringLiteral("序列号不能用作文件名（第%1个字符“%2”无法以GBK保存）")
+        .arg(serialNo.unencodable.position)
+        .arg(serialNo.unencodable.character);
+}
+
 } // namespace
 
-void CTerminalTestDlg::AppendPositionRecord(const QByteArray &result)
+CResultLogs::CResultLogs(OutcomeHandler onOutcome) : m_onOutcome(std::move(onOutcome))
 {
-    const QByteArray stamp = LogTimeStampNow();
-    m_strSerialNo = GetDlgItemText(IDC_SERIAL_NO);
-    AppendLogRecord(m_positionLog, PositionLogSuffix(), PositionRecord(stamp, result, GetDlgItemText(IDC_POS_RATE)));
 }
 
-void CTerminalTestDlg::AppendMessageRecord(const QByteArray &sender, const QByteArray &text)
+// Held records are never lost with the logs.
+CResultLogs::~CResultLogs()
 {
-    const QByteArray stamp = LogTimeStampNow();
-    m_strSerialNo = GetDlgItemText(IDC_SERIAL_NO);
-    AppendLogRecord(m_messageLog, MessageLogSuffix(), MessageRecord(stamp, sender, text, GetDlgItemText(IDC_MSG_RATE),
-                                                                   GetDlgItemText(IDC_BER)));
+    m_bHolding = false;
+    WriteHeldRecords();
 }
 
-// A record goes to the log named by the serial number. While the bytes of
-// one read are being handled, its records wait and then go out in one
-// write, within the same pass of the event loop: on a busy line a read
-// carries a dozen reports, and a write per report was the main cost left.
-void CTerminalTestDlg::AppendLogRecord(CResultLog &log, const QByteArray &gbkSuffix, const QByteArray &record)
+void CResultLogs::AppendPositionRecord(const COperatorText &serialNo, const QByteArray &record)
 {
-    const QString fileName = LogFileName(m_strSerialNo, gbkSuffix);
+    Append(m_positionLog, serialNo, PositionLogSuffix(), record);
+}
+
+void CResultLogs::AppendMessageRecord(const COperatorText &serialNo, const QByteArray &record)
+{
+    Append(m_messageLog, serialNo, MessageLogSuffix(), record);
+}
+
+void CResultLogs::WriteHeldRecords()
+{
+    WriteHeld(m_positionLog);
+    WriteHeld(m_messageLog);
+}
+
+// Records for another file first send the ones held for the previous name.
+void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix,
+                         const QByteArray &record)
+{
+    const QString refusal = SerialNoRefusal(serialNo);
+    const QString fileName = refusal.isEmpty() ? LogFileName(serialNo.gbk, gbkSuffix) : QString();
     if (fileName.isEmpty()) {
-        ReportLogOutcome(LogFailureNotice(Gbk::ToUnicode(m_strSerialNo + gbkSuffix),
-                                          QStringLiteral("序列号不能用作文件名（不得含有“/”或“..”）")));
+        const QString name = (refusal.isEmpty() ? Gbk::ToUnicode(serialNo.gbk) : serialNo.typed)
+                             + Gbk::ToUnicode(gbkSuffix);
+        m_onOutcome(LogFailureNotice(name,
+                                     refusal.isEmpty() ? QStringLiteral("序列号不能用作文件名（不得含有“/”或“..”）")
+                                                       : refusal));
         return;
     }
     if (fileName != log.heldFileName)
-        WriteHeldRecords(log);
+        WriteHeld(log);
     log.heldFileName = fileName;
     log.heldBytes += LogFileBytes(record);
-    if (!m_bRxBusy)
-        WriteHeldRecords(log);
+    if (!m_bHolding)
+        WriteHeld(log);
 }
 
-void CTerminalTestDlg::WriteHeldRecords()
-{
-    WriteHeldRecords(m_positionLog);
-    WriteHeldRecords(m_messageLog);
-}
-
-void CTerminalTestDlg::WriteHeldRecords(CResultLog &log)
+void CResultLogs::WriteHeld(CLog &log)
 {
     if (log.heldBytes.isEmpty())
         return;
-    const QString reason = AppendToFile(log.file, log.heldFileName, log.heldBytes);
+    const int error = log.file.Append(QFile::encodeName(log.heldFileName), log.heldBytes);
     log.heldBytes.clear();
-    ReportLogOutcome(reason.isEmpty() ? QString() : LogFailureNotice(log.heldFileName, reason));
-}
-
-// A report has been shown and counted before its record is written, so a
-// record that cannot be written must not stop the test: the operator is told
-// once, in the window, and told again only after a record has gone through.
-void CTerminalTestDlg::ReportLogOutcome(const QString &failure)
-{
-    if (failure.isEmpty()) {
-        if (m_bLogFailureShown)
-            ClearNotice();
-        m_bLogFailureShown = false;
-        return;
-    }
-    if (!m_bLogFailureShown) {
-        ShowNotice(failure);
-        m_bWriteFailureShown = false; // the notice line no longer shows the port's trouble
-    }
-    m_bLogFailureShown = true;
+    m_onOutcome(error == 0 ? QString() : LogFailureNotice(log.heldFileName, SystemReason(error)));
 }

@@ -2,9 +2,8 @@
 // What the window tests share: a shown main window with its probe, and the
 // window on a pseudo-terminal; boxes are answered by CModalBoxCloser.
 
-#include "DlgProbe.h"
 #include "ModalBoxCloser.h"
-#include "PtyPeer.h"
+#include "WindowRig.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,32 +15,14 @@
 
 // The main window as the operator sees it: shown, so that its boxes have
 // their real widths and wrap their lines as they will on screen.
-struct CShownWindow {
-    CShownWindow()
-    {
-        dlg.show();
-        exposed = QTest::qWaitForWindowExposed(&dlg);
-    }
-
-    CTerminalTestDlg dlg;
-    CTerminalTestDlgProbe probe{dlg};
-    bool exposed = false;
+struct CShownWindow : CWindow {
+    CShownWindow() : CWindow(Shown) {}
 };
 
-// A window whose COM1 is a pseudo-terminal that the test plays the
-// terminal on. The sandbox comes first: the window reads the port links
-// when it fills its lists.
-struct CWindowOnPty {
-    // Opens COM1 as the operator would; true when the panel shows it open.
-    bool Open()
-    {
-        window.probe.Control<QPushButton>("IDC_OPEN")->click();
-        return window.probe.m_bPortOpen() == 1;
-    }
-
-    PortLinkSandbox sandbox;
-    PtyPeer peer{sandbox, 1};
-    CShownWindow window;
+// A shown window whose COM1 is a pseudo-terminal that the test plays the
+// terminal on.
+struct CWindowOnPty : CWindowRig {
+    CWindowOnPty() : CWindowRig(CWindow::Shown) {}
 };
 
 inline QString Utf(const char *utf8)

@@ -4,6 +4,7 @@
 
 #include "ConsoleFixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 
 namespace {
@@ -25,6 +26,9 @@ private slots:
     void refusedWhole_data();
     void refusedWhole();
     void nothingWhileClosed();
+    void textPutInRightAfterAViewSwitchIsSent_data();
+    void textPutInRightAfterAViewSwitchIsSent();
+    void unencodableTextIsRefused();
     void viewSwitch_data();
     void viewSwitch();
 };
@@ -102,7 +106,52 @@ void TestDataPanel::nothingWhileClosed()
     QVERIFY(line.Open());
     QCOMPARE(line.peer.Read(300), QByteArray());
     QVERIFY(boxes.Boxes().isEmpty());
-    QVERIFY(line.window.probe.m_strRawSend().isEmpty());
+    QCOMPARE(line.window.probe.GbkText(IDC_RAW_SEND), QByteArray("ABC"));
+}
+
+// Assistive technology and GUI test tools put text into the box as fast as
+// they can after a click: the text is the operator's and goes out as typed.
+void TestDataPanel::textPutInRightAfterAViewSwitchIsSent_data()
+{
+    QTest::addColumn<bool>("throughAccessibility");
+    QTest::newRow("setPlainText") << false;
+    QTest::newRow("accessible text interface") << true;
+}
+
+void TestDataPanel::textPutInRightAfterAViewSwitchIsSent()
+{
+    QFETCH(bool, throughAccessibility);
+    CWindowOnPty line;
+    QVERIFY(line.Open());
+    line.window.probe.SetText(IDC_RAW_SEND, QStringLiteral("xy"));
+    auto *box = line.window.probe.Control<QPlainTextEdit>("IDC_RAW_SEND");
+
+    line.window.probe.Control<QCheckBox>("IDC_HEX_SEND")->click();
+    if (throughAccessibility) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(face && face->editableTextInterface());
+        face->editableTextInterface()->replaceText(0, face->textInterface()->characterCount(),
+                                                   QStringLiteral("41 42"));
+    } else {
+        box->setPlainText(QStringLiteral("41 42"));
+    }
+    QTest::qWait(250);   // past the window's refresh
+    QCOMPARE(box->toPlainText(), QStringLiteral("41 42"));
+    line.window.probe.Control<QPushButton>("IDC_RAW_SEND_BTN")->click();
+    QCOMPARE(line.peer.ReadExactly(2), QByteArray("AB"));
+}
+
+// "?" would go out in place of what the operator wrote.
+void TestDataPanel::unencodableTextIsRefused()
+{
+    CWindowOnPty line;
+    QVERIFY(line.Open());
+    line.window.probe.Control<QPlainTextEdit>("IDC_RAW_SEND")->setPlainText(QStringLiteral("ab😀c"));
+    CModalBoxCloser boxes;
+    line.window.probe.Control<QPushButton>("IDC_RAW_SEND_BTN")->click();
+    QCOMPARE(line.peer.Read(300), QByteArray());
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QVERIFY2(boxes.Boxes().first().text.contains(QStringLiteral("第3个字符“😀”")), qPrintable(boxes.Boxes().first().text));
 }
 
 void TestDataPanel::viewSwitch_data()
@@ -137,7 +186,7 @@ void TestDataPanel::viewSwitch()
     window.probe.SetText(box, before);
     window.probe.Control<QCheckBox>(check)->click();
     QCOMPARE(window.probe.Control<QCheckBox>(check)->isChecked(), checking);
-    window.probe.FlushTexts();
+    window.probe.Refresh();
     QCOMPARE(window.probe.Control<QPlainTextEdit>(box == IDC_RAW_SEND ? "IDC_RAW_SEND" : "IDC_RAW_RECV")
                  ->toPlainText(),
              after);

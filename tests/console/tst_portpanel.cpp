@@ -45,8 +45,8 @@ void TestPortPanel::portWithoutDeviceIsReported()
     QCOMPARE(boxes.Boxes().size(), 1);
     QCOMPARE(boxes.Boxes()[0].text, QStringLiteral("COM20 Unavailable"));
     QCOMPARE(boxes.Boxes()[0].caption, QGuiApplication::applicationDisplayName());
-    QCOMPARE(window.probe.m_strPortMessage(), QByteArray("COM20 Unavailable"));
-    QCOMPARE(window.probe.m_bPortOpen(), 0);
+    QCOMPARE(window.probe.PortMessage(), QByteArray("COM20 Unavailable"));
+    QCOMPARE(window.probe.PortOpen(), 0);
     QCOMPARE(window.probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
     QVERIFY(window.probe.Enabled(IDC_PORT));
     QVERIFY(window.probe.Enabled(IDC_BAUD));
@@ -70,7 +70,7 @@ void TestPortPanel::openAndClose()
     QCOMPARE(line.peer.Read(), QByteArray("ABC"));
 
     probe.Control<QPushButton>("IDC_OPEN")->click();
-    QCOMPARE(probe.m_bPortOpen(), 0);
+    QCOMPARE(probe.PortOpen(), 0);
     QCOMPARE(probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
     QVERIFY(probe.Enabled(IDC_PORT));
     QVERIFY(probe.Enabled(IDC_BAUD));
@@ -84,17 +84,17 @@ void TestPortPanel::rateIsReadWhenOpening()
     CTerminalTestDlgProbe &probe = line.window.probe;
     Choose(probe, "IDC_BAUD", QStringLiteral("9600"));
     QVERIFY(line.Open());
-    QCOMPARE(probe.m_nBaud(), 9600);
-    QCOMPARE(probe.m_Port().GetLineSettings().baud, 9600u);
+    QCOMPARE(probe.Baud(), 9600);
+    QCOMPARE(probe.Port().GetLineSettings().baud, 9600u);
     probe.Control<QPushButton>("IDC_OPEN")->click();
 
     Choose(probe, "IDC_BAUD", QStringLiteral("921600"));
     QVERIFY(line.Open());
-    QCOMPARE(probe.m_Port().GetLineSettings().baud, 921600u);
-    QCOMPARE(probe.m_Port().GetLineSettings().parity, 'N');
-    QCOMPARE(probe.m_Port().GetLineSettings().dataBits, 8u);
-    QCOMPARE(probe.m_Port().GetLineSettings().stopBits, 1u);
-    QCOMPARE(probe.m_Port().WriteBufferSize(), 1024);
+    QCOMPARE(probe.Port().GetLineSettings().baud, 921600u);
+    QCOMPARE(probe.Port().GetLineSettings().parity, 'N');
+    QCOMPARE(probe.Port().GetLineSettings().dataBits, 8u);
+    QCOMPARE(probe.Port().GetLineSettings().stopBits, 1u);
+    QCOMPARE(probe.Port().WriteBufferSize(), 1024);
 }
 
 void TestPortPanel::entriesNameTheirDevice()
@@ -121,7 +121,7 @@ void TestPortPanel::deviceGoneReturnsToClosed()
     QVERIFY(line.Open());
     CModalBoxCloser boxes;
     line.peer.Close();
-    QTRY_COMPARE(line.window.probe.m_bPortOpen(), 0);
+    QTRY_COMPARE(line.window.probe.PortOpen(), 0);
     QTRY_COMPARE(boxes.Boxes().size(), 1);
     QTest::qWait(200);   // and no second box
     QCOMPARE(boxes.Boxes().size(), 1);

@@ -248,8 +248,8 @@ void TestRawDisplay::burstFasterThanRedraw()
     // The box catches up on its own, without anything reading it.
     QTRY_COMPARE(window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV")->toPlainText(), expected);
     QVERIFY2(insertions.count() < reads / 10, qPrintable(QString::number(insertions.count())));
-    QVERIFY(window.probe.m_rxAssembler().IsGathering());
-    QCOMPARE(window.probe.m_rxAssembler().Frame(), unfinished);
+    QVERIFY(window.probe.Session().Assembler().IsGathering());
+    QCOMPARE(window.probe.Session().Assembler().Frame(), unfinished);
 }
 
 void TestRawDisplay::clearKeepsFrameBeingGathered()
@@ -258,10 +258,10 @@ void TestRawDisplay::clearKeepsFrameBeingGathered()
     window.probe.RxBytes(kCardCheck.left(7));
     window.probe.Control<QPushButton>("IDC_RAW_CLEAR")->click();
     QCOMPARE(BoxText(window.probe), QString());
-    QVERIFY(window.probe.m_rxAssembler().IsGathering());
+    QVERIFY(window.probe.Session().Assembler().IsGathering());
     window.probe.RxBytes(kCardCheck.mid(7));
-    QVERIFY(!window.probe.m_rxAssembler().IsGathering());
-    QCOMPARE(window.probe.m_rxAssembler().Frame(), kCardCheck);
+    QVERIFY(!window.probe.Session().Assembler().IsGathering());
+    QCOMPARE(window.probe.Session().Assembler().Frame(), kCardCheck);
 }
 
 QTEST_MAIN(TestRawDisplay)

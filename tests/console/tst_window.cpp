@@ -104,8 +104,12 @@ void TestWindow::controlIdentity()
     QCOMPARE(w->objectName(), name);
     QCOMPARE(w->accessibleDescription(), name);
     QCOMPARE(w->property("controlId").toInt(), id);
-    // The accessible name is left to the toolkit, which reads the visible text.
-    QVERIFY(w->accessibleName().isEmpty());
+    // A group box is named by its own title, not by the box around it;
+    // every other name is left to the toolkit, which reads the visible text.
+    if (auto *group = qobject_cast<QGroupBox *>(w))
+        QCOMPARE(w->accessibleName(), group->title());
+    else
+        QVERIFY(w->accessibleName().isEmpty());
 }
 
 void TestWindow::everyControlIsBound()
@@ -198,14 +202,14 @@ void TestWindow::startupState()
     QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
     QVERIFY(!dlg.windowIcon().isNull());
 
-    QCOMPARE(probe.m_bPortOpen(), 0);
-    QCOMPARE(probe.m_nPort(), 1);
-    QCOMPARE(probe.m_nBaud(), 115200);
-    QCOMPARE(probe.m_strBeam(), QByteArray("1"));
-    QCOMPARE(probe.m_strBaudNew(), QByteArray("19200"));
-    QCOMPARE(probe.m_strMsgType(), GbkOf("混发"));
-    QCOMPARE(probe.m_strTestMethod(), GbkOf("普通模式"));
-    QCOMPARE(probe.m_nSuppressCount(), 0);
+    QCOMPARE(probe.PortOpen(), 0);
+    QCOMPARE(probe.PortNumber(), 1);
+    QCOMPARE(probe.Baud(), 115200);
+    QCOMPARE(probe.Session().Inputs().beam, QByteArray("1"));
+    QCOMPARE(probe.Session().Inputs().baudNew, QByteArray("19200"));
+    QCOMPARE(probe.Session().Inputs().msgType, GbkOf("混发"));
+    QCOMPARE(probe.SelectedItemText(IDC_TEST_METHOD), GbkOf("普通模式"));
+    QCOMPARE(probe.Counters().SuppressCount(), 0);
     for (const ControlName &control : kControls)
         QVERIFY2(probe.Enabled(control.id), control.name);
     for (int timer : {TIMER_POS, TIMER_MSG, TIMER_MIXED, TIMER_COUNTDOWN})
@@ -371,22 +375,23 @@ void TestWindow::programSelectionRaisesNoEvent()
 
 void TestWindow::timersById()
 {
-    CTerminalTestDlg dlg;
-    CTerminalTestDlgProbe probe(dlg);
+    int ticks = 0;
+    CQtTestTimers timers([&ticks](int) { ++ticks; });
     const int id = 77;
-    probe.StopTimer(id);   // stopping an id that never ran does nothing
-    QVERIFY(!probe.TimerRunning(id));
+    timers.KillTimer(id);   // stopping an id that never ran does nothing
+    QVERIFY(!timers.IsTimerRunning(id));
 
-    probe.StartTimer(id, 1000);
+    timers.SetTimer(id, 1000);
     QTest::qWait(300);
-    probe.StartTimer(id, 1000);   // restarts the period
-    QVERIFY(probe.TimerRemaining(id) > 900);
-    QCOMPARE(probe.TimerInterval(id), 1000);
+    timers.SetTimer(id, 1000);   // restarts the period
+    QVERIFY(timers.RemainingTime(id) > 900);
+    QCOMPARE(timers.Interval(id), 1000);
 
-    probe.StartTimer(id, 0);   // never a busy loop
-    QCOMPARE(probe.TimerInterval(id), 10);
-    probe.StopTimer(id);
-    QVERIFY(!probe.TimerRunning(id));
+    timers.SetTimer(id, 0);   // never a busy loop
+    QCOMPARE(timers.Interval(id), 10);
+    QTRY_VERIFY(ticks > 0);
+    timers.KillTimer(id);
+    QVERIFY(!timers.IsTimerRunning(id));
 }
 
 QTEST_MAIN(TestWindow)

@@ -31,7 +31,7 @@ public:
     }
     ~E2eRig()
     {
-        if (probe.m_bPortOpen())
+        if (probe.PortOpen())
             Click("IDC_OPEN");
         QDir::setCurrent(m_oldCurrent);
     }
@@ -47,7 +47,7 @@ public:
     bool OpenPort()
     {
         Click("IDC_OPEN");
-        return probe.m_bPortOpen() == 1;
+        return probe.PortOpen() == 1;
     }
 
     void Click(const char *idcName)
@@ -86,8 +86,8 @@ public:
     void WaitForQuiet(int quietMs = 600, int timeoutMs = 10000)
     {
         const auto snapshot = [this] {
-            return QList<int> {probe.m_nPosRequests(), probe.m_nPosSuccesses(), probe.m_nMsgTx(),
-                               probe.m_nMsgRx(), probe.m_nMsgCrcErrors(), probe.m_nSuppressCount()};
+            return QList<int> {probe.Counters().PosRequests(), probe.Counters().PosSuccesses(), probe.Counters().MsgTx(),
+                               probe.Counters().MsgRx(), probe.Counters().MsgCrcErrors(), probe.Counters().SuppressCount()};
         };
         QElapsedTimer total;
         total.start();

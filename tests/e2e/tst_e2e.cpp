@@ -59,8 +59,8 @@ void TstE2e::cardCheckAndPositioning()
     rig.Click("IDC_IC_CHECK");
     QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_LOCAL_ADDR), QStringLiteral("2001"), 3000);
     QCOMPARE(rig.Text(IDC_SERVICE_FREQ), QStringLiteral("60"));
-    QCOMPARE(rig.probe.m_strLocalAddrHex(), QByteArray("0007D1"));
-    QCOMPARE(rig.probe.m_nServiceFreq(), 60);
+    QCOMPARE(rig.probe.Session().LocalAddrHex(), QByteArray("0007D1"));
+    QCOMPARE(rig.probe.Session().ServiceFreq(), 60);
 
     rig.Click("IDC_POS_ONCE");
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Text(IDC_POS_RESULT).isEmpty(), 3000);
@@ -178,20 +178,20 @@ void TstE2e::continuousPositioning()
     QElapsedTimer clock;
     clock.start();
     rig.Choose("IDC_TEST_METHOD", U("连续定位"));
-    QCOMPARE(rig.probe.m_nPosRequests(), 1);   // the first goes at once
+    QCOMPARE(rig.probe.Counters().PosRequests(), 1);   // the first goes at once
     QVERIFY(!rig.probe.Enabled(IDC_TEST_FREQ));
     QVERIFY(!rig.probe.Enabled(IDC_POS_ONCE));
     QVERIFY(rig.probe.Enabled(IDC_MSG_ONCE));
-    QCOMPARE(rig.probe.m_nTestPeriod(), 1000u);
+    QCOMPARE(rig.probe.Scheduler().TestPeriodMs(), 1000u);
 
-    QTRY_COMPARE_WITH_TIMEOUT(rig.probe.m_nPosRequests(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe.Counters().PosRequests(), 4, 5000);
     QVERIFY2(clock.elapsed() >= 2900, QByteArray::number(clock.elapsed()).constData());
     rig.Choose("IDC_TEST_METHOD", U("普通模式"));
     QVERIFY(rig.probe.Enabled(IDC_POS_ONCE));
     QVERIFY(rig.probe.Enabled(IDC_TEST_FREQ));
     rig.WaitForQuiet();
-    QCOMPARE(rig.probe.m_nPosRequests(), 4);   // stopped
-    QCOMPARE(rig.probe.m_nPosSuccesses(), 4);
+    QCOMPARE(rig.probe.Counters().PosRequests(), 4);   // stopped
+    QCOMPARE(rig.probe.Counters().PosSuccesses(), 4);
     QCOMPARE(rig.Text(IDC_POS_RATE), U("成功率:100.00%"));
     QCOMPARE(rig.Log(PositionLogSuffix()).count(QStringLiteral("\r\n")), 4);
     QCOMPARE(Count(rig.sim.Stop(), "requests", "DWSQ"), 4);
@@ -212,9 +212,9 @@ void TstE2e::mixedTestAlternates()
     int msg = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (; pos < rig.probe.m_nPosRequests(); ++pos)
+        for (; pos < rig.probe.Counters().PosRequests(); ++pos)
             order += QLatin1Char('P');
-        for (; msg < rig.probe.m_nMsgTx(); ++msg)
+        for (; msg < rig.probe.Counters().MsgTx(); ++msg)
             order += QLatin1Char('M');
     });
     watch.start(20);
@@ -227,8 +227,8 @@ void TstE2e::mixedTestAlternates()
     QCOMPARE(order.left(5), QStringLiteral("PMPMP"));
 
     rig.WaitForQuiet();
-    QCOMPARE(rig.probe.m_nPosSuccesses(), rig.probe.m_nPosRequests());
-    QCOMPARE(rig.probe.m_nMsgRx(), rig.probe.m_nMsgTx());
+    QCOMPARE(rig.probe.Counters().PosSuccesses(), rig.probe.Counters().PosRequests());
+    QCOMPARE(rig.probe.Counters().MsgRx(), rig.probe.Counters().MsgTx());
     QCOMPARE(rig.Text(IDC_MSG_RECV), Gbk::ToUnicode(MixedModeTestText()));
 }
 
@@ -247,8 +247,8 @@ void TstE2e::tooEarlyRequestWaits()
     const QString feedback = rig.Text(IDC_FEEDBACK);
     QVERIFY2(feedback == U("频度未到，等待5秒!NV") || feedback == U("频度未到，等待4秒!NV"), qPrintable(feedback));
     rig.WaitForQuiet();
-    QCOMPARE(rig.probe.m_nPosRequests(), 2);
-    QCOMPARE(rig.probe.m_nPosSuccesses(), 1);
+    QCOMPARE(rig.probe.Counters().PosRequests(), 2);
+    QCOMPARE(rig.probe.Counters().PosSuccesses(), 1);
     QCOMPARE(rig.Text(IDC_POS_RATE), U("成功率:50.00%"));
     QVERIFY(rig.Text(IDC_POS_RESULT).isEmpty());   // emptied by the refused request
 
@@ -275,18 +275,18 @@ void TstE2e::faultCountsMatchTheSimulator()
     const QJsonObject counts = rig.sim.Stop();
     QVERIFY(!counts.isEmpty());
 
-    QCOMPARE(rig.probe.m_nPosRequests(), Count(counts, "requests", "DWSQ"));
-    QCOMPARE(rig.probe.m_nMsgTx(), Count(counts, "requests", "TXSQ"));
-    QCOMPARE(rig.probe.m_nPosSuccesses(), Count(counts, "reports", "DWXX"));
-    QCOMPARE(rig.probe.m_nMsgRx(), Count(counts, "messages", "intact"));
-    QCOMPARE(rig.probe.m_nMsgCrcErrors(), Count(counts, "messages", "crc_error"));
-    QCOMPARE(rig.probe.m_nSuppressCount(), Count(counts, "feedback", "07"));
+    QCOMPARE(rig.probe.Counters().PosRequests(), Count(counts, "requests", "DWSQ"));
+    QCOMPARE(rig.probe.Counters().MsgTx(), Count(counts, "requests", "TXSQ"));
+    QCOMPARE(rig.probe.Counters().PosSuccesses(), Count(counts, "reports", "DWXX"));
+    QCOMPARE(rig.probe.Counters().MsgRx(), Count(counts, "messages", "intact"));
+    QCOMPARE(rig.probe.Counters().MsgCrcErrors(), Count(counts, "messages", "crc_error"));
+    QCOMPARE(rig.probe.Counters().SuppressCount(), Count(counts, "feedback", "07"));
     QCOMPARE(rig.Text(IDC_SUPPRESS_COUNT), QString::number(Count(counts, "feedback", "07")));
     QCOMPARE(rig.Text(IDC_BER_COUNT), QString::number(Count(counts, "messages", "crc_error")));
     // Each record in the logs stands for one report the console counted.
-    QCOMPARE(rig.Log(PositionLogSuffix()).count(QStringLiteral("\r\n(")), rig.probe.m_nPosSuccesses());
+    QCOMPARE(rig.Log(PositionLogSuffix()).count(QStringLiteral("\r\n(")), rig.probe.Counters().PosSuccesses());
     QCOMPARE(rig.Log(MessageLogSuffix()).count(QStringLiteral("\r\n(")),
-             rig.probe.m_nMsgRx() + rig.probe.m_nMsgCrcErrors());
+             rig.probe.Counters().MsgRx() + rig.probe.Counters().MsgCrcErrors());
     // The comparison means something only if every fault happened.
     for (const char *fault : {"crc_error", "suppress", "fail", "no_fix", "corrupt", "drop"})
         QVERIFY2(Count(counts, "faults", fault) > 0, fault);
@@ -302,7 +302,7 @@ void TstE2e::simulatorEndClosesThePort()
 
     // Like an adapter pulled out: the far end of the line goes away.
     rig.sim.Stop();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.probe.m_bPortOpen(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe.PortOpen(), 0, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(rig.boxes.Saw(QStringLiteral("Application Error")), 3000);
     QCOMPARE(rig.Text(IDC_OPEN), QStringLiteral("OPEN"));
     QVERIFY(rig.probe.Enabled(IDC_PORT));
@@ -311,12 +311,12 @@ void TstE2e::simulatorEndClosesThePort()
     // Still answering the operator: a request finds the port closed and
     // changes nothing, and a new terminal on the same COM opens again.
     rig.Click("IDC_POS_ONCE");
-    QCOMPARE(rig.probe.m_nPosRequests(), 0);
+    QCOMPARE(rig.probe.Counters().PosRequests(), 0);
     SimProcess again;
     QVERIFY2(again.Start({"--service-freq", "0"}), qPrintable(again.Error()));
     QVERIFY(rig.OpenPort());
     rig.Click("IDC_POS_ONCE");
-    QTRY_COMPARE_WITH_TIMEOUT(rig.probe.m_nPosSuccesses(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe.Counters().PosSuccesses(), 1, 3000);
     rig.Click("IDC_OPEN");
     again.Stop();
 }

@@ -2,7 +2,7 @@
 // Fixtures for the operation tests: reports built with the frame envelope,
 // a window with its probe, and the same window with a terminal on COM1.
 
-#include "DlgProbe.h"
+#include "WindowRig.h"
 #include "ModalBoxCloser.h"
 #include "Frame.h"
 #include "Gbk.h"
@@ -72,52 +72,13 @@ inline QByteArray MessageReport(std::uint32_t sender, int category, int bits, co
     return Report("TXXX", 0, body);
 }
 
-// The main window and its probe.
-class Console {
-public:
-    Console() : probe(dlg) {}
+// The main window and its probe, and the same window with a terminal on
+// COM1: the test reads what the console writes and answers as the
+// terminal would.
+using Console = CWindow;
 
-    void Feed(const QByteArray &bytes) { probe.RxBytes(bytes); }
-    QString Text(int id) const { return probe.Text(id); }
-    void SetText(int id, const QString &text) { probe.SetText(id, text); }
-    // False when the window has no such button.
-    bool Click(const char *idcName)
-    {
-        QAbstractButton *button = probe.Control<QAbstractButton>(idcName);
-        if (button)
-            button->click();
-        return button != nullptr;
-    }
-    // Chooses the item with this text as the operator would.
-    bool Choose(const char *idcName, const QString &itemText)
-    {
-        QComboBox *list = probe.Control<QComboBox>(idcName);
-        const int index = list ? list->findText(itemText) : -1;
-        if (index < 0)
-            return false;
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-        return true;
-    }
-
-    CTerminalTestDlg dlg;
-    CTerminalTestDlgProbe probe;
-};
-
-// The window with a terminal on COM1: the test reads what the console writes
-// and answers as the terminal would.
-class TerminalLine {
-public:
-    bool Open()
-    {
-        return peer.IsOpen() && console.Click("IDC_OPEN") && console.probe.m_bPortOpen() != 0;
-    }
-    // Nothing arrives within a short wait.
-    bool Silent() { return peer.Read(300).isEmpty(); }
-
-    PortLinkSandbox sandbox;
-    PtyPeer peer{sandbox, 1};
-    Console console;
+struct TerminalLine : CWindowRig {
+    CWindow &console = window;
 };
 
 } // namespace Ops

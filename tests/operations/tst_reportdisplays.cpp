@@ -11,6 +11,7 @@ class TestReports : public QObject {
 private slots:
     void init();
     void cleanup();
+    void operatorTextOutlivesAnOlderReport();
 
     void positionReport_data();
     void positionReport();
@@ -80,8 +81,8 @@ void TestReports::positionReport()
     Console console;
     console.Feed(frame);
     QCOMPARE(console.Text(IDC_POS_RESULT), result);
-    QCOMPARE(Gbk::ToUnicode(console.probe.m_strPosResult()), result);
-    QCOMPARE(console.probe.m_nPosSuccesses(), 1);
+    QCOMPARE(Gbk::ToUnicode(console.probe.Session().PosResult().Text()), result);
+    QCOMPARE(console.probe.Counters().PosSuccesses(), 1);
     QCOMPARE(console.Text(IDC_POS_OK), QStringLiteral("成功:1"));
     QCOMPARE(console.Text(IDC_POS_REQ), QStringLiteral("请求:0"));
     QCOMPARE(console.Text(IDC_POS_RATE), QStringLiteral("abnormal"));
@@ -119,9 +120,9 @@ void TestReports::messageReport()
     console.SetText(IDC_MSG_RECV, QStringLiteral("older message"));
     console.Feed(frame);
     QCOMPARE(console.Text(IDC_MSG_RECV), text);
-    QCOMPARE(Gbk::ToUnicode(console.probe.m_strMsgText()), text);
-    QCOMPARE(console.probe.m_nMsgRx(), intact ? 1 : 0);
-    QCOMPARE(console.probe.m_nMsgCrcErrors(), intact ? 0 : 1);
+    QCOMPARE(Gbk::ToUnicode(console.probe.Session().MsgRecv().Text()), text);
+    QCOMPARE(console.probe.Counters().MsgRx(), intact ? 1 : 0);
+    QCOMPARE(console.probe.Counters().MsgCrcErrors(), intact ? 0 : 1);
     // Only the display of the counter that moved is rewritten.
     QCOMPARE(console.Text(IDC_MSG_RX), intact ? QStringLiteral("RX:1") : QStringLiteral("RX:0"));
     QCOMPARE(console.Text(IDC_MSG_RATE), intact ? QStringLiteral("abnormal") : QStringLiteral("成功率:0%"));
@@ -134,14 +135,29 @@ void TestReports::twoMessagesShowTheLast()
     Console console;
     console.Feed(MessageReport(1, 0x40, 16, "ab", 0x00) + MessageReport(1, 0x40, 16, "cd", 0x01));
     QCOMPARE(console.Text(IDC_MSG_RECV), QStringLiteral("cd"));
-    QCOMPARE(console.probe.m_nMsgRx(), 1);
-    QCOMPARE(console.probe.m_nMsgCrcErrors(), 1);
+    QCOMPARE(console.probe.Counters().MsgRx(), 1);
+    QCOMPARE(console.probe.Counters().MsgCrcErrors(), 1);
+}
+
+// What the operator types into a result box stays until a newer report
+// comes; the report shown before the typing never comes back over it.
+void TestReports::operatorTextOutlivesAnOlderReport()
+{
+    Console console;
+    console.Feed(ExamplePosition());   // shown at the next refresh, not yet
+    auto *box = console.probe.Control<QLineEdit>("IDC_POS_RESULT");
+    box->setText(QStringLiteral("operator's note"));
+    console.probe.Refresh();
+    QCOMPARE(box->text(), QStringLiteral("operator's note"));
+
+    console.Feed(ExamplePosition());
+    QCOMPARE(console.Text(IDC_POS_RESULT), ExamplePositionText());
 }
 
 void TestReports::receiveClearEmptiesTheBoxOnly()
 {
     Console console;
-    console.probe.m_nMsgTx() = 2;
+    console.probe.CountMsgTxUpTo(2);
     console.Feed(MessageReport(1, 0x40, 16, "ab", 0x00) + MessageReport(1, 0x40, 16, "cd", 0x01));
     const int ids[] = {IDC_MSG_RX, IDC_MSG_TX, IDC_MSG_RATE, IDC_BER_COUNT, IDC_BER};
     QStringList before;
@@ -150,7 +166,6 @@ void TestReports::receiveClearEmptiesTheBoxOnly()
 
     QVERIFY(console.Click("IDC_MSG_RECV_CLEAR"));
     QCOMPARE(console.Text(IDC_MSG_RECV), QString());
-    QCOMPARE(console.probe.m_strMsgText(), QByteArray("cd"));
     QStringList after;
     for (int id : ids)
         after << console.Text(id);
@@ -191,16 +206,16 @@ void TestReports::feedback()
     QFETCH(QString, shown);
 
     Console console;
-    console.probe.m_nPosRequests() = 5;
-    console.probe.m_nMsgTx() = 12;
+    console.probe.CountPosRequestsUpTo(5);
+    console.probe.CountMsgTxUpTo(12);
     console.SetText(IDC_FEEDBACK, QStringLiteral("before"));
     const QString rates = console.Text(IDC_POS_RATE) + console.Text(IDC_MSG_RATE) + console.Text(IDC_BER);
 
     console.Feed(Report("FKXX", 0, content));
     QCOMPARE(console.Text(IDC_FEEDBACK), shown.isNull() ? QStringLiteral("before") : shown);
-    QCOMPARE(console.probe.m_nPosRequests(), 5);
-    QCOMPARE(console.probe.m_nMsgTx(), 12);
-    QCOMPARE(console.probe.m_nPosSuccesses() + console.probe.m_nMsgRx() + console.probe.m_nMsgCrcErrors(), 0);
+    QCOMPARE(console.probe.Counters().PosRequests(), 5);
+    QCOMPARE(console.probe.Counters().MsgTx(), 12);
+    QCOMPARE(console.probe.Counters().PosSuccesses() + console.probe.Counters().MsgRx() + console.probe.Counters().MsgCrcErrors(), 0);
     QCOMPARE(console.Text(IDC_POS_RATE) + console.Text(IDC_MSG_RATE) + console.Text(IDC_BER), rates);
 }
 
@@ -211,7 +226,7 @@ void TestReports::suppressionsAreCounted()
     console.SetText(IDC_FEEDBACK, QStringLiteral("before"));
     for (int i = 0; i < 3; ++i)
         console.Feed(Report("FKXX", 0, Hex("07 00000000")));
-    QCOMPARE(console.probe.m_nSuppressCount(), 3);
+    QCOMPARE(console.probe.Counters().SuppressCount(), 3);
     QCOMPARE(console.Text(IDC_SUPPRESS_COUNT), QStringLiteral("3"));
     QCOMPARE(console.Text(IDC_FEEDBACK), QStringLiteral("before"));
 }
@@ -240,10 +255,10 @@ void TestReports::cardInfo()
     console.Feed(CardReport(std::uint32_t(address), freq));
     QCOMPARE(console.Text(IDC_LOCAL_ADDR), addrText);
     QCOMPARE(console.Text(IDC_SERVICE_FREQ), QString::number(freq));
-    QCOMPARE(console.probe.m_strLocalAddrHex(), addrHex);
-    QCOMPARE(console.probe.m_strLocalAddr(), addrText.toLatin1());
-    QCOMPARE(console.probe.m_strServiceFreq(), QByteArray::number(freq));
-    QCOMPARE(console.probe.m_nServiceFreq(), freq);
+    QCOMPARE(console.probe.Session().LocalAddrHex(), addrHex);
+    QCOMPARE(console.probe.Session().LocalAddr().Text(), addrText.toLatin1());
+    QCOMPARE(console.probe.Session().ServiceFreqText().Text(), QByteArray::number(freq));
+    QCOMPARE(console.probe.Session().ServiceFreq(), freq);
 }
 
 void TestReports::beamLevels()
@@ -256,8 +271,8 @@ void TestReports::beamLevels()
     for (int id = IDC_BEAM1; id <= IDC_BEAM10; ++id)
         shown << console.Text(id);
     QCOMPARE(shown, QStringList({"4", "255", "0", "0", "0", "0", "7", "8", "9", "10"}));
-    QCOMPARE(console.probe.m_strBeamLevel()[1], QByteArray("255"));
-    QCOMPARE(console.probe.m_strBeamLevel()[6], QByteArray("7"));
+    QCOMPARE(console.probe.Session().BeamLevel(1).Text(), QByteArray("255"));
+    QCOMPARE(console.probe.Session().BeamLevel(6).Text(), QByteArray("7"));
 }
 
 void TestReports::timeReport_data()
@@ -280,7 +295,7 @@ void TestReports::timeReport()
     console.SetText(IDC_TIME, QStringLiteral("old"));
     console.Feed(Report("SJXX", 0, content));
     QCOMPARE(console.Text(IDC_TIME), text);
-    QCOMPARE(console.probe.m_strTimeText(), text.toLatin1());
+    QCOMPARE(console.probe.Session().TimeText().Text(), text.toLatin1());
 }
 
 void TestReports::positioningRates_data()
@@ -302,7 +317,7 @@ void TestReports::positioningRates()
     QFETCH(QString, rate);
 
     Console console;
-    console.probe.m_nPosRequests() = requests;
+    console.probe.CountPosRequestsUpTo(requests);
     for (int i = 0; i < reports; ++i)
         console.Feed(ExamplePosition());
     QCOMPARE(console.Text(IDC_POS_RATE), rate);
@@ -313,7 +328,7 @@ void TestReports::positioningRates()
 void TestReports::messageRates()
 {
     Console console;
-    console.probe.m_nMsgTx() = 4;
+    console.probe.CountMsgTxUpTo(4);
     for (int i = 0; i < 3; ++i)
         console.Feed(MessageReport(1, 0x40, 8, "a", 0x00));
     console.Feed(MessageReport(1, 0x40, 8, "a", 0x01));
@@ -322,8 +337,8 @@ void TestReports::messageRates()
     QCOMPARE(console.Text(IDC_MSG_RATE), QStringLiteral("成功率:75.00%"));
     QCOMPARE(console.Text(IDC_BER_COUNT), QStringLiteral("1"));
     QCOMPARE(console.Text(IDC_BER), QStringLiteral("25.00%"));
-    QCOMPARE(console.probe.m_fMsgSuccessRate(), 75.0f);
-    QCOMPARE(console.probe.m_fMsgErrorRate(), 25.0f);
+    QCOMPARE(console.probe.Counters().MsgSuccessRate(), 75.0f);
+    QCOMPARE(console.probe.Counters().MsgErrorRate(), 25.0f);
 }
 
 void TestReports::crcErrorWithoutRequest()
@@ -337,8 +352,8 @@ void TestReports::crcErrorWithoutRequest()
 void TestReports::clearButtons()
 {
     Console console;
-    console.probe.m_nPosRequests() = 2;
-    console.probe.m_nMsgTx() = 2;
+    console.probe.CountPosRequestsUpTo(2);
+    console.probe.CountMsgTxUpTo(2);
     console.Feed(ExamplePosition() + MessageReport(1, 0x40, 8, "a", 0x00) + MessageReport(1, 0x40, 8, "a", 0x01)
                  + Report("FKXX", 0, Hex("07 00000000")));
 
@@ -351,10 +366,10 @@ void TestReports::clearButtons()
                                console.Text(IDC_BER_COUNT), console.Text(IDC_BER),    console.Text(IDC_SUPPRESS_COUNT)};
     QCOMPARE(shown, QStringList({QStringLiteral("请求:0"), QStringLiteral("成功:0"), QStringLiteral("成功率:0%"), "RX:0",
                                  "TX:0", QStringLiteral("成功率:0%"), "0", "0", "0"}));
-    QCOMPARE(console.probe.m_nPosRequests() + console.probe.m_nPosSuccesses() + console.probe.m_nMsgTx()
-                 + console.probe.m_nMsgRx() + console.probe.m_nMsgCrcErrors() + console.probe.m_nSuppressCount(),
+    QCOMPARE(console.probe.Counters().PosRequests() + console.probe.Counters().PosSuccesses() + console.probe.Counters().MsgTx()
+                 + console.probe.Counters().MsgRx() + console.probe.Counters().MsgCrcErrors() + console.probe.Counters().SuppressCount(),
              0);
-    QCOMPARE(console.probe.m_fPosSuccessRate() + console.probe.m_fMsgSuccessRate() + console.probe.m_fMsgErrorRate(),
+    QCOMPARE(console.probe.Counters().PosSuccessRate() + console.probe.Counters().MsgSuccessRate() + console.probe.Counters().MsgErrorRate(),
              0.0f);
     // The results stay on screen.
     QCOMPARE(console.Text(IDC_POS_RESULT), ExamplePositionText());

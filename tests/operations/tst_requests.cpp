@@ -12,7 +12,7 @@ namespace {
 const QString kMixedTestText =
     QStringLiteral("北斗模块通信测试[混发模式]-!@#$%^&*()~1234567890_ABCDEFGHIJKLMNOPQRSTUVWXYZ.");
 
-Texts TextsOf(const Console &console, const Texts &expected)
+Texts TextsOf(Console &console, const Texts &expected)
 {
     Texts shown;
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
@@ -206,24 +206,26 @@ void TestRequests::requestsRestartCountdownAndCount()
 
     QVERIFY(console.Click("IDC_POS_ONCE"));
     QCOMPARE(line.peer.ReadExactly(22).size(), 22);
-    QCOMPARE(console.probe.m_nCountdown(), 60u);
+    QCOMPARE(console.probe.Scheduler().Countdown(), 60u);
     QVERIFY(console.probe.TimerRunning(TIMER_COUNTDOWN));
-    console.probe.m_nCountdown() = 20; // as if 40 seconds had passed
+    for (int second = 0; second < 40; ++second)
+        console.probe.Timer(TIMER_COUNTDOWN);
+    QCOMPARE(console.probe.Scheduler().Countdown(), 20u);
     QVERIFY(console.Click("IDC_POS_ONCE"));
     QCOMPARE(line.peer.ReadExactly(22).size(), 22);
-    QCOMPARE(console.probe.m_nCountdown(), 60u);
-    QCOMPARE(console.probe.m_nPosRequests(), 2);
+    QCOMPARE(console.probe.Scheduler().Countdown(), 60u);
+    QCOMPARE(console.probe.Counters().PosRequests(), 2);
     QCOMPARE(console.Text(IDC_POS_REQ), QStringLiteral("请求:2"));
     QCOMPARE(console.Text(IDC_POS_RATE), QStringLiteral("成功率:0.00%"));
 
     console.SetText(IDC_MSG_DEST, "1");
     QVERIFY(console.Click("IDC_MSG_ONCE"));
     QVERIFY(line.peer.ReadExactly(95).size() == 95);
-    QCOMPARE(console.probe.m_nMsgTx(), 1);
+    QCOMPARE(console.probe.Counters().MsgTx(), 1);
     QCOMPARE(console.Text(IDC_MSG_TX), QStringLiteral("TX:1"));
     QCOMPARE(console.Text(IDC_MSG_RATE), QStringLiteral("成功率:0.00%"));
     QCOMPARE(console.Text(IDC_BER), QStringLiteral("0.00%"));
-    QCOMPARE(console.probe.m_nPosRequests(), 2);
+    QCOMPARE(console.probe.Counters().PosRequests(), 2);
 }
 
 void TestRequests::messageRequestAfterClear()
@@ -271,14 +273,14 @@ void TestRequests::tooLongMessage()
     QVERIFY(console.Click("IDC_MSG_ONCE"));
     if (frameSize > 0) {
         QCOMPARE(line.peer.ReadExactly(frameSize).size(), frameSize);
-        QCOMPARE(console.probe.m_nMsgTx(), 1);
+        QCOMPARE(console.probe.Counters().MsgTx(), 1);
         QVERIFY(closer.Texts().isEmpty());
         return;
     }
     QCOMPARE(closer.Texts().size(), 1);
     QVERIFY2(closer.Texts().at(0).contains(QStringLiteral("未发送")), qPrintable(closer.Texts().at(0)));
     QVERIFY(line.Silent());
-    QCOMPARE(console.probe.m_nMsgTx(), 0);
+    QCOMPARE(console.probe.Counters().MsgTx(), 0);
     QCOMPARE(console.Text(IDC_MSG_TX), QStringLiteral("TX:0"));
     QVERIFY(!console.probe.TimerRunning(TIMER_COUNTDOWN));
     QCOMPARE(console.Text(IDC_MSG_TEXT), text); // the operator's text is kept to be shortened
@@ -307,7 +309,7 @@ void TestRequests::refusalBoxesDoNotStack()
     QVERIFY(console.Click("IDC_MSG_ONCE"));
     QCOMPARE(boxes, 1);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(console.probe.m_nMsgTx(), 0);
+    QCOMPARE(console.probe.Counters().MsgTx(), 0);
     QVERIFY(line.Silent());
 }
 
@@ -318,18 +320,18 @@ void TestRequests::refusedWriteIsNotCounted()
     TerminalLine line;
     Console &console = line.console;
     QVERIFY(line.Open());
-    console.probe.m_Port().Close();
+    console.probe.Port().Close();
 
     QVERIFY(console.Click("IDC_POS_ONCE"));
     QVERIFY(console.Click("IDC_POS_ONCE"));
-    QCOMPARE(console.probe.m_nPosRequests(), 0);
+    QCOMPARE(console.probe.Counters().PosRequests(), 0);
     QCOMPARE(console.Text(IDC_POS_REQ), QStringLiteral("请求:0"));
     QVERIFY(!console.probe.TimerRunning(TIMER_COUNTDOWN));
     QVERIFY(!console.probe.NoticeText().isEmpty());
 
     console.SetText(IDC_MSG_TEXT, "A");
     QVERIFY(console.Click("IDC_MSG_ONCE"));
-    QCOMPARE(console.probe.m_nMsgTx(), 0);
+    QCOMPARE(console.probe.Counters().MsgTx(), 0);
     QVERIFY(line.Silent());
 }
 

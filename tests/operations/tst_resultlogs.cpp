@@ -70,7 +70,7 @@ void TestResultLogs::positionLog()
 {
     Console console;
     console.SetText(IDC_SERIAL_NO, "SN1");
-    console.probe.m_nPosRequests() = 1;
+    console.probe.CountPosRequestsUpTo(1);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     console.Feed(ExamplePosition());
     console.Feed(ExamplePosition());
@@ -109,7 +109,7 @@ void TestResultLogs::messageLog()
 {
     Console console;
     console.SetText(IDC_SERIAL_NO, QStringLiteral("终端7"));
-    console.probe.m_nMsgTx() = 1;
+    console.probe.CountMsgTxUpTo(1);
     console.Feed(MessageReport(123456, 0x40, 40, G(QStringLiteral("你\n好"))));
     console.Feed(MessageReport(123456, 0x40, 8, "x", 0x01));
     QVERIFY(console.Click("IDC_MSG_CLEAR"));
@@ -117,7 +117,7 @@ void TestResultLogs::messageLog()
 
     const QByteArray bytes = FileBytes(QStringLiteral("终端7_通信信息.txt"));
     QCOMPARE(WithoutStamps(bytes),
-             Record(QStringLiteral("发信方[123456]:你\r\n好 (成功率:100.00%, 误码率:0%)"))
+             Record(QStringLiteral("发信方[123456]:你\r\n好 (成功率:100.00%, 误码率:0.00%)"))
                  + Record(QStringLiteral("发信方[123456]:x (成功率:100.00%, 误码率:100.00%)"))
                  + Record(QStringLiteral("发信方[123456]:ABC (abnormal, 误码率:0)")));
 }
@@ -129,8 +129,8 @@ void TestResultLogs::recordsOfOneRead()
 {
     Console console;
     console.SetText(IDC_SERIAL_NO, "SN3");
-    console.probe.m_nPosRequests() = 4;
-    console.probe.m_nMsgTx() = 2;
+    console.probe.CountPosRequestsUpTo(4);
+    console.probe.CountMsgTxUpTo(2);
     const QByteArray message = MessageReport(123456, 0x40, 8, "x");
     const QByteArray read = ExamplePosition() + message + ExamplePosition() + message + ExamplePosition();
     QCoreApplication::postEvent(&console.dlg, new CCommRxEvent(1, read));
@@ -141,8 +141,8 @@ void TestResultLogs::recordsOfOneRead()
              Record(position + QStringLiteral(" (成功率:25.00%)")) + Record(position + QStringLiteral(" (成功率:50.00%)"))
                  + Record(position + QStringLiteral(" (成功率:75.00%)")));
     QCOMPARE(WithoutStamps(FileBytes(QStringLiteral("SN3_通信信息.txt"))),
-             Record(QStringLiteral("发信方[123456]:x (成功率:50.00%, 误码率:0%)"))
-                 + Record(QStringLiteral("发信方[123456]:x (成功率:100.00%, 误码率:0%)")));
+             Record(QStringLiteral("发信方[123456]:x (成功率:50.00%, 误码率:0.00%)"))
+                 + Record(QStringLiteral("发信方[123456]:x (成功率:100.00%, 误码率:0.00%)")));
 }
 
 void TestResultLogs::unwritableLog_data()
@@ -181,7 +181,7 @@ void TestResultLogs::unwritableLog()
 
     Console console;
     console.SetText(IDC_SERIAL_NO, QString::fromLatin1(serialNo));
-    console.probe.m_nPosRequests() = 1;
+    console.probe.CountPosRequestsUpTo(1);
     console.Feed(ExamplePosition());
     const QString notice = console.probe.NoticeText();
     QVERIFY2(notice.contains(named), qPrintable(notice));
@@ -194,7 +194,7 @@ void TestResultLogs::unwritableLog()
     console.probe.ClearNotice();
     console.Feed(ExamplePosition());
     QCOMPARE(console.probe.NoticeText(), QString());
-    QCOMPARE(console.probe.m_nPosSuccesses(), 2);
+    QCOMPARE(console.probe.Counters().PosSuccesses(), 2);
     QCOMPARE(console.Text(IDC_POS_RATE), QStringLiteral("成功率:200.00%"));
     QCOMPARE(console.Text(IDC_POS_RESULT), ExamplePositionText());
     QVERIFY(!QFile::exists(QStringLiteral("../up_定位结果.txt")));
@@ -203,7 +203,7 @@ void TestResultLogs::unwritableLog()
     QVERIFY(QFile::setPermissions(".", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     // A record that goes through takes the notice down and re-arms it.
-    console.probe.ShowNotice(QStringLiteral("still up"));
+    console.probe.Session().ShowNotice(QStringLiteral("still up"));
     console.SetText(IDC_SERIAL_NO, QStringLiteral("ok"));
     console.Feed(ExamplePosition());
     QVERIFY(QFile::exists(QStringLiteral("ok_定位结果.txt")));
@@ -213,7 +213,7 @@ void TestResultLogs::unwritableLog()
     console.SetText(IDC_SERIAL_NO, QString::fromLatin1(serialNo));
     console.Feed(ExamplePosition());
     QVERIFY2(console.probe.NoticeText().contains(named), qPrintable(console.probe.NoticeText()));
-    QCOMPARE(console.probe.m_nPosSuccesses(), 4);
+    QCOMPARE(console.probe.Counters().PosSuccesses(), 4);
 }
 
 QTEST_MAIN(TestResultLogs)

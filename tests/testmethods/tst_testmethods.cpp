@@ -135,7 +135,7 @@ void TestMethodsTest::ClickOpen()
 void TestMethodsTest::OpenPort()
 {
     ClickOpen();
-    QVERIFY(m_probe->m_bPortOpen());
+    QVERIFY(m_probe->PortOpen());
 }
 
 // As the operator does it: pick the item, and the list reports the choice.
@@ -151,7 +151,7 @@ void TestMethodsTest::Choose(const QString &method)
 void TestMethodsTest::FeedCard(int serviceFreq)
 {
     m_probe->RxBytes(CardReport(serviceFreq));
-    QCOMPARE(m_probe->m_nServiceFreq(), serviceFreq);
+    QCOMPARE(m_probe->Session().ServiceFreq(), serviceFreq);
 }
 
 QByteArray TestMethodsTest::ReadFrame(int waitMs)
@@ -212,7 +212,7 @@ void TestMethodsTest::firstRequestAndLockedControls()
     m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("5"));
     Choose(method);
 
-    QCOMPARE(m_probe->m_strTestMethod(), Gbk::FromUnicode(method));
+    QCOMPARE(m_probe->SelectedItemText(IDC_TEST_METHOD), Gbk::FromUnicode(method));
     if (firstFrame.isEmpty()) {
         QVERIFY(NothingWritten());
     } else {
@@ -258,11 +258,14 @@ void TestMethodsTest::periodRule()
     QFETCH(int, serviceFreq);
     QFETCH(uint, seconds);
 
-    m_probe->m_nServiceFreq() = serviceFreq;
+    OpenPort();
+    if (serviceFreq > 0)
+        FeedCard(serviceFreq);
     m_probe->SetText(IDC_TEST_FREQ, typed);
-    m_probe->ComputeTestPeriod();
+    Choose(QStringLiteral("连续定位"));
 
-    QCOMPARE(m_probe->m_nTestPeriod(), seconds * 1000u);
+    QCOMPARE(m_probe->Scheduler().TestPeriodMs(), seconds * 1000u);
+    QCOMPARE(m_probe->TimerInterval(TIMER_POS), int(seconds * 1000u));
     QCOMPARE(m_probe->Text(IDC_TEST_FREQ), QString::number(seconds));
 }
 
@@ -290,7 +293,7 @@ void TestMethodsTest::defaultPeriodFollowsCard()
     QCOMPARE(Instruction(frame), QByteArray("$DWSQ"));
     if (serviceFreq != 0) // the request carries the address the card gave
         QCOMPARE(frame.mid(7, 3), QByteArray::fromHex("02A3F1"));
-    QCOMPARE(int(m_probe->m_nTestPeriod()), periodMs);
+    QCOMPARE(int(m_probe->Scheduler().TestPeriodMs()), periodMs);
     QCOMPARE(m_probe->TimerInterval(TIMER_POS), periodMs);
     QCOMPARE(m_probe->Text(IDC_TEST_FREQ), QString::number(periodMs / 1000));
 }
@@ -307,8 +310,8 @@ void TestMethodsTest::mixedTestAlternates()
         m_probe->Timer(TIMER_MIXED);
         QCOMPARE(Instruction(ReadFrame()), instruction);
     }
-    QCOMPARE(m_probe->m_nPosRequests(), 3);
-    QCOMPARE(m_probe->m_nMsgTx(), 2);
+    QCOMPARE(m_probe->Counters().PosRequests(), 3);
+    QCOMPARE(m_probe->Counters().MsgTx(), 2);
 }
 
 void TestMethodsTest::laterChoice_data()
@@ -347,11 +350,11 @@ void TestMethodsTest::laterChoice()
     m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("5"));
     Choose(running);
     QVERIFY(!ReadFrame().isEmpty());
-    m_probe->m_nSuppressCount() = 3;
-    m_probe->SetText(IDC_SUPPRESS_COUNT, QStringLiteral("3"));
+    for (int i = 0; i < 3; ++i)
+        m_probe->Counters().CountSuppression();
     if (closeFirst) {
         ClickOpen();
-        QVERIFY(!m_probe->m_bPortOpen());
+        QVERIFY(!m_probe->PortOpen());
     }
 
     Choose(choice);
@@ -368,7 +371,7 @@ void TestMethodsTest::laterChoice()
         QVERIFY(m_probe->Enabled(IDC_MSG_ONCE));
         QVERIFY(m_probe->Enabled(IDC_POS_ONCE));
     }
-    QCOMPARE(m_probe->m_nSuppressCount(), suppressText.toInt());
+    QCOMPARE(m_probe->Counters().SuppressCount(), suppressText.toInt());
     QCOMPARE(m_probe->Text(IDC_SUPPRESS_COUNT), suppressText);
     QVERIFY(m_probe->TimerRunning(TIMER_COUNTDOWN)); // no choice stops it
 }
@@ -395,15 +398,15 @@ void TestMethodsTest::closedPortPausesTest()
     m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("7"));
     Choose(method);
     QVERIFY(!ReadFrame().isEmpty());
-    const int posRequests = m_probe->m_nPosRequests();
-    const int msgRequests = m_probe->m_nMsgTx();
+    const int posRequests = m_probe->Counters().PosRequests();
+    const int msgRequests = m_probe->Counters().MsgTx();
 
     ClickOpen();
-    QVERIFY(!m_probe->m_bPortOpen());
+    QVERIFY(!m_probe->PortOpen());
     QVERIFY(m_probe->TimerRunning(timer));
     m_probe->Timer(timer);
-    QCOMPARE(m_probe->m_nPosRequests(), posRequests);
-    QCOMPARE(m_probe->m_nMsgTx(), msgRequests);
+    QCOMPARE(m_probe->Counters().PosRequests(), posRequests);
+    QCOMPARE(m_probe->Counters().MsgTx(), msgRequests);
 
     OpenPort();
     QVERIFY(NothingWritten(200));
@@ -445,7 +448,7 @@ void TestMethodsTest::countdown()
         m_probe->Timer(TIMER_COUNTDOWN);
 
     QCOMPARE(m_probe->Text(IDC_COUNTDOWN), shown.isEmpty() ? before : shown);
-    QCOMPARE(int(m_probe->m_nCountdown()), qMax(serviceFreq - ticks, 0));
+    QCOMPARE(int(m_probe->Scheduler().Countdown()), qMax(serviceFreq - ticks, 0));
 }
 
 void TestMethodsTest::requestRestartsCountdown()
@@ -462,7 +465,7 @@ void TestMethodsTest::requestRestartsCountdown()
     m_probe->Timer(TIMER_POS);
     QVERIFY(!ReadFrame().isEmpty());
     QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("40")); // untouched at the request
-    QCOMPARE(int(m_probe->m_nCountdown()), 60);
+    QCOMPARE(int(m_probe->Scheduler().Countdown()), 60);
 
     m_probe->Timer(TIMER_COUNTDOWN);
     QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("59"));
@@ -528,7 +531,7 @@ void TestMethodsTest::countdownInRealTime()
     QTRY_COMPARE_WITH_TIMEOUT(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("0"), 2000);
     QTest::qWait(1200);
     QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("0"));
-    QCOMPARE(int(m_probe->m_nCountdown()), 0);
+    QCOMPARE(int(m_probe->Scheduler().Countdown()), 0);
 }
 
 // While the window is busy for several periods, the ticks it missed come
@@ -544,7 +547,7 @@ void TestMethodsTest::lateTicksSendOneRequest()
     QByteArray stream = m_peer->Read(600, 100);
     QCOMPARE(TakeFrames(stream).size(), 1);
     QCoreApplication::processEvents();
-    QCOMPARE(m_probe->m_nPosRequests(), 2);
+    QCOMPARE(m_probe->Counters().PosRequests(), 2);
 }
 
 QTEST_MAIN(TestMethodsTest)

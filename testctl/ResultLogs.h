@@ -1,0 +1,43 @@
+#pragma once
+// The two result logs, named after the serial number the operator typed.
+// While the bytes of one read are being handled, records are held and then
+// go out in one write per log: on a busy line a read carries a dozen
+// reports, and a write per report was the main cost left.
+
+#include "AppendFile.h"
+#include "OperatorText.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class CResultLogs {
+public:
+    // Told after each write: an empty text when the record went through,
+    // else why it did not (in the operator's words).
+    using OutcomeHandler = std::function<void(const QString &failure)>;
+    explicit CResultLogs(OutcomeHandler onOutcome);
+    ~CResultLogs();
+
+    void AppendPositionRecord(const COperatorText &serialNo, const QByteArray &record);
+    void AppendMessageRecord(const COperatorText &serialNo, const QByteArray &record);
+
+    // Records appended while holding wait for WriteHeldRecords.
+    void SetHolding(bool hold) { m_bHolding = hold; }
+    void WriteHeldRecords();
+
+private:
+    struct CLog {
+        CAppendFile file;
+        QString heldFileName;
+        QByteArray heldBytes;
+    };
+    void Append(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix, const QByteArray &record);
+    void WriteHeld(CLog &log);
+
+    OutcomeHandler m_onOutcome;
+    bool m_bHolding = false;
+    CLog m_positionLog;
+    CLog m_messageLog;
+};

@@ -1,0 +1,186 @@
+// What goes to the terminal: the positioning and message requests, which
+// are counted and restart the countdown, and the five device commands.
+
+#include "TerminalSession.h"
+
+#include "Commands.h"
+#include "Frame.h"
+#include "Requests.h"
+
+#include <cstring>
+
+namespace {
+
+QString RefusalReason(PayloadResult result)
+{
+    if (result == PayloadResult::TooManyDigits)
+        return QStringLiteral("代码报文过长，未发送：代码最多%1位。").arg(2 * kHexReadCapacity);
+    return QStringLiteral("报文过长，未发送：报文内容最多%1字节（整帧不超过%2字节）。")
+        .arg(kMaxMessageContent)
+        .arg(Frame::kTxBufferSize);
+}
+
+QString UnencodableReason(const Gbk::Unencodable &unencodable)
+{
+    return QStringLiteral("报文第%1个字符“%2”无法以GBK发送，未发送。")
+        .arg(unencodable.position)
+        .arg(unencodable.character);
+}
+
+} // namespace
+
+void CTerminalSession::SendPositioningRequest()
+{
+    if (!m_bPortOpen)
+        return;
+    m_posResult.Set(QByteArray());
+    Changed();
+    const std::uint64_t writeId = WriteFrame(BuildPositioningRequest(ReadHexAddress(m_strLocalAddrHex)));
+    if (writeId == 0)
+        return;
+    RememberRequest(writeId, RequestKind::Positioning);
+    RestartCountdown();
+    m_counters.CountPositioningRequest();
+}
+
+void CTerminalSession::SendMessageRequest()
+{
+    if (!m_bPortOpen)
+        return;
+    m_msgRecv.Set(QByteArray());
+    Changed();
+    const std::uint32_t sender = ReadHexAddress(m_strLocalAddrHex);
+    const std::uint32_t recipient = ReadMessageRecipient();
+    const COperatorText &text = m_inputs.msgText;
+    if (!text.Encodable()) {
+        RefuseMessage(UnencodableReason(text.unencodable));
+        return;
+    }
+    MessagePayload payload;
+    const PayloadResult result = BuildMessagePayload(MessageTypeFromText(m_inputs.msgType), text.gbk, &payload);
+    if (result == PayloadResult::EmptyText) {
+        m_strMsgSend = text.gbk;
+        return;
+    }
+    if (result != PayloadResult::Ok) {
+        RefuseMessage(RefusalReason(result));
+        return;
+    }
+    if (payload.usedTestText) {
+        m_inputs.msgText = COperatorText(MixedModeTestText());
+        emit inputFilled(FilledInput::MsgText, MixedModeTestText());
+    }
+    m_strMsgSend = payload.sendText;
+
+    const std::uint64_t writeId = WriteFrame(BuildMessageRequest(sender, recipient, payload));
+    if (writeId == 0)
+        return;
+    RememberRequest(writeId, RequestKind::Message);
+    RestartCountdown();
+    m_counters.CountMessageSent();
+}
+
+void CTerminalSession::RestartCountdown()
+{
+    m_scheduler.RestartCountdown(ReadUnsigned(m_strServiceFreq));
+}
+
+// By default the terminal sends the message to itself.
+std::uint32_t CTerminalSession::ReadMessageRecipient()
+{
+    if (!m_inputs.msgDest.isEmpty())
+        return ReadUnsigned(m_inputs.msgDest);
+    Fill(FilledInput::MsgDest, m_inputs.msgDest, m_localAddr.Text());
+    return ReadUnsigned(m_localAddr.Text());
+}
+
+// A continuous test asks again every period; while the box is up its ticks
+// are refused without a second box on top of the first.
+void CTerminalSession::RefuseMessage(const QString &reason)
+{
+    if (m_bRefusalBoxOpen)
+        return;
+    m_bRefusalBoxOpen = true;
+    emit messageRefused(reason);
+    m_bRefusalBoxOpen = false;
+}
+
+std::uint64_t CTerminalSession::WriteFrame(const QByteArray &frame)
+{
+    const int length = int(frame.size());
+    const bool fits = length <= int(sizeof(m_TxBuffer));
+    if (fits)
+        std::memcpy(m_TxBuffer, frame.constData(), std::size_t(length));
+    const std::uint64_t writeId = fits ? m_writeFrame(m_TxBuffer, length) : 0;
+    if (writeId != 0) {
+        if (m_bWriteFailureShown)
+            ClearNotice();
+        m_bWriteFailureShown = false;
+        return writeId;
+    }
+    // A test timer may call again every period: tell the operator once, in
+    // the window, rather than with a box per tick.
+    if (!m_bWriteFailureShown) {
+        ShowNotice(QStringLiteral("串口未接受写入：%1字节的帧未发出。").arg(length));
+        m_bLogFailureShown = false; // the notice line no longer shows the log's trouble
+    }
+    m_bWriteFailureShown = true;
+    return 0;
+}
+
+// The address and frequency displays are emptied whether or not the port is
+// open: the operator sees at once that the shown values are being renewed.
+void CTerminalSession::SendCardCheck()
+{
+    m_localAddr.Set(QByteArray());
+    m_serviceFreq.Set(QByteArray());
+    Changed();
+    if (!m_bPortOpen)
+        return;
+    WriteFrame(BuildCardCheck());
+}
+
+// An empty frequency box is filled with its default and sends that; any
+// other text is read as "%u" reads it.
+std::uint32_t CTerminalSession::FrequencyInput(QByteArray &input, FilledInput which, std::uint32_t fallback)
+{
+    if (!input.isEmpty())
+        return ReadUnsigned(input);
+    Fill(which, input, QByteArray::number(fallback));
+    return fallback;
+}
+
+void CTerminalSession::SendSignalCheck()
+{
+    for (CShownText &level : m_beamLevel)
+        level.Set(QByteArray());
+    Changed();
+    const std::uint32_t freq = FrequencyInput(m_inputs.signalFreq, FilledInput::SignalFreq, 0);
+    if (!m_bPortOpen)
+        return;
+    WriteFrame(BuildSignalCheck(ReadHexAddress(m_strLocalAddrHex), freq));
+}
+
+void CTerminalSession::SendTimeOutput()
+{
+    const std::uint32_t freq = FrequencyInput(m_inputs.timeFreq, FilledInput::TimeFreq, 1);
+    if (!m_bPortOpen)
+        return;
+    WriteFrame(BuildTimeOutput(ReadHexAddress(m_strLocalAddrHex), freq));
+}
+
+void CTerminalSession::SendBeamSetting()
+{
+    if (!m_bPortOpen)
+        return;
+    WriteFrame(BuildBeamSetting(m_inputs.beam));
+}
+
+// The console's own port keeps its rate: the operator reopens it at the new
+// rate once the terminal has switched.
+void CTerminalSession::SendBaudSetting()
+{
+    if (!m_bPortOpen)
+        return;
+    WriteFrame(BuildBaudSetting(m_inputs.baudNew));
+}

@@ -1,0 +1,133 @@
+#include "TerminalSession.h"
+
+#include "Dispatch.h"
+#include "Gbk.h"
+#include "Requests.h"
+
+#include <cstring>
+
+namespace {
+
+// Writes still unconfirmed when the port closes are among the last few.
+constexpr std::size_t kRememberedRequests = 64;
+
+} // namespace
+
+CTerminalSession::CTerminalSession(ITestTimers &timers, FrameWriter writer, QObject *parent)
+    : QObject(parent),
+      m_writeFrame(std::move(writer)),
+      m_scheduler(timers, {[this] { SendPositioningRequest(); }, [this] { SendMessageRequest(); }}),
+      m_logs([this](const QString &failure) { ReportLogOutcome(failure); }),
+      m_feedback(Gbk::FromUnicode(QStringLiteral("反馈信息")))
+{
+}
+
+// Records still held reach their files while everything they report to
+// is there.
+CTerminalSession::~CTerminalSession()
+{
+    EndRead();
+}
+
+void CTerminalSession::PushByte(std::uint8_t b)
+{
+    if (m_rxAssembler.PushByte(b))
+        DispatchFrame(m_rxAssembler.Frame());
+}
+
+void CTerminalSession::EndRead()
+{
+    m_logs.SetHolding(false);
+    m_logs.WriteHeldRecords();
+}
+
+void CTerminalSession::DispatchFrame(const QByteArray &frame)
+{
+    switch (ClassifyFrame(frame)) {
+    case ReportKind::DWXX: DecodeDWXX(frame); break;
+    case ReportKind::ICXX: DecodeICXX(frame); break;
+    case ReportKind::SJXX: DecodeSJXX(frame); break;
+    case ReportKind::TXXX: DecodeTXXX(frame); break;
+    case ReportKind::ZJXX: DecodeZJXX(frame); break;
+    case ReportKind::FKXX: DecodeFKXX(frame); break;
+    case ReportKind::None: return;
+    }
+    Changed();
+}
+
+// A method change always stops the running test; with the port closed
+// nothing starts. The typed period is shown back as it is used.
+void CTerminalSession::OnTestMethodChange(const QByteArray &gbkMethodText)
+{
+    m_scheduler.Stop();
+    if (!m_bPortOpen)
+        return;
+    m_counters.ClearSuppressions();
+    const TestMethod method = TestMethodFromText(gbkMethodText);
+    if (method != TestMethod::Normal) {
+        const std::uint32_t seconds = TestPeriodSeconds(m_inputs.testFreq, m_nServiceFreq);
+        Fill(FilledInput::TestFreq, m_inputs.testFreq, QByteArray::number(seconds));
+        m_scheduler.Start(method, seconds);
+    }
+    Changed();
+}
+
+void CTerminalSession::TakeBackUnsent(const std::vector<std::uint64_t> &writeIds)
+{
+    for (std::uint64_t id : writeIds) {
+        for (auto it = m_recentRequests.begin(); it != m_recentRequests.end(); ++it) {
+            if (it->first != id)
+                continue;
+            if (it->second == RequestKind::Positioning)
+                m_counters.UncountPositioningRequest();
+            else
+                m_counters.UncountMessageSent();
+            m_recentRequests.erase(it);
+            break;
+        }
+    }
+    Changed();
+}
+
+void CTerminalSession::RememberRequest(std::uint64_t writeId, RequestKind kind)
+{
+    m_recentRequests.emplace_back(writeId, kind);
+    if (m_recentRequests.size() > kRememberedRequests)
+        m_recentRequests.pop_front();
+}
+
+void CTerminalSession::Fill(FilledInput input, QByteArray &field, const QByteArray &text)
+{
+    field = text;
+    emit inputFilled(input, text);
+}
+
+void CTerminalSession::ShowNotice(const QString &text)
+{
+    m_notice.Set(text.toUtf8());
+    Changed();
+}
+
+void CTerminalSession::ClearNotice()
+{
+    m_notice.Set(QByteArray());
+    Changed();
+}
+
+// A report has been shown and counted before its record is written, so a
+// record that cannot be written must not stop the test: the operator is told
+// once, in the window, and told again only after a record has gone through.
+void CTerminalSession::ReportLogOutcome(const QString &failure)
+{
+    if (failure.isEmpty()) {
+        if (m_bLogFailureShown)
+            ClearNotice();
+        m_bLogFailureShown = false;
+        return;
+    }
+    if (!m_bLogFailureShown) {
+        ShowNotice(failure);
+        m_bWriteFailureShown = false; // the notice line no longer shows the port's trouble
+    }
+    m_bLogFailureShown = true;
+}

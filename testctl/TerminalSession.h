@@ -1,0 +1,161 @@
+#pragma once
+// One terminal under test, without a window: what the terminal has told us
+// (identity, position, time, beams, messages, feedback), the counters, the
+// test methods and the result logs; the requests and commands that go to
+// it, and the decoders of what comes back. The window shows this state and
+// forwards the operator's actions; a run without a window drives it alike.
+// Everything here runs on its owner's thread.
+
+#include "OperatorText.h"
+#include "ResultLogs.h"
+#include "RxAssembler.h"
+#include "ShownText.h"
+#include "TestCounters.h"
+#include "TestScheduler.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+// What the operator has typed or chosen, as the requests read it.
+struct COperatorInputs {
+    COperatorText serialNo;
+    COperatorText msgText;      // line breaks as CR LF
+    QByteArray msgDest;
+    QByteArray msgType;         // "汉字", "代码" or "混发" (GBK)
+    QByteArray testFreq;
+    QByteArray signalFreq;
+    QByteArray timeFreq;
+    QByteArray beam = "1";
+    QByteArray baudNew = "19200";
+};
+
+// Inputs that a request may fill in for the operator.
+enum class FilledInput { MsgDest, MsgText, TestFreq, SignalFreq, TimeFreq };
+
+class CTerminalSession : public QObject {
+    Q_OBJECT
+
+public:
+    // Hands a whole frame to the port: a number that names this write (for
+    // TakeBackUnsent), or 0 when the port refused it.
+    using FrameWriter = std::function<std::uint64_t(const unsigned char *bytes, int length)>;
+
+    CTerminalSession(ITestTimers &timers, FrameWriter writer, QObject *parent = nullptr);
+    ~CTerminalSession() override;
+
+    // ---- The port ------------------------------------------------------
+    void SetPortOpen(bool open) { m_bPortOpen = open; }
+    bool IsPortOpen() const { return m_bPortOpen; }
+    // Requests whose frames never reached the device are not counted.
+    void TakeBackUnsent(const std::vector<std::uint64_t> &writeIds);
+
+    // ---- Received bytes ------------------------------------------------
+    void PushByte(std::uint8_t b);
+    // The records of one read go out together when it has been handled.
+    void BeginRead() { m_logs.SetHolding(true); }
+    void EndRead();
+    void DispatchFrame(const QByteArray &frame);
+
+    // ---- The operator's actions ----------------------------------------
+    COperatorInputs &Inputs() { return m_inputs; }
+    const COperatorInputs &Inputs() const { return m_inputs; }
+    void SendPositioningRequest();
+    void SendMessageRequest();
+    void SendCardCheck();
+    void SendSignalCheck();
+    void SendTimeOutput();
+    void SendBeamSetting();
+    void SendBaudSetting();
+    void OnTestMethodChange(const QByteArray &gbkMethodText);
+    void OnTimer(int id) { m_scheduler.OnTimer(id); }
+    void OnPosClear() { m_counters.ClearPositioning(); Changed(); }
+    void OnMsgClear() { m_counters.ClearMessages(); Changed(); }
+    void OnSuppressClear() { m_counters.ClearSuppressions(); Changed(); }
+    void OnMsgRecvClear() { m_msgRecv.Set(QByteArray()); Changed(); }
+
+    // ---- State ---------------------------------------------------------
+    const CTestCounters &Counters() const { return m_counters; }
+    CTestCounters &Counters() { return m_counters; }
+    const CTestScheduler &Scheduler() const { return m_scheduler; }
+    const CRxAssembler &Assembler() const { return m_rxAssembler; }
+    const QByteArray &LocalAddrHex() const { return m_strLocalAddrHex; }
+    int ServiceFreq() const { return m_nServiceFreq; }
+    const CShownText &LocalAddr() const { return m_localAddr; }
+    const CShownText &ServiceFreqText() const { return m_serviceFreq; }
+    const CShownText &PosResult() const { return m_posResult; }
+    const CShownText &MsgRecv() const { return m_msgRecv; }
+    const CShownText &TimeText() const { return m_timeText; }
+    const CShownText &FeedbackText() const { return m_feedback; }
+    const CShownText &BeamLevel(int beam) const { return m_beamLevel[beam]; }
+    const QByteArray &MsgSendText() const { return m_strMsgSend; }
+    // The notice line: trouble that must not raise a box per event. UTF-8,
+    // since it names what the operator typed even where GBK cannot.
+    const CShownText &Notice() const { return m_notice; }
+    void ShowNotice(const QString &text);
+
+signals:
+    // Something shown has changed; a view refreshes at its own pace.
+    void changed();
+    // A request filled in an input for the operator; the view shows it now.
+    void inputFilled(FilledInput input, const QByteArray &gbkText);
+    // A message was refused before anything was sent; says why.
+    void messageRefused(const QString &reason);
+
+private:
+    enum class RequestKind { Positioning, Message };
+
+    void DecodeDWXX(const QByteArray &frame);
+    void DecodeICXX(const QByteArray &frame);
+    void DecodeSJXX(const QByteArray &frame);
+    void DecodeTXXX(const QByteArray &frame);
+    void DecodeZJXX(const QByteArray &frame);
+    void DecodeFKXX(const QByteArray &frame);
+
+    std::uint64_t WriteFrame(const QByteArray &frame);
+    void RememberRequest(std::uint64_t writeId, RequestKind kind);
+    void RestartCountdown();
+    std::uint32_t ReadMessageRecipient();
+    std::uint32_t FrequencyInput(QByteArray &input, FilledInput which, std::uint32_t fallback);
+    void Fill(FilledInput input, QByteArray &field, const QByteArray &text);
+    void RefuseMessage(const QString &reason);
+    void ReportLogOutcome(const QString &failure);
+    void ClearNotice();
+    void Changed() { emit changed(); }
+
+    // The notice line comes first: the logs report to it until they are gone.
+    CShownText m_notice;
+    bool m_bWriteFailureShown = false;  // the notice of a refused write is up
+    bool m_bLogFailureShown = false;    // the notice of a log that failed is up
+
+    FrameWriter m_writeFrame;
+    bool m_bPortOpen = false;
+    unsigned char m_TxBuffer[1024] = {};
+    CRxAssembler m_rxAssembler;
+    COperatorInputs m_inputs;
+    CTestCounters m_counters;
+    CTestScheduler m_scheduler;
+    CResultLogs m_logs;
+
+    QByteArray m_strLocalAddrHex;
+    QByteArray m_strServiceFreq;       // the countdown starts here, whatever is shown
+    int m_nServiceFreq = 0;
+    CShownText m_localAddr;
+    CShownText m_serviceFreq;
+    CShownText m_posResult;
+    CShownText m_msgRecv;
+    CShownText m_timeText;
+    CShownText m_feedback;
+    CShownText m_beamLevel[10];
+    QByteArray m_strMsgSend;
+    QByteArray m_strIfCodingValue;     // quoted by the BIAN feedback; nothing sets it
+    QByteArray m_strThresholdValue;    // quoted by the YUZH feedback; nothing sets it
+
+    // Counted requests whose frames may still be on their way to the device.
+    std::deque<std::pair<std::uint64_t, RequestKind>> m_recentRequests;
+
+    bool m_bRefusalBoxOpen = false;     // a timer tick must not stack a second box
+};

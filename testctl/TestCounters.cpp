@@ -1,0 +1,162 @@
+#include "TestCounters.h"
+
+#include "Gbk.h"
+#include "RateText.h"
+
+namespace {
+
+QByteArray Counted(const QByteArray &prefix, std::int64_t count)
+{
+    return prefix + QByteArray::number(qlonglong(count));
+}
+
+// "成功率:" + format; GBK, since the whole text goes through printf.
+QByteArray SuccessRateFormat(const char *numberFormat)
+{
+    return Gbk::FromUnicode(QStringLiteral("成功率:")) + numberFormat;
+}
+
+const QByteArray &SuccessPrefix()
+{
+    static const QByteArray prefix = Gbk::FromUnicode(QStringLiteral("成功:"));
+    return prefix;
+}
+
+const QByteArray &RequestPrefix()
+{
+    static const QByteArray prefix = Gbk::FromUnicode(QStringLiteral("请求:"));
+    return prefix;
+}
+
+// The clear buttons print a zero rate with "%.0f": the error rate is left
+// a bare "0" where the rate rule would show "0%"; operators know that look.
+QByteArray ClearedRateText()
+{
+    static const QByteArray format = SuccessRateFormat("%.0f");
+    return FormatRate(format.constData(), 0) + '%';
+}
+
+void TakeBack(std::int64_t &count)
+{
+    if (count > 0)
+        --count;
+}
+
+} // namespace
+
+// The texts a freshly opened window shows.
+CTestCounters::CTestCounters()
+    : m_posRequestText(Counted(RequestPrefix(), 0)),
+      m_posSuccessText(Counted(SuccessPrefix(), 0)),
+      m_posRateText(Gbk::FromUnicode(QStringLiteral("成功率:0%"))),
+      m_msgTxText("TX:0"),
+      m_msgRxText("RX:0"),
+      m_msgRateText(Gbk::FromUnicode(QStringLiteral("成功率:0%"))),
+      m_crcErrorText("0"),
+      m_errorRateText("0%"),
+      m_suppressText("0")
+{
+}
+
+void CTestCounters::CountPositioningRequest()
+{
+    ++m_nPosRequests;
+    UpdatePosStats();
+}
+
+void CTestCounters::CountPosition()
+{
+    ++m_nPosSuccesses;
+    UpdatePosStats();
+}
+
+// A message sent moves the error rate too: it counts per message sent.
+void CTestCounters::CountMessageSent()
+{
+    ++m_nMsgTx;
+    UpdateMsgStats();
+    UpdateErrorStats();
+}
+
+void CTestCounters::CountMessageReceived()
+{
+    ++m_nMsgRx;
+    UpdateMsgStats();
+}
+
+void CTestCounters::CountCrcError()
+{
+    ++m_nMsgCrcErrors;
+    UpdateErrorStats();
+}
+
+void CTestCounters::CountSuppression()
+{
+    ++m_nSuppressCount;
+    m_suppressText.Set(QByteArray::number(qlonglong(m_nSuppressCount)));
+}
+
+void CTestCounters::UncountPositioningRequest()
+{
+    TakeBack(m_nPosRequests);
+    UpdatePosStats();
+}
+
+void CTestCounters::UncountMessageSent()
+{
+    TakeBack(m_nMsgTx);
+    UpdateMsgStats();
+    UpdateErrorStats();
+}
+
+void CTestCounters::ClearPositioning()
+{
+    m_nPosRequests = 0;
+    m_nPosSuccesses = 0;
+    m_fPosSuccessRate = 0;
+    m_posRequestText.Set(Counted(RequestPrefix(), 0));
+    m_posSuccessText.Set(Counted(SuccessPrefix(), 0));
+    m_posRateText.Set(ClearedRateText());
+}
+
+void CTestCounters::ClearMessages()
+{
+    m_nMsgRx = 0;
+    m_nMsgTx = 0;
+    m_nMsgCrcErrors = 0;
+    m_fMsgSuccessRate = 0;
+    m_fMsgErrorRate = 0;
+    m_msgRxText.Set("RX:0");
+    m_msgTxText.Set("TX:0");
+    m_msgRateText.Set(ClearedRateText());
+    m_crcErrorText.Set("0");
+    m_errorRateText.Set(FormatRate("%.0f", 0));
+}
+
+void CTestCounters::ClearSuppressions()
+{
+    m_nSuppressCount = 0;
+    m_suppressText.Set("0");
+}
+
+void CTestCounters::UpdatePosStats()
+{
+    static const QByteArray rateFormat = SuccessRateFormat("%0.2f");
+    m_posSuccessText.Set(Counted(SuccessPrefix(), m_nPosSuccesses));
+    m_posRequestText.Set(Counted(RequestPrefix(), m_nPosRequests));
+    m_posRateText.Set(RateText(m_nPosSuccesses, m_nPosRequests, rateFormat.constData(), &m_fPosSuccessRate));
+}
+
+void CTestCounters::UpdateMsgStats()
+{
+    static const QByteArray rateFormat = SuccessRateFormat("%.2f");
+    m_msgRxText.Set(Counted("RX:", m_nMsgRx));
+    m_msgTxText.Set(Counted("TX:", m_nMsgTx));
+    m_msgRateText.Set(RateText(m_nMsgRx, m_nMsgTx, rateFormat.constData(), &m_fMsgSuccessRate));
+}
+
+void CTestCounters::UpdateErrorStats()
+{
+    m_crcErrorText.Set(QByteArray::number(qlonglong(m_nMsgCrcErrors)));
+    m_errorRateText.Set(RateText(m_nMsgCrcErrors, m_nMsgTx, "%.2f", &m_fMsgErrorRate));
+}

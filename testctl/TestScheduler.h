@@ -1,0 +1,56 @@
+#pragma once
+// The test methods: a continuous positioning test, a continuous message
+// test, a mixed test that alternates the two, and 普通模式 (none), each
+// with its period; and the countdown of the seconds that the service
+// frequency still forbids. Time comes from an ITestTimers.
+
+#include "ShownText.h"
+#include "TestTimers.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+
+enum class TestMethod { Normal, ContinuousMessage, ContinuousPositioning, Mixed };
+
+// "连续通信", "连续定位", "混合测试" (GBK); anything else is 普通模式.
+TestMethod TestMethodFromText(const QByteArray &gbkText);
+
+// Seconds between two requests: the typed number, else the service
+// frequency plus one second, else 61 s; never more than a day.
+std::uint32_t TestPeriodSeconds(const QByteArray &freqText, int serviceFreq);
+
+class CTestScheduler {
+public:
+    struct Requests {
+        std::function<void()> positioning;
+        std::function<void()> message;
+    };
+    CTestScheduler(ITestTimers &timers, Requests requests);
+
+    // Stops the running method; any method but 普通模式 then sends its
+    // first request and ticks every period from now on.
+    void Start(TestMethod method, std::uint32_t periodSeconds);
+    void Stop();
+    void OnTimer(int id);
+
+    // Counts down from `seconds` once a second.
+    void RestartCountdown(std::uint32_t seconds);
+
+    TestMethod Running() const { return m_eRunning; }
+    std::uint32_t TestPeriodMs() const { return m_nTestPeriod; }
+    int MixedTurn() const { return m_nMixedTurn; }
+    std::uint32_t Countdown() const { return m_nCountdown; }
+    const CShownText &CountdownText() const { return m_countdownText; }
+
+private:
+    void CountdownTick();
+
+    ITestTimers &m_timers;
+    Requests m_requests;
+    TestMethod m_eRunning = TestMethod::Normal;
+    std::uint32_t m_nTestPeriod = 0;
+    int m_nMixedTurn = 0;
+    std::uint32_t m_nCountdown = 0;
+    CShownText m_countdownText{"0"};
+};

@@ -1,0 +1,582 @@
+// The terminal session without a window: requests written through a frame
+// writer that the test holds, reports fed byte by byte, timers stepped by
+// hand, and the result logs in a scratch folder.
+
+#include "../protocol/TestFrames.h"
+#include "FakeTestTimers.h"
+#include "Requests.h"
+#include "TerminalSession.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using TestFrames::GbkText;
+using TestFrames::Hex;
+
+namespace {
+
+const QByteArray kPositioning = GbkText(u"连续定位");
+const QByteArray kMixed = GbkText(u"混合测试");
+const QByteArray kNormal = GbkText(u"普通模式");
+
+const std::uint32_t kOwnAddress = 173041;   // 0x02A3F1
+
+QByteArray U16(int value)
+{
+    return QByteArray(1, char((value >> 8) & 0xFF)) + char(value & 0xFF);
+}
+
+QByteArray U24(std::uint32_t value)
+{
+    return QByteArray(1, char((value >> 16) & 0xFF)) + char((value >> 8) & 0xFF) + char(value & 0xFF);
+}
+
+// $ICXX: our address, five unread bytes, the service frequency.
+QByteArray CardReport(std::uint32_t address, int serviceFreq)
+{
+    return TestFrames::Frame("ICXX", U24(address) + QByteArray(5, '\0') + U16(serviceFreq));
+}
+
+QByteArray PositionReport()
+{
+    return TestFrames::Frame("DWXX", Hex("000000 00 000000 0C1E2D32 76051E02 181D0A05 0032 000A"));
+}
+
+const QString kPositionText = QStringLiteral("T:12:30:45.50 经:118/5/30.2 纬:24/29/10.5 H:50米 h:10米");
+
+// $TXXX of "ABC" in mixed form from `sender`; no CRC flag when crcFlag < 0.
+QByteArray MessageReport(std::uint32_t sender, int crcFlag)
+{
+    QByteArray body = U24(0) + char(0x60) + U24(sender) + U16(0) + U16(32) + Hex("A4414243");
+    if (crcFlag >= 0)
+        body.append(char(crcFlag));
+    return TestFrames::Frame("TXXX", body);
+}
+
+QByteArray Feedback(const QByteArray &content)
+{
+    return TestFrames::Frame("FKXX", U24(kOwnAddress) + content);
+}
+
+QByteArray DwsqTo(const char *addressHex)
+{
+    return Hex("24 44 57 53 51 00 16") + Hex(addressHex) + Hex("04 00000000 00000000 0000");
+}
+
+QByteArray FileBytes(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The records of a log, each stamp replaced by "STAMP" so the rest compares
+// exactly; every record follows a CR LF.
+QString Records(const QString &fileName)
+{
+    static const QRegularExpression stamp(QStringLiteral("\r\n\\(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\)"));
+    return Gbk::ToUnicode(FileBytes(fileName)).replace(stamp, QStringLiteral("\r\n(STAMP)"));
+}
+
+QString Shown(const CShownText &text)
+{
+    return Gbk::ToUnicode(text.Text());
+}
+
+// A session with its port, timers and the frames it wrote.
+struct Bench {
+    Bench()
+        : session(timers, [this](const unsigned char *bytes, int length) -> std::uint64_t {
+              if (refuse)
+                  return 0;
+              written << QByteArray(reinterpret_cast<const char *>(bytes), length);
+              return nextId++;
+          })
+    {
+        timers.onTick = [this](int id) { session.OnTimer(id); };
+        QObject::connect(&session, &CTerminalSession::inputFilled, &session,
+                         [this](FilledInput input, const QByteArray &text) {
+                             filled << QStringLiteral("%1=%2").arg(int(input)).arg(Gbk::ToUnicode(text));
+                         });
+        QObject::connect(&session, &CTerminalSession::messageRefused, &session,
+                         [this](const QString &reason) { refusals << reason; });
+    }
+    void Feed(const QByteArray &bytes)
+    {
+        for (char b : bytes)
+            session.PushByte(std::uint8_t(b));
+    }
+    void OpenWithCard(std::uint32_t address = kOwnAddress, int serviceFreq = 60)
+    {
+        session.SetPortOpen(true);
+        Feed(CardReport(address, serviceFreq));
+    }
+    void ChineseMessage(const QString &text, const QByteArray &dest = "1")
+    {
+        session.Inputs().msgType = GbkText(u"汉字");
+        session.Inputs().msgDest = dest;
+        session.Inputs().msgText = COperatorText::FromUnicode(text);
+    }
+    QByteArrayList TakeWritten()
+    {
+        QByteArrayList taken = written;
+        written.clear();
+        return taken;
+    }
+
+    CFakeTestTimers timers;
+    QByteArrayList written;
+    std::uint64_t nextId = 1;
+    bool refuse = false;
+    QStringList filled;     // "input=text" as inputFilled told them
+    QStringList refusals;
+    CTerminalSession session;
+};
+
+QString Filled(FilledInput input, const QString &text)
+{
+    return QStringLiteral("%1=%2").arg(int(input)).arg(text);
+}
+
+} // namespace
+
+class TestTerminalSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void positioningRequest_data();
+    void positioningRequest();
+    void requestsWithThePortClosed();
+    void requestsAfterACardCheck();
+    void positionReportIsLogged();
+    void messageReport_data();
+    void messageReport();
+    void feedbackAndSuppressions();
+    void unencodableMessageIsRefused();
+    void unencodableSerialNumber();
+    void recordsOfOneRead();
+    void heldRecordsOutliveTheSession();
+    void takeBackUnsent();
+    void refusedWriteIsToldOnce();
+    void inputFilled_data();
+    void inputFilled();
+    void closedPortPausesTest();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+};
+
+void TestTerminalSession::initTestCase()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void TestTerminalSession::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void TestTerminalSession::cleanup()
+{
+    QDir::setCurrent(m_oldDir);
+    m_dir.reset();
+}
+
+void TestTerminalSession::positioningRequest_data()
+{
+    QTest::addColumn<int>("card");          // address of an $ICXX first; -1: none
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<uint>("countdown");
+
+    QTest::newRow("address from the card") << int(kOwnAddress) << DwsqTo("02A3F1") + Hex("77") << 60u;
+    QTest::newRow("before any card report") << -1 << DwsqTo("000000") + Hex("27") << 0u;
+}
+
+void TestTerminalSession::positioningRequest()
+{
+    QFETCH(int, card);
+    QFETCH(QByteArray, frame);
+    QFETCH(uint, countdown);
+
+    Bench bench;
+    bench.session.SetPortOpen(true);
+    if (card >= 0)
+        bench.Feed(CardReport(std::uint32_t(card), 60));
+    bench.Feed(PositionReport());
+    QCOMPARE(Shown(bench.session.PosResult()), kPositionText);
+    bench.timers.TakeCalls();
+
+    bench.session.SendPositioningRequest();
+    QCOMPARE(bench.TakeWritten(), QByteArrayList{frame});
+    QCOMPARE(Shown(bench.session.PosResult()), QString());
+    QCOMPARE(bench.session.Counters().PosRequests(), std::int64_t(1));
+    QCOMPARE(Shown(bench.session.Counters().PosRequestText()), QStringLiteral("请求:1"));
+    QCOMPARE(Shown(bench.session.Counters().PosRateText()), QStringLiteral("成功率:100.00%"));
+    QCOMPARE(bench.timers.TakeCalls(), QStringList{"set 4 1000"});
+    QCOMPARE(bench.session.Scheduler().Countdown(), countdown);
+    if (countdown > 0) {
+        QVERIFY(bench.timers.Fire(TIMER_COUNTDOWN));
+        QCOMPARE(bench.session.Scheduler().CountdownText().Text(), QByteArray::number(countdown - 1));
+    }
+}
+
+void TestTerminalSession::requestsWithThePortClosed()
+{
+    Bench bench;
+    bench.Feed(CardReport(kOwnAddress, 60) + PositionReport());
+    bench.ChineseMessage(QStringLiteral("A"), QByteArray());
+    bench.timers.TakeCalls();
+
+    bench.session.SendPositioningRequest();
+    bench.session.SendMessageRequest();
+    QCOMPARE(bench.TakeWritten(), QByteArrayList());
+    QCOMPARE(bench.session.Counters().PosRequests() + bench.session.Counters().MsgTx(), std::int64_t(0));
+    QCOMPARE(bench.timers.TakeCalls(), QStringList());
+    QCOMPARE(Shown(bench.session.PosResult()), kPositionText);
+    QCOMPARE(bench.filled, QStringList());   // not even the recipient
+}
+
+// A card check empties the two displays only: until the card answers, the
+// requests keep the last address and service frequency that it gave.
+void TestTerminalSession::requestsAfterACardCheck()
+{
+    Bench bench;
+    bench.OpenWithCard(kOwnAddress, 60);
+    bench.session.SendCardCheck();
+    QCOMPARE(bench.TakeWritten(), QByteArrayList{Hex("24 49 43 4A 43 00 0C 00 00 00 00 2B")});
+    QCOMPARE(Shown(bench.session.LocalAddr()) + Shown(bench.session.ServiceFreqText()), QString());
+
+    bench.session.SendPositioningRequest();
+    QCOMPARE(bench.TakeWritten(), QByteArrayList{DwsqTo("02A3F1") + Hex("77")});
+    QCOMPARE(bench.session.Scheduler().Countdown(), 60u);
+}
+
+// The record quotes the rate that already counts its own report.
+void TestTerminalSession::positionReportIsLogged()
+{
+    Bench bench;
+    bench.OpenWithCard();
+    bench.session.Inputs().serialNo = "SN1";
+    bench.session.SendPositioningRequest();
+
+    bench.Feed(PositionReport());
+    QCOMPARE(bench.session.Counters().PosSuccesses(), std::int64_t(1));
+    QCOMPARE(Shown(bench.session.PosResult()), kPositionText);
+    const QString name = QStringLiteral("SN1_定位结果.txt");
+    QCOMPARE(Records(name), "\r\n(STAMP)" + kPositionText + QStringLiteral(" (成功率:100.00%)"));
+
+    bench.Feed(PositionReport());
+    QCOMPARE(Records(name), "\r\n(STAMP)" + kPositionText + QStringLiteral(" (成功率:100.00%)") + "\r\n(STAMP)"
+                                + kPositionText + QStringLiteral(" (成功率:200.00%)"));
+    QVERIFY(!QFile::exists(QStringLiteral("SN1_通信信息.txt")));
+    QCOMPARE(Shown(bench.session.Notice()), QString());
+}
+
+void TestTerminalSession::messageReport_data()
+{
+    QTest::addColumn<int>("crcFlag");   // -1: none
+    QTest::addColumn<bool>("intact");
+    QTest::addColumn<QString>("rates");
+
+    QTest::newRow("intact") << 0 << true << QStringLiteral("成功率:100.00%, 误码率:0.00%");
+    QTest::newRow("CRC error") << 1 << false << QStringLiteral("成功率:0.00%, 误码率:100.00%");
+    QTest::newRow("no CRC flag") << -1 << false << QStringLiteral("成功率:0.00%, 误码率:100.00%");
+}
+
+void TestTerminalSession::messageReport()
+{
+    QFETCH(int, crcFlag);
+    QFETCH(bool, intact);
+    QFETCH(QString, rates);
+
+    Bench bench;
+    bench.OpenWithCard();
+    bench.session.Inputs().serialNo = "SN2";
+    bench.ChineseMessage(QStringLiteral("A"));
+    bench.session.SendMessageRequest();
+    QCOMPARE(bench.session.Counters().MsgTx(), std::int64_t(1));
+
+    bench.Feed(MessageReport(123456, crcFlag));
+    QCOMPARE(Shown(bench.session.MsgRecv()), QStringLiteral("ABC"));
+    QCOMPARE(bench.session.Counters().MsgRx(), std::int64_t(intact ? 1 : 0));
+    QCOMPARE(bench.session.Counters().MsgCrcErrors(), std::int64_t(intact ? 0 : 1));
+    QCOMPARE(Records(QStringLiteral("SN2_通信信息.txt")),
+             QStringLiteral("\r\n(STAMP)发信方[123456]:ABC (") + rates + ")");
+}
+
+// Suppressions are counted, not shown; a method chosen with the port open
+// sets their count back to 0.
+void TestTerminalSession::feedbackAndSuppressions()
+{
+    Bench bench;
+    bench.OpenWithCard();
+    bench.session.SendPositioningRequest();
+    bench.session.SendPositioningRequest();
+    for (int i = 0; i < 3; ++i)
+        bench.Feed(Feedback(Hex("07 00000000")));
+    QCOMPARE(bench.session.Counters().SuppressCount(), std::int64_t(3));
+    QCOMPARE(Shown(bench.session.Counters().SuppressText()), QStringLiteral("3"));
+    QCOMPARE(Shown(bench.session.FeedbackText()), QStringLiteral("反馈信息"));
+
+    bench.Feed(Feedback(QByteArray("\x00" "DWSQ", 5)));
+    QCOMPARE(Shown(bench.session.FeedbackText()), QStringLiteral("第2次定位申请成功"));
+
+    bench.session.SetPortOpen(false);
+    bench.session.OnTestMethodChange(kNormal);
+    QCOMPARE(Shown(bench.session.Counters().SuppressText()), QStringLiteral("3"));
+    bench.session.SetPortOpen(true);
+    bench.session.OnTestMethodChange(kNormal);
+    QCOMPARE(bench.session.Counters().SuppressCount(), std::int64_t(0));
+    QCOMPARE(Shown(bench.session.Counters().SuppressText()), QStringLiteral("0"));
+    QCOMPARE(bench.TakeWritten().size(), 2);   // 普通模式 sends nothing
+}
+
+// "?" would stand in for what the operator wrote: nothing goes out.
+void TestTerminalSession::unencodableMessageIsRefused()
+{
+    Bench bench;
+    bench.OpenWithCard();
+    bench.session.SendPositioningRequest();
+    QVERIFY(bench.timers.Fire(TIMER_COUNTDOWN));
+    bench.TakeWritten();
+    bench.timers.TakeCalls();
+
+    bench.ChineseMessage(QStringLiteral("ab😀c"));
+    bench.session.SendMessageRequest();
+    QCOMPARE(bench.refusals.size(), 1);
+    const QString reason = bench.refusals.at(0);
+    QVERIFY2(reason.contains(QStringLiteral("第3个字符")) && reason.contains(QStringLiteral("😀")), qPrintable(reason));
+    QCOMPARE(bench.TakeWritten(), QByteArrayList());
+    QCOMPARE(bench.session.Counters().MsgTx(), std::int64_t(0));
+    QCOMPARE(Shown(bench.session.Counters().MsgTxText()), QStringLiteral("TX:0"));
+    QCOMPARE(bench.timers.TakeCalls(), QStringList());
+    QCOMPARE(bench.session.Scheduler().Countdown(), 59u);
+}
+
+// Such a name would be another file than the one the operator looks for.
+void TestTerminalSession::unencodableSerialNumber()
+{
+    Bench bench;
+    bench.session.Inputs().serialNo = COperatorText::FromUnicode(QStringLiteral("SN😀"));
+    bench.Feed(PositionReport());
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(bench.session.Counters().PosSuccesses(), std::int64_t(1));
+    QCOMPARE(Shown(bench.session.PosResult()), kPositionText);
+    const QString notice = QString::fromUtf8(bench.session.Notice().Text());
+    QVERIFY2(notice.contains(QStringLiteral("序列号")), qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("😀")), qPrintable(notice));
+}
+
+// The records of one read wait for its end and then quote, each, the rates
+// of their own report.
+void TestTerminalSession::recordsOfOneRead()
+{
+    Bench bench;
+    bench.OpenWithCard();
+    bench.session.Inputs().serialNo = "SN3";
+    bench.session.SendPositioningRequest();
+    bench.session.SendPositioningRequest();
+
+    bench.session.BeginRead();
+    bench.Feed(PositionReport() + MessageReport(123456, 0) + PositionReport());
+    QVERIFY(!QFile::exists(QStringLiteral("SN3_定位结果.txt")));
+    QVERIFY(!QFile::exists(QStringLiteral("SN3_通信信息.txt")));
+    bench.session.EndRead();
+
+    QCOMPARE(Records(QStringLiteral("SN3_定位结果.txt")),
+             "\r\n(STAMP)" + kPositionText + QStringLiteral(" (成功率:50.00%)") + "\r\n(STAMP)" + kPositionText
+                 + QStringLiteral(" (成功率:100.00%)"));
+    QCOMPARE(Records(QStringLiteral("SN3_通信信息.txt")),
+             QStringLiteral("\r\n(STAMP)发信方[123456]:ABC (abnormal, 误码率:0%)"));
+}
+
+// The session goes before the end of the read it was handling (the window
+// closes): its held records still reach the disk. The last write clears a
+// notice left by an earlier failure; run under valgrind, this shows whether
+// that reaches members the session has already destroyed.
+void TestTerminalSession::heldRecordsOutliveTheSession()
+{
+    {
+        Bench bench;
+        bench.session.Inputs().serialNo = "a/b";
+        bench.Feed(PositionReport());
+        QVERIFY(!Shown(bench.session.Notice()).isEmpty());
+        bench.session.Inputs().serialNo = "SN4";
+        bench.session.BeginRead();
+        bench.Feed(PositionReport());
+    }
+    QCOMPARE(Records(QStringLiteral("SN4_定位结果.txt")),
+             "\r\n(STAMP)" + kPositionText + QStringLiteral(" (abnormal)"));
+}
+
+void TestTerminalSession::takeBackUnsent()
+{
+    Bench bench;
+    bench.OpenWithCard();
+    bench.ChineseMessage(QStringLiteral("A"));
+    bench.session.SendPositioningRequest();   // 1
+    bench.session.SendMessageRequest();       // 2
+    bench.session.SendPositioningRequest();   // 3
+    bench.session.SendMessageRequest();       // 4
+    QCOMPARE(bench.TakeWritten().size(), 4);
+    const CTestCounters &counters = bench.session.Counters();
+
+    bench.session.TakeBackUnsent({1, 4, 99});
+    QCOMPARE(counters.PosRequests(), std::int64_t(1));
+    QCOMPARE(counters.MsgTx(), std::int64_t(1));
+    QCOMPARE(Shown(counters.PosRequestText()), QStringLiteral("请求:1"));
+    QCOMPARE(Shown(counters.MsgTxText()), QStringLiteral("TX:1"));
+
+    // A write is taken back once only.
+    bench.session.TakeBackUnsent({1, 4, 0});
+    QCOMPARE(counters.PosRequests(), std::int64_t(1));
+    QCOMPARE(counters.MsgTx(), std::int64_t(1));
+
+    bench.session.TakeBackUnsent({3, 2});
+    QCOMPARE(counters.PosRequests() + counters.MsgTx(), std::int64_t(0));
+    QCOMPARE(Shown(counters.PosRateText()), QStringLiteral("0%"));
+}
+
+// A test timer calls again every period: the notice comes once, goes when a
+// write is accepted and comes again with the next refusal.
+void TestTerminalSession::refusedWriteIsToldOnce()
+{
+    Bench bench;
+    bench.OpenWithCard();
+    bench.ChineseMessage(QStringLiteral("A"));
+    bench.timers.TakeCalls();
+    bench.refuse = true;
+
+    bench.session.SendPositioningRequest();
+    const std::uint64_t change = bench.session.Notice().Change();
+    QVERIFY(!Shown(bench.session.Notice()).isEmpty());
+    bench.session.SendPositioningRequest();
+    bench.session.SendMessageRequest();
+    QCOMPARE(bench.session.Notice().Change(), change);
+    QCOMPARE(bench.session.Counters().PosRequests() + bench.session.Counters().MsgTx(), std::int64_t(0));
+    QCOMPARE(bench.timers.TakeCalls(), QStringList());
+
+    bench.refuse = false;
+    bench.session.SendPositioningRequest();
+    QCOMPARE(Shown(bench.session.Notice()), QString());
+    QCOMPARE(bench.session.Counters().PosRequests(), std::int64_t(1));
+
+    bench.refuse = true;
+    bench.session.SendPositioningRequest();
+    QVERIFY(!Shown(bench.session.Notice()).isEmpty());
+    QCOMPARE(bench.session.Counters().PosRequests(), std::int64_t(1));
+}
+
+void TestTerminalSession::inputFilled_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("msgDest");
+    QTest::addColumn<QByteArray>("msgType");
+    QTest::addColumn<QString>("msgText");
+    QTest::addColumn<QByteArray>("testFreq");
+    QTest::addColumn<QStringList>("filled");
+    QTest::addColumn<QByteArray>("sentPart");   // bytes 7 to 13 of the frame written
+
+    const QByteArray chinese = GbkText(u"汉字");
+    const QByteArray mixed = GbkText(u"混发");
+    const QString testText = Gbk::ToUnicode(MixedModeTestText());
+    QTest::newRow("empty recipient: ourselves")
+        << "message" << QByteArray() << chinese << "A" << QByteArray()
+        << QStringList{Filled(FilledInput::MsgDest, "173041")} << Hex("02A3F1 44 02A3F1");
+    QTest::newRow("typed recipient kept")
+        << "message" << QByteArray("7") << chinese << "A" << QByteArray() << QStringList() << Hex("02A3F1 44 000007");
+    QTest::newRow("mixed mode, empty text: the test text")
+        << "message" << QByteArray("1") << mixed << "" << QByteArray()
+        << QStringList{Filled(FilledInput::MsgText, testText)} << Hex("02A3F1 46 000001");
+    QTest::newRow("empty test period: service frequency + 1")
+        << "positioning test" << QByteArray() << chinese << "" << QByteArray()
+        << QStringList{Filled(FilledInput::TestFreq, "61")} << Hex("02A3F1 04 000000");
+    QTest::newRow("typed test period shown as used")
+        << "positioning test" << QByteArray() << chinese << "" << QByteArray(" 7s")
+        << QStringList{Filled(FilledInput::TestFreq, "7")} << Hex("02A3F1 04 000000");
+    QTest::newRow("test period held at a day")
+        << "positioning test" << QByteArray() << chinese << "" << QByteArray("4294968")
+        << QStringList{Filled(FilledInput::TestFreq, "86400")} << Hex("02A3F1 04 000000");
+}
+
+void TestTerminalSession::inputFilled()
+{
+    QFETCH(QString, action);
+    QFETCH(QByteArray, msgDest);
+    QFETCH(QByteArray, msgType);
+    QFETCH(QString, msgText);
+    QFETCH(QByteArray, testFreq);
+    QFETCH(QStringList, filled);
+    QFETCH(QByteArray, sentPart);
+
+    Bench bench;
+    bench.OpenWithCard();
+    COperatorInputs &inputs = bench.session.Inputs();
+    inputs.msgDest = msgDest;
+    inputs.msgType = msgType;
+    inputs.msgText = COperatorText::FromUnicode(msgText);
+    inputs.testFreq = testFreq;
+
+    if (action == "message")
+        bench.session.SendMessageRequest();
+    else
+        bench.session.OnTestMethodChange(kPositioning);
+
+    QCOMPARE(bench.filled, filled);
+    const QByteArrayList written = bench.TakeWritten();
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.at(0).mid(7, 7).toHex(' '), sentPart.toHex(' '));
+    // The inputs hold what was shown.
+    if (filled.isEmpty())
+        return;
+    const QString shown = filled.at(0).section('=', 1);
+    const FilledInput which = FilledInput(filled.at(0).section('=', 0, 0).toInt());
+    const QByteArray held = which == FilledInput::MsgDest   ? inputs.msgDest
+                            : which == FilledInput::MsgText ? inputs.msgText.gbk
+                                                            : inputs.testFreq;
+    QCOMPARE(Gbk::ToUnicode(held), shown);
+    if (which == FilledInput::TestFreq)
+        QCOMPARE(bench.timers.Period(TIMER_POS), qint64(shown.toInt()) * 1000);
+}
+
+// Closing the port leaves the test running: its ticks send nothing, the
+// mixed turn moves on, and the requests resume when the port opens again.
+void TestTerminalSession::closedPortPausesTest()
+{
+    Bench bench;
+    bench.OpenWithCard();
+    bench.ChineseMessage(QStringLiteral("A"));
+    bench.session.Inputs().testFreq = "5";
+    bench.session.OnTestMethodChange(kMixed);
+    QCOMPARE(bench.timers.Period(TIMER_MIXED), qint64(5000));
+
+    bench.session.SetPortOpen(false);
+    QVERIFY(bench.timers.Fire(TIMER_MIXED));
+    bench.session.SetPortOpen(true);
+    QVERIFY(bench.timers.Fire(TIMER_MIXED));
+    QVERIFY(bench.timers.Fire(TIMER_MIXED));
+    QByteArrayList instructions;
+    for (const QByteArray &frame : bench.TakeWritten())
+        instructions << frame.left(5);
+    QCOMPARE(instructions, QByteArrayList({"$DWSQ", "$DWSQ", "$TXSQ"}));
+    QCOMPARE(bench.session.Counters().PosRequests(), std::int64_t(2));
+    QCOMPARE(bench.session.Counters().MsgTx(), std::int64_t(1));
+
+    bench.session.OnTestMethodChange(kNormal);
+    QVERIFY(!bench.timers.Fire(TIMER_MIXED));
+    QVERIFY(bench.timers.IsTimerRunning(TIMER_COUNTDOWN));
+}
+
+QTEST_MAIN(TestTerminalSession)
+#include "tst_terminalsession.moc"
