@@ -115,7 +115,7 @@ void CTerminalTestDlg::OpenSerial()
     }
     if (opened)
         m_Port.Close();
-    m_strPortMessage = "COM" + QByteArray::number(unsigned(m_nPort)) + " Unavailable";
+    m_strPortMessage = Gbk::FromUnicode(PortUnavailableText(unsigned(m_nPort), m_Port.LastOpenFailure()));
     MessageBox(Gbk::ToUnicode(m_strPortMessage));
     m_bPortOpen = 0;
 }
