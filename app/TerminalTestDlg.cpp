@@ -210,10 +210,13 @@ bool CTerminalTestDlg::event(QEvent *e)
         OnCommRxEvent(static_cast<const CCommRxEvent &>(*e));
         return true;
     case WM_COMM_ERROR:
-        OnCommError(static_cast<const CCommErrorEvent &>(*e).Text());
+        // An error or loss of a port since closed no longer concerns us.
+        if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)))
+            OnCommError(static_cast<const CCommErrorEvent &>(*e).Text());
         return true;
     case WM_COMM_PORTLOST:
-        OnPortLost();
+        if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)))
+            OnPortLost();
         return true;
     case QEvent::UpdateRequest:
         QueueRepaint();

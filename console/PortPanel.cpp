@@ -106,6 +106,9 @@ void CTerminalTestDlg::OnOpenClose()
 void CTerminalTestDlg::OpenSerial()
 {
     ReadPortSettings();
+    const QString linkNotice = PortLinkNotice(unsigned(m_nPort));
+    if (!linkNotice.isEmpty())
+        m_session.ShowNotice(linkNotice);
     const bool opened = m_Port.InitialisePort(this, unsigned(m_nPort), unsigned(m_nBaud), m_cParity,
                                               unsigned(m_nDataBits), unsigned(m_nStopBits),
                                               EV_RXCHAR | EV_RXFLAG, kWriteBufferSize);
@@ -115,15 +118,24 @@ void CTerminalTestDlg::OpenSerial()
     }
     if (opened)
         m_Port.Close();
-    m_strPortMessage = "COM" + QByteArray::number(unsigned(m_nPort)) + " Unavailable";
+    m_strPortMessage = Gbk::FromUnicode(PortUnavailableText(unsigned(m_nPort), m_Port.LastOpenFailure()));
     MessageBox(Gbk::ToUnicode(m_strPortMessage));
     m_session.SetPortOpen(false);
 }
 
+// Frames still on their way get a moment to reach the device; a request
+// whose frame the line did not take is not counted, and the operator is
+// told what stayed behind.
 void CTerminalTestDlg::CloseSerial()
 {
-    m_Port.Close();
+    const SerialCloseResult closed = m_Port.Close();
     m_session.SetPortOpen(false);
+    if (closed.AllWritten())
+        return;
+    m_session.TakeBackUnsent({closed.unsentWriteIds.cbegin(), closed.unsentWriteIds.cend()});
+    m_session.ShowNotice(QStringLiteral("关闭串口时线路未能接收%1字节（%2次写入），未发出的请求不计数。")
+                             .arg(closed.unsentBytes)
+                             .arg(closed.unsentWriteIds.size()));
 }
 
 // Each COM entry names the device it opens on this machine.

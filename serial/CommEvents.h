@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 // Line events that an owner may ask to monitor.
 constexpr std::uint32_t EV_RXCHAR = 0x0001;
@@ -23,36 +25,58 @@ constexpr QEvent::Type WM_COMM_ERROR = QEvent::Type(QEvent::User + 4);
 // The device went away (adapter pulled, far end closed): the port is closed.
 constexpr QEvent::Type WM_COMM_PORTLOST = QEvent::Type(QEvent::User + 16);
 
-class CCommRxEvent : public QEvent {
+// Received bytes posted to the owner and not yet handled by it.
+using CommRxBacklog = std::atomic<qint64>;
+
+// Every event names the port and the session that posted it: a session runs
+// from one InitialisePort to the Close after it, so the owner can tell an
+// event of a port it has since closed (CSerialPort::IsCurrentEvent).
+class CCommEvent : public QEvent {
 public:
-    CCommRxEvent(unsigned portnr, QByteArray bytes)
-        : QEvent(WM_COMM_RXBYTE), m_nPortNumber(portnr), m_bytes(std::move(bytes)) {}
     unsigned PortNumber() const { return m_nPortNumber; }
-    const QByteArray &Bytes() const { return m_bytes; }
+    unsigned Session() const { return m_nSession; }
+
+protected:
+    CCommEvent(Type type, unsigned portnr, unsigned session)
+        : QEvent(type), m_nPortNumber(portnr), m_nSession(session) {}
 
 private:
     unsigned m_nPortNumber;
-    QByteArray m_bytes;
+    unsigned m_nSession;
 };
 
-class CCommErrorEvent : public QEvent {
+class CCommRxEvent : public CCommEvent {
 public:
-    CCommErrorEvent(unsigned portnr, QString text)
-        : QEvent(WM_COMM_ERROR), m_nPortNumber(portnr), m_strText(std::move(text)) {}
-    unsigned PortNumber() const { return m_nPortNumber; }
+    CCommRxEvent(unsigned portnr, QByteArray bytes, unsigned session = 0,
+                 std::shared_ptr<CommRxBacklog> backlog = nullptr)
+        : CCommEvent(WM_COMM_RXBYTE, portnr, session), m_bytes(std::move(bytes)),
+          m_pBacklog(std::move(backlog)) {}
+    // Handled or dropped, the bytes no longer wait for the owner.
+    ~CCommRxEvent() override
+    {
+        if (m_pBacklog)
+            *m_pBacklog -= m_bytes.size();
+    }
+    const QByteArray &Bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    std::shared_ptr<CommRxBacklog> m_pBacklog;
+};
+
+class CCommErrorEvent : public CCommEvent {
+public:
+    CCommErrorEvent(unsigned portnr, QString text, unsigned session = 0)
+        : CCommEvent(WM_COMM_ERROR, portnr, session), m_strText(std::move(text)) {}
     // "WARNING:  <call> Failed with the following error: \n<system text>\nPort: <n>\n"
     const QString &Text() const { return m_strText; }
 
 private:
-    unsigned m_nPortNumber;
     QString m_strText;
 };
 
-class CCommPortLostEvent : public QEvent {
+class CCommPortLostEvent : public CCommEvent {
 public:
-    explicit CCommPortLostEvent(unsigned portnr) : QEvent(WM_COMM_PORTLOST), m_nPortNumber(portnr) {}
-    unsigned PortNumber() const { return m_nPortNumber; }
-
-private:
-    unsigned m_nPortNumber;
+    explicit CCommPortLostEvent(unsigned portnr, unsigned session = 0)
+        : CCommEvent(WM_COMM_PORTLOST, portnr, session) {}
 };

@@ -1,9 +1,12 @@
 #include "PortNames.h"
 
+#include "FolderTrust.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +36,19 @@ DeviceRank RankOf(const QString &path)
     return DeviceRank{};
 }
 
+bool IsCharacterDevice(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// The link folder and the corvane folder above it, outermost first.
+QStringList FoldersToTrust(const QString &linkFolder)
+{
+    const QString clean = QDir::cleanPath(linkFolder);
+    return {QFileInfo(clean).path(), clean};
+}
+
 } // namespace
 
 QString PortLinkFolder()
@@ -52,14 +68,61 @@ QString DeviceForPort(unsigned portnr, const QString &linkFolder, const QStringL
 {
     if (portnr == 0)
         return QString();
-    const QFileInfo entry(QDir(linkFolder).filePath(QStringLiteral("COM%1").arg(portnr)));
-    if (entry.isSymbolicLink())
-        return entry.canonicalFilePath();   // empty when the link dangles
-    if (entry.exists())
-        return QString();
+    if (LinkFolderProblem(linkFolder).isEmpty()) {
+        const QFileInfo entry(QDir(linkFolder).filePath(QStringLiteral("COM%1").arg(portnr)));
+        if (entry.isSymbolicLink()) {
+            const QString target = entry.canonicalFilePath();   // empty when the link dangles
+            return IsCharacterDevice(target) ? target : QString();
+        }
+        if (entry.exists())
+            return QString();
+    }
     if (portnr > unsigned(devices.size()))
         return QString();
     return devices.at(int(portnr - 1));
+}
+
+QString LinkFolderProblem(const QString &linkFolder)
+{
+    for (const QString &folder : FoldersToTrust(linkFolder)) {
+        const QString reason = FolderDistrustReason(FolderFactsOf(folder), ::getuid());
+        if (!reason.isEmpty())
+            return QStringLiteral("端口链接目录%1不安全，已忽略：%2").arg(folder, reason);
+    }
+    return QString();
+}
+
+QString FolderDistrustReason(const FolderFacts &facts, uid_t user)
+{
+    switch (JudgeFolder(facts, user)) {
+    case FolderTrust::Trusted:
+    case FolderTrust::Missing:
+        return QString();
+    case FolderTrust::NotDirectory:
+        return facts.isLink ? QStringLiteral("它是符号链接") : QStringLiteral("它不是目录");
+    case FolderTrust::OtherOwner:
+        return QStringLiteral("它属于用户%1").arg(facts.owner);
+    case FolderTrust::OpenToOthers:
+        return QStringLiteral("其他用户可写入");
+    }
+    return QString();
+}
+
+QString PortLinkNotice(unsigned portnr)
+{
+    return PortLinkNotice(portnr, PortLinkFolder());
+}
+
+QString PortLinkNotice(unsigned portnr, const QString &linkFolder)
+{
+    const QString problem = LinkFolderProblem(linkFolder);
+    if (!problem.isEmpty())
+        return problem;
+    const QFileInfo entry(QDir(linkFolder).filePath(QStringLiteral("COM%1").arg(portnr)));
+    const QString target = entry.canonicalFilePath();
+    if (entry.isSymbolicLink() && !target.isEmpty() && !IsCharacterDevice(target))
+        return QStringLiteral("端口链接%1指向的%2不是字符设备，已忽略").arg(entry.filePath(), target);
+    return QString();
 }
 
 QStringList PresentSerialDevices()

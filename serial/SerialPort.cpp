@@ -34,12 +34,19 @@ bool CSerialPort::InitialisePort(QObject *pPortOwner, unsigned portnr, unsigned 
     m_dwEventMask = dwCommEvents;
     m_nWriteCapacity = int(qMin(writebuffersize, unsigned(INT_MAX)));
     m_lineSettings = SerialLineSettings{baud, parity, databits, stopbits, DeviceForPort(portnr)};
-    if (m_lineSettings.deviceName.isEmpty() || !StartWorker())
+    m_lastOpenFailure = SerialOpenFailure{};
+    if (m_lineSettings.deviceName.isEmpty())
         return false;
+    if (!StartWorker()) {
+        m_lastOpenFailure = SerialOpenFailure{SerialOpenFailure::Other, m_lineSettings.deviceName,
+                                              QStringLiteral("cannot start the port's thread")};
+        return false;
+    }
 
     bool opened = false;
     QMetaObject::invokeMethod(
-        m_pWorker, [this, &opened] { opened = m_pWorker->OpenPort(m_lineSettings); },
+        m_pWorker,
+        [this, &opened] { opened = m_pWorker->OpenPort(m_lineSettings, &m_lastOpenFailure); },
         Qt::BlockingQueuedConnection);
     if (!opened) {
         StopWorker(false);
@@ -54,7 +61,8 @@ bool CSerialPort::StartWorker()
 {
     m_pWorkerThread = std::make_unique<QThread>();
     m_pWorkerThread->setObjectName(QStringLiteral("COM%1").arg(m_nPortNumber));
-    m_pWorker = new CSerialWorker(m_pPortOwner, m_nPortNumber);
+    m_pWorker = new CSerialWorker(m_pPortOwner, m_nPortNumber, ++m_nSession,
+                                  RxBacklogLimit{m_pRxBacklog, m_nRxBacklogLimit});
     m_pWorker->moveToThread(m_pWorkerThread.get());
     m_pWorkerThread->start();
     if (m_pWorkerThread->isRunning())
@@ -132,29 +140,36 @@ bool CSerialPort::QueueWrite(const QByteArray &bytes)
 {
     if (!IsOpen())
         return false;
+    const quint64 id = ++m_nLastWriteId;
     if (bytes.isEmpty())
         return true;
     QMetaObject::invokeMethod(
-        m_pWorker, [worker = m_pWorker, bytes] { worker->Write(bytes); }, Qt::QueuedConnection);
-    ++m_nLastWriteId;
+        m_pWorker, [worker = m_pWorker, id, bytes] { worker->Write(id, bytes); }, Qt::QueuedConnection);
     return true;
 }
 
-void CSerialPort::Close()
+SerialCloseResult CSerialPort::Close()
 {
-    StopWorker(true);
+    SerialCloseResult result = StopWorker(true);
     qDebug("Thread ended\n");
+    return result;
+}
+
+bool CSerialPort::IsCurrentEvent(const CCommEvent &event) const
+{
+    return m_pWorker != nullptr && event.Session() == m_nSession;
 }
 
 // The worker never waits for this thread, so waiting for it here cannot
 // deadlock; the bytes it posted before it stopped are handed over at the end.
-void CSerialPort::StopWorker(bool deliverPending)
+SerialCloseResult CSerialPort::StopWorker(bool deliverPending)
 {
     if (!m_pWorkerThread)
-        return;
+        return SerialCloseResult{};
     m_pWorker->RequestStop();
     QMetaObject::invokeMethod(m_pWorker, &CSerialWorker::Shutdown, Qt::QueuedConnection);
     m_pWorkerThread->wait();
+    const SerialCloseResult result = m_pWorker->CloseResult();
     delete m_pWorker;
     m_pWorker = nullptr;
     m_pWorkerThread.reset();
@@ -164,6 +179,7 @@ void CSerialPort::StopWorker(bool deliverPending)
         QCoreApplication::sendPostedEvents(m_pPortOwner, WM_COMM_RXBYTE);
         QCoreApplication::removePostedEvents(m_pPortOwner, WM_COMM_PORTLOST);
     }
+    return result;
 }
 
 SerialLineSettings CSerialPort::GetLineSettings() const

@@ -5,8 +5,10 @@
 // The owner never waits for the worker except in Close().
 
 #include "CommEvents.h"
+#include "OpenFailure.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -24,6 +26,13 @@ struct SerialLineSettings {
     QString deviceName;
 };
 
+// What Close() could not hand to the device before it gave up on the line.
+struct SerialCloseResult {
+    QList<quint64> unsentWriteIds;   // writes not fully written, oldest first
+    qint64 unsentBytes = 0;
+    bool AllWritten() const { return unsentWriteIds.isEmpty(); }
+};
+
 class CSerialPort {
 public:
     CSerialPort();
@@ -35,7 +44,7 @@ public:
     // Opens and configures the device behind COM<portnr>. False, with no
     // message, when the device cannot be opened. A configuration step that
     // fails is reported to the owner as a WM_COMM_ERROR event and the port
-    // still counts as open.
+    // still counts as open. LastOpenFailure() tells why the last call failed.
     bool InitialisePort(QObject *pPortOwner, unsigned portnr = 1, unsigned baud = 19200,
                         char parity = 'N', unsigned databits = 8, unsigned stopbits = 1,
                         std::uint32_t dwCommEvents = EV_RXCHAR | EV_RXFLAG,
@@ -53,14 +62,30 @@ public:
     // Queue the text up to its first zero byte.
     bool WriteText(char *text);
     bool WriteText(const char *text);
-    // Names the last write accepted, counting from 1.
-    std::uint64_t LastWriteId() const { return m_nLastWriteId; }
+    // The id of the last write accepted by WriteBytes or WriteText; ids
+    // rise by one with each accepted write and never repeat on this object.
+    quint64 LastWriteId() const { return m_nLastWriteId; }
 
-    // Stops the worker and closes the port; received bytes still queued for
+    // Lets queued writes reach the device, for about a second at most, then
+    // stops the worker and closes the port; received bytes still queued for
     // the owner are delivered before it returns, none after. A port-lost
     // notice still queued for the owner is dropped: the owner closed the
-    // port itself, and the notice must not close the next one.
-    void Close();
+    // port itself, and the notice must not close the next one. The result
+    // names the writes that the line did not take in time.
+    SerialCloseResult Close();
+
+    // True for an event posted by the port as it is open now; false for one
+    // of a port since closed, whose error or loss no longer concerns the
+    // owner.
+    bool IsCurrentEvent(const CCommEvent &event) const;
+    const SerialOpenFailure &LastOpenFailure() const { return m_lastOpenFailure; }
+    // Received bytes posted to the owner and not yet handled by it. Past
+    // the limit the worker stops reading until the owner catches up; the
+    // device and the far end hold the rest. A new limit counts from the next
+    // InitialisePort.
+    qint64 PendingRxBytes() const { return *m_pRxBacklog; }
+    void SetRxBacklogLimit(qint64 bytes) { m_nRxBacklogLimit = bytes; }
+    static constexpr qint64 kDefaultRxBacklogLimit = 4 * 1024 * 1024;
 
     SerialLineSettings GetLineSettings() const;
     std::uint32_t GetEventMask() const;
@@ -72,17 +97,21 @@ public:
 private:
     bool StartWorker();
     bool QueueWrite(const QByteArray &bytes);
-    void StopWorker(bool deliverPending);
+    SerialCloseResult StopWorker(bool deliverPending);
 
     QObject *m_pPortOwner = nullptr;
     unsigned m_nPortNumber = 0;
     std::uint32_t m_dwEventMask = 0;
     int m_nWriteCapacity = 0;
     SerialLineSettings m_lineSettings;
+    SerialOpenFailure m_lastOpenFailure;
+    unsigned m_nSession = 0;   // of the worker now running; 0 before the first
+    quint64 m_nLastWriteId = 0;
+    std::shared_ptr<CommRxBacklog> m_pRxBacklog = std::make_shared<CommRxBacklog>(0);
+    qint64 m_nRxBacklogLimit = kDefaultRxBacklogLimit;
     // The worker thread runs from a successful InitialisePort to Close: the
     // device is opened on it, so no port object ever changes threads.
     std::unique_ptr<QThread> m_pWorkerThread;
     CSerialWorker *m_pWorker = nullptr;   // lives on m_pWorkerThread
-    std::atomic<bool> m_bWorkerAlive{false};
-    std::uint64_t m_nLastWriteId = 0;   // delivering bytes: from StartMonitor to Close
+    std::atomic<bool> m_bWorkerAlive{false};   // delivering bytes: from StartMonitor to Close
 };

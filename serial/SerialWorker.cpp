@@ -3,8 +3,10 @@
 #include "CommError.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -15,6 +17,8 @@ namespace {
 
 // After a delivery the device is left to gather bytes this long.
 constexpr int kGatherMs = 10;
+// How long a close waits for the line to take what was written.
+constexpr int kFlushMs = 1000;
 
 // QSerialPort reads whenever the device has bytes, a few at a time on a
 // fast line. Its read notifier is the only way to let the worker sleep
@@ -69,8 +73,10 @@ QString LossReason(int descriptor, const QString &reportedText)
 
 } // namespace
 
-CSerialWorker::CSerialWorker(QObject *pPortOwner, unsigned portnr)
-    : m_pPortOwner(pPortOwner), m_nPortNumber(portnr), m_gatherTimer(this)
+CSerialWorker::CSerialWorker(QObject *pPortOwner, unsigned portnr, unsigned session,
+                             RxBacklogLimit rxBacklog)
+    : m_pPortOwner(pPortOwner), m_nPortNumber(portnr), m_nSession(session),
+      m_rxBacklog(std::move(rxBacklog)), m_gatherTimer(this)
 {
     m_gatherTimer.setSingleShot(true);
     m_gatherTimer.setTimerType(Qt::PreciseTimer);
@@ -79,13 +85,14 @@ CSerialWorker::CSerialWorker(QObject *pPortOwner, unsigned portnr)
 
 CSerialWorker::~CSerialWorker() = default;
 
-bool CSerialWorker::OpenPort(const SerialLineSettings &settings)
+bool CSerialWorker::OpenPort(const SerialLineSettings &settings, SerialOpenFailure *failure)
 {
     m_pPort = std::make_unique<QSerialPort>();
     m_pPort->setPortName(settings.deviceName);
     if (!m_pPort->open(QIODevice::ReadWrite)) {
-        qDebug("Cannot open %s: %s", qUtf8Printable(settings.deviceName),
-               qUtf8Printable(m_pPort->errorString()));
+        const QString reason = m_pPort->errorString();
+        qDebug("Cannot open %s: %s", qUtf8Printable(settings.deviceName), qUtf8Printable(reason));
+        *failure = SerialOpenFailure{ClassifyOpenError(m_pPort->error(), reason), settings.deviceName, reason};
         m_pPort.reset();
         return false;
     }
@@ -164,11 +171,16 @@ void CSerialWorker::OnReadyRead()
     }
 }
 
-// Bytes waiting in the device wake the notifier at once.
+// Bytes waiting in the device wake the notifier at once. An owner that
+// lags is looked at again after another pause.
 void CSerialWorker::ResumeReading()
 {
     if (!m_pPort)
         return;
+    if (*m_rxBacklog.count > m_rxBacklog.limit) {
+        m_gatherTimer.start(kGatherMs);
+        return;
+    }
     if (QSocketNotifier *notifier = ReadNotifierOf(*m_pPort))
         notifier->setEnabled(true);
 }
@@ -182,20 +194,80 @@ void CSerialWorker::DeliverInput()
     QByteArray bytes = m_pPort->readAll();
     if (bytes.isEmpty())
         return;
-    QCoreApplication::postEvent(m_pPortOwner, new CCommRxEvent(m_nPortNumber, std::move(bytes)));
+    *m_rxBacklog.count += bytes.size();   // before the owner can handle it
+    QCoreApplication::postEvent(
+        m_pPortOwner, new CCommRxEvent(m_nPortNumber, std::move(bytes), m_nSession, m_rxBacklog.count));
 }
 
-void CSerialWorker::Write(const QByteArray &bytes)
+void CSerialWorker::Write(quint64 id, const QByteArray &bytes)
 {
+    const qint64 written = m_pPort ? m_pPort->write(bytes) : -1;
+    if (written == bytes.size()) {
+        ForgetDeliveredWrites();
+        m_nQueuedBytes += written;
+        m_writeRecords.push_back(WriteRecord{id, m_nQueuedBytes});
+        return;
+    }
+    m_closeResult.unsentWriteIds.append(id);
+    m_closeResult.unsentBytes += bytes.size();
     if (!m_pPort)
         return;   // the device went away after the write was queued; the owner has been told
-    const qint64 written = m_pPort->write(bytes);
-    if (written == bytes.size())
-        return;
     qDebug("WARNING: WriteFile() error.. Bytes Sent: %d; Message Length: %d\n", int(written),
            int(bytes.size()));
     if (written < 0)
         ReportError(QStringLiteral("WriteFile()"), m_pPort->errorString());
+}
+
+// Bytes the driver holds that have not gone down the line yet. A
+// pseudo-terminal holds none: its far end has what it was given.
+qint64 CSerialWorker::DriverOutputQueued() const
+{
+    int queued = 0;
+    if (!m_pPort || ::ioctl(m_pPort->handle(), TIOCOUTQ, &queued) == -1)
+        return 0;
+    return queued;
+}
+
+// Bytes that the port object still holds, and those of the driver.
+qint64 CSerialWorker::BytesNotHandedOn() const
+{
+    return m_pPort ? m_pPort->bytesToWrite() + DriverOutputQueued() : 0;
+}
+
+void CSerialWorker::ForgetDeliveredWrites()
+{
+    const qint64 delivered = m_nQueuedBytes - BytesNotHandedOn();
+    while (!m_writeRecords.empty() && m_writeRecords.front().end <= delivered)
+        m_writeRecords.pop_front();
+}
+
+// The owner counted every accepted write as sent: the line gets a while to
+// take what is still queued before the port closes and drops it.
+void CSerialWorker::FlushWrites()
+{
+    if (!m_pPort)
+        return;
+    const QDeadlineTimer deadline(kFlushMs);
+    while (m_pPort->bytesToWrite() > 0 && !deadline.hasExpired()
+           && m_pPort->waitForBytesWritten(int(deadline.remainingTime()))) {
+    }
+    while (m_pPort->bytesToWrite() == 0 && BytesNotHandedOn() > 0 && !deadline.hasExpired())
+        QThread::msleep(2);
+}
+
+// Puts the writes that have not reached the line into the close result.
+void CSerialWorker::CollectUnsentWrites()
+{
+    const qint64 unsent = BytesNotHandedOn();
+    for (const WriteRecord &record : m_writeRecords) {
+        if (record.end > m_nQueuedBytes - unsent)
+            m_closeResult.unsentWriteIds.append(record.id);
+    }
+    m_writeRecords.clear();
+    m_closeResult.unsentBytes += unsent;
+    QList<quint64> &ids = m_closeResult.unsentWriteIds;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
 bool CSerialWorker::IsInputEmpty() const
@@ -239,12 +311,14 @@ void CSerialWorker::HandleDeviceLoss(const QString &systemText)
         return;
     DeliverInput();   // what arrived before the loss is still good
     ReportError(QStringLiteral("ReadFile()"), systemText);
+    CollectUnsentWrites();
     ClosePort();
-    QCoreApplication::postEvent(m_pPortOwner, new CCommPortLostEvent(m_nPortNumber));
+    QCoreApplication::postEvent(m_pPortOwner, new CCommPortLostEvent(m_nPortNumber, m_nSession));
 }
 
 void CSerialWorker::ClosePort()
 {
+    m_gatherTimer.stop();   // a timer can only be stopped on its own thread
     if (m_pPort) {
         m_pPort->close();
         m_pPort.reset();
@@ -255,6 +329,13 @@ void CSerialWorker::ClosePort()
 
 void CSerialWorker::Shutdown()
 {
+    FlushWrites();
+    CollectUnsentWrites();
+    // The driver would hold the close until it had sent the rest. Only a
+    // driver that holds bytes is flushed: flushing a pseudo-terminal drops
+    // what its far end has not read yet, though it was handed over.
+    if (DriverOutputQueued() > 0)
+        m_pPort->clear(QSerialPort::Output);
     ClosePort();
     QThread::currentThread()->quit();
 }
@@ -264,6 +345,6 @@ void CSerialWorker::ReportError(const QString &call, const QString &systemText)
     if (m_reportedCalls.contains(call))
         return;
     m_reportedCalls.insert(call);
-    QCoreApplication::postEvent(
-        m_pPortOwner, new CCommErrorEvent(m_nPortNumber, FormatCommError(call, systemText, m_nPortNumber)));
+    const QString text = FormatCommError(call, systemText, m_nPortNumber);
+    QCoreApplication::postEvent(m_pPortOwner, new CCommErrorEvent(m_nPortNumber, text, m_nSession));
 }

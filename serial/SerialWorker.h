@@ -11,22 +11,32 @@
 #include <QString>
 #include <QTimer>
 #include <atomic>
+#include <deque>
 #include <memory>
+
+// The count of received bytes waiting for the owner, and how many may wait.
+struct RxBacklogLimit {
+    std::shared_ptr<CommRxBacklog> count;
+    qint64 limit = 0;
+};
 
 class CSerialWorker : public QObject {
     Q_OBJECT
 public:
-    CSerialWorker(QObject *pPortOwner, unsigned portnr);
+    CSerialWorker(QObject *pPortOwner, unsigned portnr, unsigned session, RxBacklogLimit rxBacklog);
     ~CSerialWorker() override;
 
     // Worker thread only.
-    bool OpenPort(const SerialLineSettings &settings);
+    bool OpenPort(const SerialLineSettings &settings, SerialOpenFailure *failure);
     void StartDelivery();
     void SetDeliverySuspended(bool suspended);
-    void Write(const QByteArray &bytes);
+    void Write(quint64 id, const QByteArray &bytes);
     bool IsInputEmpty() const;
-    // Closes the device and ends the thread's event loop.
+    // Lets queued writes reach the device for a while, closes it and ends
+    // the thread's event loop.
     void Shutdown();
+    // What Shutdown could not write; read once the thread has ended.
+    SerialCloseResult CloseResult() const { return m_closeResult; }
 
     // Any thread. After RequestStop no further byte is posted to the owner,
     // whatever is still waiting in the worker's queue.
@@ -37,6 +47,11 @@ private:
     bool Configure(const SerialLineSettings &settings);
     void HoldRequestToSend();
     void OnReadyRead();
+    qint64 DriverOutputQueued() const;
+    qint64 BytesNotHandedOn() const;
+    void ForgetDeliveredWrites();
+    void FlushWrites();
+    void CollectUnsentWrites();
     void ResumeReading();
     void OnErrorOccurred(QSerialPort::SerialPortError error);
     void DeliverInput();
@@ -46,6 +61,8 @@ private:
 
     QObject *m_pPortOwner;
     unsigned m_nPortNumber;
+    unsigned m_nSession;
+    RxBacklogLimit m_rxBacklog;
     std::unique_ptr<QSerialPort> m_pPort;
     std::atomic<bool> m_bStopRequested{false};
     std::atomic<bool> m_bPortOpen{false};
@@ -54,4 +71,14 @@ private:
     bool m_bLossPending = false;
     QSet<QString> m_reportedCalls;   // one box per failing call while the port stays open
     QTimer m_gatherTimer;            // reading rests this long after a delivery
+
+    // Writes taken by the port object and not known to have reached the
+    // line: `end` is m_nQueuedBytes just after the write was taken.
+    struct WriteRecord {
+        quint64 id;
+        qint64 end;
+    };
+    std::deque<WriteRecord> m_writeRecords;
+    qint64 m_nQueuedBytes = 0;
+    SerialCloseResult m_closeResult;   // gathers refused writes as they happen
 };

@@ -86,17 +86,17 @@ public:
     void WaitForQuiet(int quietMs = 600, int timeoutMs = 10000)
     {
         const auto snapshot = [this] {
-            return QList<int> {probe.Counters().PosRequests(), probe.Counters().PosSuccesses(), probe.Counters().MsgTx(),
+            return QList<qint64> {probe.Counters().PosRequests(), probe.Counters().PosSuccesses(), probe.Counters().MsgTx(),
                                probe.Counters().MsgRx(), probe.Counters().MsgCrcErrors(), probe.Counters().SuppressCount()};
         };
         QElapsedTimer total;
         total.start();
-        QList<int> last = snapshot();
+        QList<qint64> last = snapshot();
         QElapsedTimer still;
         still.start();
         while (still.elapsed() < quietMs && total.elapsed() < timeoutMs) {
             QTest::qWait(50);
-            const QList<int> now = snapshot();
+            const QList<qint64> now = snapshot();
             if (now != last) {
                 last = now;
                 still.restart();

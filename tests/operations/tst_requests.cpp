@@ -38,6 +38,8 @@ private slots:
     void tooLongMessage();
     void refusalBoxesDoNotStack();
     void refusedWriteIsNotCounted();
+    void requestLeftBehindAtCloseIsNotCounted();
+    void requestJustBeforeCloseReachesTheTerminal();
     void terminalAnswers();
 
 private:
@@ -333,6 +335,39 @@ void TestRequests::refusedWriteIsNotCounted()
     QVERIFY(console.Click("IDC_MSG_ONCE"));
     QCOMPARE(console.probe.Counters().MsgTx(), 0);
     QVERIFY(line.Silent());
+}
+
+// A terminal that takes nothing more: the frame never leaves, so the
+// request is taken back when the port closes, and the operator is told.
+void TestRequests::requestLeftBehindAtCloseIsNotCounted()
+{
+    TerminalLine line;
+    Console &console = line.console;
+    QVERIFY(line.Open());
+    const QByteArray filler(1024, 'x');
+    for (int i = 0; i < 256; ++i)
+        QVERIFY(console.probe.Port().WriteBytes(reinterpret_cast<const unsigned char *>(filler.constData()), 1024));
+    QVERIFY(console.Click("IDC_POS_ONCE"));
+    QCOMPARE(console.probe.Counters().PosRequests(), 1);
+
+    QVERIFY(console.Click("IDC_OPEN"));
+    QVERIFY(!console.probe.PortOpen());
+    QCOMPARE(console.probe.Counters().PosRequests(), 0);
+    QCOMPARE(console.Text(IDC_POS_REQ), QStringLiteral("请求:0"));
+    QVERIFY2(console.probe.NoticeText().contains(QStringLiteral("未发出的请求不计数")),
+             qPrintable(console.probe.NoticeText()));
+}
+
+// Closing in the same turn as the request still lets the frame out.
+void TestRequests::requestJustBeforeCloseReachesTheTerminal()
+{
+    TerminalLine line;
+    Console &console = line.console;
+    QVERIFY(line.Open());
+    QVERIFY(console.Click("IDC_POS_ONCE"));
+    QVERIFY(console.Click("IDC_OPEN"));
+    QCOMPARE(line.peer.ReadExactly(22).left(5), QByteArray("$DWSQ"));
+    QCOMPARE(console.probe.Counters().PosRequests(), 1);
 }
 
 // The whole round of single operations against a terminal that answers.

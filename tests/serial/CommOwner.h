@@ -1,7 +1,10 @@
 #pragma once
-// Stands in for the main window: keeps what the serial worker posts.
+// Stands in for the main window: keeps what the serial worker posts. Given
+// the port, it passes over errors and losses of a port since closed, as the
+// window does.
 
 #include "CommEvents.h"
+#include "SerialPort.h"
 
 #include <QObject>
 #include <QStringList>
@@ -12,8 +15,10 @@ public:
     int rxEvents = 0;
     QStringList errors;
     int portLost = 0;
+    int stale = 0;
+    const CSerialPort *port = nullptr;
 
-    int Posted() const { return rxEvents + errors.size() + portLost; }
+    int Posted() const { return rxEvents + errors.size() + portLost + stale; }
 
 protected:
     bool event(QEvent *e) override
@@ -24,13 +29,25 @@ protected:
             ++rxEvents;
             return true;
         case WM_COMM_ERROR:
+            if (IsStale(e))
+                return true;
             errors << static_cast<CCommErrorEvent *>(e)->Text();
             return true;
         case WM_COMM_PORTLOST:
+            if (IsStale(e))
+                return true;
             ++portLost;
             return true;
         default:
             return QObject::event(e);
         }
+    }
+
+private:
+    bool IsStale(QEvent *e)
+    {
+        const bool isStale = port && !port->IsCurrentEvent(*static_cast<CCommEvent *>(e));
+        stale += isStale ? 1 : 0;
+        return isStale;
     }
 };

@@ -1,12 +1,25 @@
 // Which device a port list entry COMn opens.
 
+#include "FolderTrust.h"
 #include "PortNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// corvane/ports under `base`, private as the simulator makes it.
+bool MakeLinkFolder(const QDir &base)
+{
+    return base.mkpath("corvane/ports") && ::chmod(QFile::encodeName(base.filePath("corvane")).constData(), 0700) == 0
+        && ::chmod(QFile::encodeName(base.filePath("corvane/ports")).constData(), 0700) == 0;
+}
+
+} // namespace
 
 class TestPortNames : public QObject {
     Q_OBJECT
@@ -14,6 +27,10 @@ class TestPortNames : public QObject {
 private slots:
     void deviceForPort_data();
     void deviceForPort();
+    void untrustedLinkFolderIsPassedOver_data();
+    void untrustedLinkFolderIsPassedOver();
+    void folderDistrustReason_data();
+    void folderDistrustReason();
     void sortSerialDevices_data();
     void sortSerialDevices();
     void portLinkFolder_data();
@@ -21,9 +38,10 @@ private slots:
 };
 
 // Rows describe the link folder as entries "COMn>target": a target "dev/x"
-// names a file in the temporary folder, "../dev/x" a relative link to it,
-// "-" a plain file in place of a link; any other target is taken as it is.
-// An expected "dev/x" names that file again.
+// names an entry of the temporary folder ("dev/null" and "dev/zero" lead to
+// those devices, "dev/file" is a plain file), "../../dev/x" a relative link to
+// it from the link folder, "-" a plain file in place of a link; any other target is taken as it
+// is.
 void TestPortNames::deviceForPort_data()
 {
     QTest::addColumn<QStringList>("entries");
@@ -31,15 +49,17 @@ void TestPortNames::deviceForPort_data()
     QTest::addColumn<unsigned>("portnr");
     QTest::addColumn<QString>("expected");
     const QStringList two = {"/dev/ttyUSB0", "/dev/ttyACM0"};
-    QTest::newRow("link wins over the count") << QStringList{"COM2>dev/a"} << two << 2u << "dev/a";
-    QTest::newRow("relative link") << QStringList{"COM3>../dev/b"} << two << 3u << "dev/b";
-    QTest::newRow("no link: first device") << QStringList{"COM2>dev/a"} << two << 1u << "/dev/ttyUSB0";
+    QTest::newRow("link wins over the count") << QStringList{"COM2>dev/null"} << two << 2u << "/dev/null";
+    QTest::newRow("relative link") << QStringList{"COM3>../../dev/zero"} << two << 3u << "/dev/zero";
+    QTest::newRow("no link: first device") << QStringList{"COM2>dev/null"} << two << 1u << "/dev/ttyUSB0";
     QTest::newRow("no link: second device") << QStringList() << two << 2u << "/dev/ttyACM0";
     QTest::newRow("no link, too few devices") << QStringList() << two << 3u << "";
     QTest::newRow("no link, no devices") << QStringList() << QStringList() << 1u << "";
     QTest::newRow("dangling link opens nothing") << QStringList{"COM1>/nonexistent/ttyUSB7"} << two << 1u << "";
+    QTest::newRow("link to a plain file opens nothing") << QStringList{"COM1>dev/file"} << two << 1u << "";
+    QTest::newRow("link to a folder opens nothing") << QStringList{"COM1>/tmp"} << two << 1u << "";
     QTest::newRow("plain file opens nothing") << QStringList{"COM1>-"} << two << 1u << "";
-    QTest::newRow("COM10 is not COM1") << QStringList{"COM10>dev/a"} << two << 1u << "/dev/ttyUSB0";
+    QTest::newRow("COM10 is not COM1") << QStringList{"COM10>dev/null"} << two << 1u << "/dev/ttyUSB0";
     QTest::newRow("port 0") << QStringList() << two << 0u << "";
 }
 
@@ -53,13 +73,13 @@ void TestPortNames::deviceForPort()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QDir base(QDir(root.path()).canonicalPath());
-    QVERIFY(base.mkpath("ports") && base.mkpath("dev"));
-    for (const char *name : {"dev/a", "dev/b"}) {
-        QFile file(base.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    QVERIFY(MakeLinkFolder(base) && base.mkpath("dev"));
+    QVERIFY(QFile::link("/dev/null", base.filePath("dev/null")));
+    QVERIFY(QFile::link("/dev/zero", base.filePath("dev/zero")));
+    QFile file(base.filePath("dev/file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
     for (const QString &entry : entries) {
-        const QString link = base.filePath("ports/" + entry.section('>', 0, 0));
+        const QString link = base.filePath("corvane/ports/" + entry.section('>', 0, 0));
         const QString target = entry.section('>', 1);
         if (target == "-") {
             QFile plain(link);
@@ -70,8 +90,105 @@ void TestPortNames::deviceForPort()
         }
     }
 
-    const QString device = DeviceForPort(portnr, base.filePath("ports"), devices);
-    QCOMPARE(device, expected.startsWith("dev/") ? base.filePath(expected) : expected);
+    const QString device = DeviceForPort(portnr, base.filePath("corvane/ports"), devices);
+    QCOMPARE(device, expected);
+}
+
+// A folder that another user made first, or may write into, is passed over:
+// COM1 then counts the devices as if there were no links, and the notice
+// says why.
+void TestPortNames::untrustedLinkFolderIsPassedOver_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("notice");   // a part of it; empty: no notice
+    QTest::newRow("private folders") << "" << "/dev/null" << "";
+    QTest::newRow("ports writable by the group") << "chmod 0770 corvane/ports" << "/dev/ttyUSB0"
+                                                 << "corvane/ports不安全，已忽略：其他用户可写入";
+    QTest::newRow("corvane writable by anyone") << "chmod 1777 corvane" << "/dev/ttyUSB0"
+                                                << "corvane不安全，已忽略：其他用户可写入";
+    QTest::newRow("ports is a link") << "link corvane/ports" << "/dev/ttyUSB0"
+                                     << "corvane/ports不安全，已忽略：它是符号链接";
+    QTest::newRow("corvane is a link") << "link corvane" << "/dev/ttyUSB0"
+                                       << "corvane不安全，已忽略：它是符号链接";
+    QTest::newRow("corvane of another user") << "chown corvane" << "/dev/ttyUSB0"
+                                             << "corvane不安全，已忽略：它属于用户4242";
+    QTest::newRow("link to a plain file") << "retarget COM1" << "" << "不是字符设备，已忽略";
+}
+
+void TestPortNames::untrustedLinkFolderIsPassedOver()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+    QFETCH(QString, notice);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir base(QDir(root.path()).canonicalPath());
+    QVERIFY(MakeLinkFolder(base));
+    QVERIFY(QFile::link("/dev/null", base.filePath("corvane/ports/COM1")));
+    const QString what = change.section(' ', 0, 0);
+    const QString path = base.filePath(change.section(' ', -1));
+    if (what == "chmod") {
+        const mode_t mode = mode_t(change.section(' ', 1, 1).toUInt(nullptr, 8));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+    } else if (what == "link") {
+        // The real folder moves aside; a link in its place leads to it.
+        QVERIFY(QDir().rename(path, path + ".real"));
+        QVERIFY(QFile::link(path + ".real", path));
+    } else if (what == "chown") {
+        if (::getuid() != 0)
+            QSKIP("only root can give a folder away");
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 4242, 4242) == 0);
+    } else if (what == "retarget") {
+        QFile file(base.filePath("file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(QFile::remove(base.filePath("corvane/ports/COM1")));
+        QVERIFY(QFile::link(file.fileName(), base.filePath("corvane/ports/COM1")));
+    }
+
+    const QString linkFolder = base.filePath("corvane/ports");
+    QCOMPARE(DeviceForPort(1, linkFolder, {"/dev/ttyUSB0"}), expected);
+    const QString shown = PortLinkNotice(1, linkFolder);
+    QVERIFY2(notice.isEmpty() ? shown.isEmpty() : shown.contains(notice), qPrintable(shown));
+}
+
+// The facts as lstat gives them; a user's own private folder is the only
+// one trusted.
+void TestPortNames::folderDistrustReason_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("isLink");
+    QTest::addColumn<bool>("isDirectory");
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("own private folder") << true << false << true << 1000u << 0700u << "";
+    QTest::newRow("own folder others may read") << true << false << true << 1000u << 0755u << "";
+    QTest::newRow("missing") << false << false << false << 0u << 0u << "";
+    QTest::newRow("another user's") << true << false << true << 1001u << 0700u << "它属于用户1001";
+    QTest::newRow("root's") << true << false << true << 0u << 0700u << "它属于用户0";
+    QTest::newRow("group may write") << true << false << true << 1000u << 0770u << "其他用户可写入";
+    QTest::newRow("anyone may write, sticky") << true << false << true << 1000u << 01777u << "其他用户可写入";
+    QTest::newRow("a link") << true << true << false << 1000u << 0777u << "它是符号链接";
+    QTest::newRow("a plain file") << true << false << false << 1000u << 0600u << "它不是目录";
+}
+
+void TestPortNames::folderDistrustReason()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, isLink);
+    QFETCH(bool, isDirectory);
+    QFETCH(uint, owner);
+    QFETCH(uint, mode);
+    QFETCH(QString, reason);
+    FolderFacts facts;
+    facts.exists = exists;
+    facts.isLink = isLink;
+    facts.isDirectory = isDirectory;
+    facts.owner = owner;
+    facts.mode = mode;
+    QCOMPARE(FolderDistrustReason(facts, 1000), reason);
 }
 
 void TestPortNames::sortSerialDevices_data()

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -46,6 +47,7 @@ public:
               while (!m_bStop) {
                   const qsizetype written = pty.WriteSome(pattern.mid(offset, 256), 20);
                   offset = (offset + written) % 256;
+                  m_nWritten += written;
                   if (written == 0)
                       QThread::msleep(5);   // nobody reads: the line is full or closed
               }
@@ -53,6 +55,7 @@ public:
     {
     }
     ~Streamer() { Stop(); }
+    qint64 Written() const { return m_nWritten; }
     void Stop()
     {
         m_bStop = true;
@@ -62,6 +65,7 @@ public:
 
 private:
     std::atomic<bool> m_bStop{false};
+    std::atomic<qint64> m_nWritten{0};
     std::thread m_thread;
 };
 
@@ -92,6 +96,12 @@ private slots:
     void reportsBadLineSettingsOnce_data();
     void reportsBadLineSettingsOnce();
     void deviceLossClosesPortOnceAndIdles();
+    void closeDeliversWhatWasJustWritten();
+    void closeGivesUpOnALineThatTakesNothing();
+    void closeRightAfterADeliveryStopsCleanly();
+    void eventsOfAClosedPortAreNotCurrent();
+    void stalledOwnerBoundsWaitingBytes();
+    void busyDeviceIsReportedAsInUse();
 
 private:
     bool Open(unsigned baud = 115200, unsigned writeBufferSize = 1024);
@@ -106,10 +116,15 @@ private:
 
 void TestSerialPort::init()
 {
+    QTest::failOnWarning(QRegularExpression(".*"));
     m_runtimeDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_runtimeDir->isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeDir->path()));
     QVERIFY(QDir().mkpath(m_runtimeDir->filePath("corvane/ports")));
+    // Links are followed only from folders that nobody else may write to.
+    for (const char *folder : {"corvane", "corvane/ports"})
+        QVERIFY(QFile::setPermissions(m_runtimeDir->filePath(folder),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     m_pty = std::make_unique<PtyPair>();
     if (!m_pty->IsOpen())
         QSKIP("no pseudo-terminal available");
@@ -308,14 +323,18 @@ void TestSerialPort::opensAgainAfterClose()
 void TestSerialPort::failsSilentlyWithoutDevice_data()
 {
     QTest::addColumn<QString>("target");   // empty: a plain file, not a link
-    QTest::newRow("dangling link") << QStringLiteral("/nonexistent/ttyUSB9");
-    QTest::newRow("not a serial device") << QStringLiteral("/dev/null");
-    QTest::newRow("plain file in place of a link") << QString();
+    QTest::addColumn<QString>("boxText");
+    QTest::newRow("dangling link") << QStringLiteral("/nonexistent/ttyUSB9") << "COM4 Unavailable";
+    QTest::newRow("not a serial device")
+        << QStringLiteral("/dev/null")
+        << QStringLiteral("COM4 Unavailable\n/dev/null：%1").arg(qt_error_string(ENOTTY));
+    QTest::newRow("plain file in place of a link") << QString() << "COM4 Unavailable";
 }
 
 void TestSerialPort::failsSilentlyWithoutDevice()
 {
     QFETCH(QString, target);
+    QFETCH(QString, boxText);
     const QString entry = m_runtimeDir->filePath("corvane/ports/COM4");
     QVERIFY(QFile::remove(entry));
     if (target.isEmpty()) {
@@ -326,6 +345,7 @@ void TestSerialPort::failsSilentlyWithoutDevice()
     }
     QVERIFY(!Open());
     QVERIFY(!m_port->IsOpen());
+    QCOMPARE(PortUnavailableText(kPort, m_port->LastOpenFailure()), boxText);
     QVERIFY(!m_port->StartMonitor());
     QVERIFY(!m_port->WriteText("x"));
     QTest::qWait(50);
@@ -403,6 +423,135 @@ void TestSerialPort::deviceLossClosesPortOnceAndIdles()
     QVERIFY(!m_port->WriteText("x"));
     m_port->Close();
     QVERIFY(!m_port->IsOpen());
+}
+
+// The port writes from its own event loop: a close in the same turn as the
+// writes must still let them out.
+void TestSerialPort::closeDeliversWhatWasJustWritten()
+{
+    QVERIFY(OpenAndMonitor());
+    const quint64 before = m_port->LastWriteId();
+    const QByteArray frame("$ICJC\x00\x0c\x00\x00\x00\x2b", 11);
+    QVERIFY(m_port->WriteBytes(reinterpret_cast<const unsigned char *>(frame.constData()), int(frame.size())));
+    QCOMPARE(m_port->LastWriteId(), before + 1);
+    QVERIFY(m_port->WriteText("$XTZJ"));
+    QCOMPARE(m_port->LastWriteId(), before + 2);
+
+    const SerialCloseResult result = m_port->Close();
+    QVERIFY(result.AllWritten());
+    QCOMPARE(result.unsentBytes, 0);
+    QCOMPARE(m_pty->Read(100, 300), frame + "$XTZJ");
+}
+
+// The far end reads nothing: the pseudo-terminal fills, and the close gives
+// up after about a second, naming exactly the writes that stayed behind.
+void TestSerialPort::closeGivesUpOnALineThatTakesNothing()
+{
+    QVERIFY(OpenAndMonitor());
+    constexpr int kWrites = 300;
+    constexpr int kSize = 1000;
+    QByteArray all;
+    const quint64 firstId = m_port->LastWriteId() + 1;
+    for (int i = 0; i < kWrites; ++i) {
+        QByteArray frame = EveryByteValue(kSize);
+        frame[0] = char(i);
+        all += frame;
+        QVERIFY(m_port->WriteBytes(reinterpret_cast<const unsigned char *>(frame.constData()), kSize));
+    }
+    const quint64 lastId = m_port->LastWriteId();
+    QCOMPARE(lastId, firstId + kWrites - 1);
+
+    QElapsedTimer closing;
+    closing.start();
+    const SerialCloseResult result = m_port->Close();
+    const qint64 elapsed = closing.elapsed();
+    QVERIFY2(elapsed >= 900 && elapsed <= 1600, qPrintable(QString::number(elapsed)));
+
+    QVERIFY(result.unsentBytes > 0);
+    QVERIFY(!result.unsentWriteIds.isEmpty());
+    // The writes left behind are the last ones, and only they hold the bytes.
+    const qsizetype unsentWrites = result.unsentWriteIds.size();
+    QCOMPARE(result.unsentWriteIds.first(), lastId - quint64(unsentWrites) + 1);
+    QCOMPARE(result.unsentWriteIds.last(), lastId);
+    QVERIFY(result.unsentBytes > qint64(unsentWrites - 1) * kSize);
+    QVERIFY(result.unsentBytes <= qint64(unsentWrites) * kSize);
+
+    const QByteArray arrived = m_pty->Read(int(all.size()) + 1, 300);
+    QCOMPARE(arrived.size() + result.unsentBytes, all.size());
+    QVERIFY(all.startsWith(arrived));
+}
+
+// The worker pauses reading for a few milliseconds after each delivery;
+// a close within that pause must stop the pause on the worker's thread.
+void TestSerialPort::closeRightAfterADeliveryStopsCleanly()
+{
+    for (int round = 0; round < 5; ++round) {
+        QVERIFY(OpenAndMonitor());
+        m_owner->received.clear();
+        QVERIFY(m_pty->Write("x"));
+        QElapsedTimer waiting;
+        waiting.start();
+        while (m_owner->received.isEmpty() && waiting.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCOMPARE(m_owner->received, QByteArray("x"));
+        m_port->Close();
+    }
+}
+
+void TestSerialPort::eventsOfAClosedPortAreNotCurrent()
+{
+    m_owner->port = m_port.get();
+    // Each open reports its bad rate; the first is still queued when the
+    // port is closed and opened again.
+    QVERIFY(Open(0));
+    m_port->Close();
+    QVERIFY(Open(0));
+    QTRY_COMPARE(m_owner->errors.size(), 1);
+    QCOMPARE(m_owner->stale, 1);
+    QTest::qWait(50);
+    QCOMPARE(m_owner->errors.size(), 1);
+}
+
+// The owner's thread stops for a second while the far end floods the line:
+// the bytes waiting for it stay within the limit and one read, and
+// afterwards every byte arrives, in order. A pseudo-terminal hands over
+// about 400 KiB a second, so the limit is lowered to show it in a second.
+void TestSerialPort::stalledOwnerBoundsWaitingBytes()
+{
+    QCOMPARE(CSerialPort::kDefaultRxBacklogLimit, 4 * 1024 * 1024);
+    constexpr qint64 kLimit = 32 * 1024;
+    m_port->SetRxBacklogLimit(kLimit);
+    QVERIFY(OpenAndMonitor());
+    Streamer streamer(*m_pty);
+    qint64 mostWaiting = 0;
+    QElapsedTimer stalled;
+    stalled.start();
+    while (stalled.elapsed() < 1000) {
+        QThread::msleep(2);
+        mostWaiting = qMax(mostWaiting, m_port->PendingRxBytes());
+    }
+    streamer.Stop();
+    // The far end sent more than may wait: the rest waited in the line.
+    QVERIFY2(streamer.Written() > kLimit + 8 * 1024, qPrintable(QString::number(streamer.Written())));
+    QVERIFY2(mostWaiting > 0 && mostWaiting <= kLimit + 16 * 1024, qPrintable(QString::number(mostWaiting)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_owner->received.size(), streamer.Written(), 10000);
+    const QByteArray stream = EveryByteValue(256).repeated(int(streamer.Written() / 256 + 1));
+    QVERIFY(m_owner->received == stream.left(m_owner->received.size()));
+    QCOMPARE(m_port->PendingRxBytes(), 0);
+}
+
+void TestSerialPort::busyDeviceIsReportedAsInUse()
+{
+    QVERIFY(Open());
+    CSerialPort second;
+    QVERIFY(!second.InitialisePort(m_owner.get(), kPort));
+    QCOMPARE(second.LastOpenFailure().kind, SerialOpenFailure::InUse);
+    QCOMPARE(second.LastOpenFailure().device, m_pty->SlavePath());
+    QVERIFY(PortUnavailableText(kPort, second.LastOpenFailure()).startsWith("COM4 Unavailable\n"));
+    m_port->Close();
+    QVERIFY(second.InitialisePort(m_owner.get(), kPort));
+    QCOMPARE(second.LastOpenFailure().kind, SerialOpenFailure::NoDevice);
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

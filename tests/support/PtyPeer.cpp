@@ -19,6 +19,10 @@ PortLinkSandbox::PortLinkSandbox()
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
     QDir().mkpath(LinkFolder());
+    // The console follows links only from folders nobody else may write to,
+    // whatever the umask.
+    for (const QString &folder : {m_dir.path() + QStringLiteral("/corvane"), LinkFolder()})
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 PortLinkSandbox::~PortLinkSandbox()

@@ -1,5 +1,7 @@
 #include "PortLink.h"
 
+#include "FolderTrust.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,18 +21,24 @@ QString SystemText()
 
 bool CheckOwnFolder(const QByteArray &path, QString *error)
 {
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) {
-        *error = QStringLiteral("%1: %2").arg(QFile::decodeName(path), SystemText());
+    const FolderFacts facts = FolderFactsOf(QFile::decodeName(path));
+    switch (JudgeFolder(facts, ::getuid())) {
+    case FolderTrust::Trusted:
+        return true;
+    case FolderTrust::Missing:
+        *error = QStringLiteral("%1: %2").arg(QFile::decodeName(path),
+                                              QString::fromLocal8Bit(std::strerror(facts.systemError)));
         return false;
-    }
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+    case FolderTrust::NotDirectory:
+    case FolderTrust::OtherOwner:
         *error = QStringLiteral("%1 is not a folder of this user; refusing to publish a port there")
                      .arg(QFile::decodeName(path));
         return false;
+    case FolderTrust::OpenToOthers:
+        break;
     }
     // Ours, but others may write into it (a loose umask): close it.
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && ::chmod(path.constData(), 0700) != 0) {
+    if (::chmod(path.constData(), 0700) != 0) {
         *error = QStringLiteral("cannot make %1 private: %2").arg(QFile::decodeName(path), SystemText());
         return false;
     }
