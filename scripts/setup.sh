@@ -1,16 +1,38 @@
-# Shared by scripts/run, scripts/test and scripts/bench: install what is
-# missing from Debian's archive, then configure and build one build folder.
-# Sourced, not run.
+# Shared by the scripts in this folder: install what is missing from Debian's
+# archive, then configure and build one build folder. Sourced, not run.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    echo "scripts/setup.sh is sourced by the other scripts; run scripts/run or scripts/test" >&2
+    exit 2
+fi
 
 CORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CORVANE_JOBS=${CORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+CORVANE_SCRIPT="scripts/$(basename "$0")"
 
 corvane_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
     fonts-noto-cjk xvfb xauth
-    clang libclang-rt-14-dev
+    clang
 )
+
+# corvane_fail MESSAGE: says what went wrong, in the words of the script the
+# operator ran, and ends it.
+corvane_fail() {
+    echo "$CORVANE_SCRIPT: $*" >&2
+    exit 1
+}
+
+# corvane_usage_error MESSAGE: an argument the script does not take.
+corvane_usage_error() {
+    echo "$CORVANE_SCRIPT: $1" >&2
+    echo "Try '$CORVANE_SCRIPT --help'." >&2
+    exit 2
+}
+
+# Any other command that fails names itself before the script ends.
+set -E
+trap 'corvane_fail "failed (exit $?): $BASH_COMMAND"' ERR
 
 # apt-get through sudo unless we are root already.
 corvane_apt() {
@@ -21,32 +43,61 @@ corvane_apt() {
     fi
 }
 
-corvane_install_packages() {
+corvane_apt_updated=0
+# corvane_apt_install PACKAGE...: installs those not installed yet; the
+# package lists are fetched at most once per run.
+corvane_apt_install() {
     local missing=()
     local p
-    for p in "${corvane_packages[@]}" "$@"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    corvane_apt update -q
-    corvane_apt install -y -q --no-install-recommends "${missing[@]}"
+    if [ $corvane_apt_updated -eq 0 ]; then
+        corvane_apt update -q || corvane_fail "apt-get update failed (see above)"
+        corvane_apt_updated=1
+    fi
+    corvane_apt install -y -q --no-install-recommends "${missing[@]}" ||
+        corvane_fail "could not install ${missing[*]} (see above)"
 }
 
-# corvane_build DIR [cmake options...]
-corvane_build() {
+# corvane_install_packages [PACKAGE...]: the build's packages and these. The
+# sanitizer and fuzzer runtimes ship apart from clang, one package per major
+# version, so clang comes first and tells which one.
+corvane_install_packages() {
+    corvane_apt_install "${corvane_packages[@]}" "$@"
+    local major
+    major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9]\+\)\..*/\1/p' | head -n 1) || true
+    [ -n "$major" ] || corvane_fail "cannot tell clang's major version from 'clang --version'"
+    corvane_apt_install "libclang-rt-$major-dev"
+}
+
+# corvane_configure DIR [cmake options...]: quiet when it works; the whole
+# output when it does not.
+corvane_configure() {
     local dir=$1
     shift
-    cmake -S "$CORVANE_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$CORVANE_JOBS"
+    mkdir -p "$dir"
+    cmake -S "$CORVANE_ROOT" -B "$dir" -G Ninja "$@" >"$dir/configure.log" 2>&1 || {
+        cat "$dir/configure.log" >&2
+        corvane_fail "configuring $dir failed (output above, kept in $dir/configure.log)"
+    }
+}
+
+# corvane_build DIR [cmake options...]: configures and builds everything.
+corvane_build() {
+    corvane_configure "$@"
+    cmake --build "$1" -j "$CORVANE_JOBS" || corvane_fail "building $1 failed (see above)"
 }
 
 # The libFuzzer build: clang, with only the fuzz target built.
 corvane_build_fuzz() {
-    cmake -S "$CORVANE_ROOT" -B "$CORVANE_ROOT/build-fuzz" -G Ninja \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON >/dev/null
-    cmake --build "$CORVANE_ROOT/build-fuzz" -j "$CORVANE_JOBS" --target fuzz_receive
+    local dir=$CORVANE_ROOT/build-fuzz
+    corvane_configure "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON
+    cmake --build "$dir" -j "$CORVANE_JOBS" --target fuzz_receive ||
+        corvane_fail "building the fuzz target in $dir failed (see above)"
 }
 
 # corvane_run_fuzz SECONDS: new inputs go to a scratch corpus, never into the
@@ -58,5 +109,6 @@ corvane_run_fuzz() {
     (set -o pipefail; cd "$CORVANE_ROOT/build-fuzz" &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         ./tests/fuzz/fuzz_receive -max_total_time="$seconds" -max_len=600 -print_final_stats=1 \
-            "$scratch" "$CORVANE_ROOT/tests/fuzz/corpus" 2>&1 | tail -n 15)
+            "$scratch" "$CORVANE_ROOT/tests/fuzz/corpus" 2>&1 | tail -n 15) ||
+        corvane_fail "the fuzzer found a fault or could not run (kept in build-fuzz/ as crash-*, see above)"
 }
