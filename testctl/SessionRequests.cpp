@@ -113,6 +113,7 @@ std::uint64_t CTerminalSession::WriteFrame(const QByteArray &frame)
         std::memcpy(m_TxBuffer, frame.constData(), std::size_t(length));
     const std::uint64_t writeId = fits ? m_writeFrame(m_TxBuffer, length) : 0;
     if (writeId != 0) {
+        emit frameWritten(frame);
         if (m_bWriteFailureShown)
             ClearNotice();
         m_bWriteFailureShown = false;

@@ -52,6 +52,7 @@ void CTerminalSession::DispatchFrame(const QByteArray &frame)
     case ReportKind::FKXX: DecodeFKXX(frame); break;
     case ReportKind::None: return;
     }
+    emit frameReceived(frame);
     Changed();
 }
 

@@ -104,6 +104,10 @@ signals:
     void inputFilled(FilledInput input, const QByteArray &gbkText);
     // A message was refused before anything was sent; says why.
     void messageRefused(const QString &reason);
+    // A whole frame went to the port, and the port took it.
+    void frameWritten(const QByteArray &frame);
+    // An intact frame arrived, after its decoder has run.
+    void frameReceived(const QByteArray &frame);
 
 private:
     enum class RequestKind { Positioning, Message };
