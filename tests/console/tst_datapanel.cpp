@@ -2,6 +2,7 @@
 // the send box, the two view switches, and sends that are refused whole
 // rather than cut.
 
+#include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
 
 #include <QAccessible>
@@ -21,6 +22,7 @@ class TestDataPanel : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void send_data();
     void send();
     void refusedWhole_data();
@@ -190,6 +192,11 @@ void TestDataPanel::viewSwitch()
     QCOMPARE(window.probe.Control<QPlainTextEdit>(box == IDC_RAW_SEND ? "IDC_RAW_SEND" : "IDC_RAW_RECV")
                  ->toPlainText(),
              after);
+}
+
+void TestDataPanel::init()
+{
+    FailOnQtWarnings();
 }
 
 QTEST_MAIN(TestDataPanel)

@@ -1,6 +1,7 @@
 // Dialog units to pixels: the rounding, the font's base units, and a
 // template whose controls sit inside group boxes.
 
+#include "FailOnWarnings.h"
 #include "DialogLayout.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@ class TestDialogLayout : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void mapRect_data();
     void mapRect();
     void baseUnitsFollowTheFont();
@@ -74,6 +76,11 @@ void TestDialogLayout::nestedTemplate()
     QCOMPARE(comboInDialog.width(), MapDialogRect(QRect(40, 12, 40, 61), base).width());
     QCOMPARE(combo->height(), combo->sizeHint().height());
     QCOMPARE(combo->maxVisibleItems(), 6);
+}
+
+void TestDialogLayout::init()
+{
+    FailOnQtWarnings();
 }
 
 QTEST_MAIN(TestDialogLayout)

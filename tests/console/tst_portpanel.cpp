@@ -2,6 +2,7 @@
 // port that cannot be opened, the rate read at the moment of opening, the
 // device behind each entry, and a device that goes away while open.
 
+#include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
 
 #include <QFile>
@@ -26,6 +27,7 @@ class TestPortPanel : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void portWithoutDeviceIsReported();
     void openAndClose();
     void rateIsReadWhenOpening();
@@ -129,6 +131,11 @@ void TestPortPanel::deviceGoneReturnsToClosed()
     QCOMPARE(line.window.probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
     QVERIFY(line.window.probe.Enabled(IDC_PORT));
     QVERIFY(line.window.probe.Enabled(IDC_BAUD));
+}
+
+void TestPortPanel::init()
+{
+    FailOnQtWarnings();
 }
 
 QTEST_MAIN(TestPortPanel)

@@ -2,6 +2,7 @@
 // as text or hexadecimal, the 20-line rule, and bytes that arrive faster
 // than the box is redrawn, all shown and all fed to the assembler in order.
 
+#include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
 
 #include <QCheckBox>
@@ -87,6 +88,7 @@ class TestRawDisplay : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void views_data();
     void views();
     void chineseSplitAcrossReads();
@@ -262,6 +264,11 @@ void TestRawDisplay::clearKeepsFrameBeingGathered()
     window.probe.RxBytes(kCardCheck.mid(7));
     QVERIFY(!window.probe.Session().Assembler().IsGathering());
     QCOMPARE(window.probe.Session().Assembler().Frame(), kCardCheck);
+}
+
+void TestRawDisplay::init()
+{
+    FailOnQtWarnings();
 }
 
 QTEST_MAIN(TestRawDisplay)

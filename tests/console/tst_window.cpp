@@ -2,6 +2,7 @@
 // text, the lists and their defaults, fonts, tab order, keys, the About box
 // and the window services that the handlers rely on.
 
+#include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
 #include "DialogLayout.h"
 
@@ -66,6 +67,7 @@ class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void controlIdentity_data();
     void controlIdentity();
     void everyControlIsBound();
@@ -392,6 +394,11 @@ void TestWindow::timersById()
     QTRY_VERIFY(ticks > 0);
     timers.KillTimer(id);
     QVERIFY(!timers.IsTimerRunning(id));
+}
+
+void TestWindow::init()
+{
+    FailOnQtWarnings();
 }
 
 QTEST_MAIN(TestWindow)

@@ -2,6 +2,7 @@
 // through a pseudo-terminal to corvane-sim, checked on the controls, the
 // counters, the result logs and the simulator's own counts.
 
+#include "FailOnWarnings.h"
 #include "E2eFixture.h"
 #include "Requests.h"
 
@@ -38,6 +39,7 @@ class TstE2e : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void cardCheckAndPositioning();
     void selfCheckTimeAndSettings();
     void messageForms_data();
@@ -319,6 +321,11 @@ void TstE2e::simulatorEndClosesThePort()
     QTRY_COMPARE_WITH_TIMEOUT(rig.probe.Counters().PosSuccesses(), 1, 3000);
     rig.Click("IDC_OPEN");
     again.Stop();
+}
+
+void TstE2e::init()
+{
+    FailOnQtWarnings();
 }
 
 QTEST_MAIN(TstE2e)

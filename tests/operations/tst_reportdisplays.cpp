@@ -1,6 +1,7 @@
 // The terminal's reports through the real receive path: what each shows,
 // counts and rates.
 
+#include "FailOnWarnings.h"
 #include "OperationsFixture.h"
 
 using namespace Ops;
@@ -40,6 +41,7 @@ private:
 
 void TestReports::init()
 {
+    FailOnQtWarnings();
     m_oldDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_logDir.path()));
 }

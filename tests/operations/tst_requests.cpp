@@ -1,6 +1,7 @@
 // Requests and device commands as the terminal receives them: the window is
 // driven by its buttons and a pseudo-terminal on COM1 reads the frames.
 
+#include "FailOnWarnings.h"
 #include "OperationsFixture.h"
 
 using namespace Ops;
@@ -57,6 +58,7 @@ void TestRequests::initTestCase()
 
 void TestRequests::init()
 {
+    FailOnQtWarnings();
     m_oldDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_logDir.path()));
 }

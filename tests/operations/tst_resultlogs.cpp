@@ -1,6 +1,7 @@
 // The two result logs as bytes on disk: GBK records, each after a CR LF,
 // named by the serial number, in the current directory.
 
+#include "FailOnWarnings.h"
 #include "OperationsFixture.h"
 
 #include <QRegularExpression>
@@ -54,6 +55,7 @@ private:
 
 void TestResultLogs::init()
 {
+    FailOnQtWarnings();
     m_dir = std::make_unique<QTemporaryDir>();
     m_oldDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));

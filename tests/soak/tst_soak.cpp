@@ -5,6 +5,7 @@
 // report the simulator sent has been counted and logged exactly once, the
 // window never stalled, and memory has not grown.
 
+#include "FailOnWarnings.h"
 #include "ConsoleOnLine.h"
 #include "LogRecord.h"
 #include "LogRecords.h"
@@ -134,6 +135,7 @@ class TstSoak : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void floodAndMixedTestWithFaults();
 
 private:
@@ -209,6 +211,11 @@ void TstSoak::CompareWithSimulator(const ConsoleCounts &counts, const QJsonObjec
     QCOMPARE(SimCount(sim, "requests", "bad_checksum"), 0);
     QCOMPARE(CountLogRecords(LogFileName("soak", PositionLogSuffix())), qint64(SimCount(sim, "reports", "DWXX")));
     QCOMPARE(CountLogRecords(LogFileName("soak", MessageLogSuffix())), qint64(SimCount(sim, "reports", "TXXX")));
+}
+
+void TstSoak::init()
+{
+    FailOnQtWarnings();
 }
 
 int main(int argc, char *argv[])

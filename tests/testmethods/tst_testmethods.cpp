@@ -2,6 +2,7 @@
 // first, which timer paces the rest, which controls are locked meanwhile, the
 // period rule, and the service-frequency countdown.
 
+#include "FailOnWarnings.h"
 #include "DlgProbe.h"
 #include "PtyPeer.h"
 
@@ -101,6 +102,7 @@ private:
 
 void TestMethodsTest::init()
 {
+    FailOnQtWarnings();
     m_sandbox = std::make_unique<PortLinkSandbox>();
     m_peer = std::make_unique<PtyPeer>(*m_sandbox, 1);
     QVERIFY(m_peer->IsOpen());
