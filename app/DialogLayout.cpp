@@ -1,11 +1,16 @@
 #include "DialogLayout.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVariant>
@@ -124,6 +129,91 @@ private:
     }
 };
 
+// The window manager's frame is unknown until the window is up; its title
+// bar and borders are allowed for.
+constexpr QSize kFrameAllowance(16, 40);
+
+class CScreenFit : public QObject {
+public:
+    explicit CScreenFit(QWidget *dialog) : QObject(dialog), m_pDialog(dialog)
+    {
+        setObjectName(QStringLiteral("screenFit"));
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_bFitted) {
+            m_bFitted = true;
+            Fit();
+        } else if (event->type() == QEvent::Wheel && m_pVertical) {
+            QCoreApplication::sendEvent(m_pVertical, event);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        const QScreen *screen = m_pDialog->screen();
+        if (!screen)
+            return;
+        const QSize room = screen->availableGeometry().size() - kFrameAllowance;
+        const QSize full = m_pDialog->size();
+        const int bar = m_pDialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pDialog);
+        bool vertical = full.height() > room.height();
+        const bool horizontal = full.width() + (vertical ? bar : 0) > room.width();
+        vertical = full.height() + (horizontal ? bar : 0) > room.height();
+        if (!vertical && !horizontal)
+            return;
+
+        const QSize shown(qMin(full.width() + (vertical ? bar : 0), room.width()),
+                          qMin(full.height() + (horizontal ? bar : 0), room.height()));
+        const QSize view(shown.width() - (vertical ? bar : 0), shown.height() - (horizontal ? bar : 0));
+        m_pDialog->setFixedSize(shown);
+        if (vertical)
+            m_pVertical = AddBar(Qt::Vertical, full.height() - view.height(), view.height(),
+                                 QRect(view.width(), 0, bar, view.height()));
+        if (horizontal)
+            m_pHorizontal = AddBar(Qt::Horizontal, full.width() - view.width(), view.width(),
+                                   QRect(0, view.height(), view.width(), bar));
+    }
+
+    QScrollBar *AddBar(Qt::Orientation orientation, int overflow, int page, const QRect &geometry)
+    {
+        auto *bar = new QScrollBar(orientation, m_pDialog);
+        bar->setObjectName(orientation == Qt::Vertical ? QStringLiteral("dialogScrollBarV")
+                                                       : QStringLiteral("dialogScrollBarH"));
+        bar->setRange(0, overflow);
+        bar->setPageStep(page);
+        bar->setSingleStep(page / 20);
+        bar->setGeometry(geometry);
+        bar->raise();
+        bar->show();
+        connect(bar, &QScrollBar::valueChanged, this, &CScreenFit::MoveControls);
+        return bar;
+    }
+
+    void MoveControls()
+    {
+        const QPoint offset(m_pHorizontal ? m_pHorizontal->value() : 0, m_pVertical ? m_pVertical->value() : 0);
+        const QPoint shift = m_offset - offset;
+        m_offset = offset;
+        for (QWidget *w : TemplateChildren(m_pDialog)) {
+            if (w != m_pVertical && w != m_pHorizontal)
+                w->move(w->pos() + shift);
+        }
+    }
+
+    QWidget *m_pDialog;
+    QScrollBar *m_pVertical = nullptr;
+    QScrollBar *m_pHorizontal = nullptr;
+    QPoint m_offset;
+    bool m_bFitted = false;
+};
+
 } // namespace
 
 QFont DialogFont(int pointSize)
@@ -144,10 +234,8 @@ QFont DialogFontInPixels(int pixelSize, bool bold)
 
 DialogBaseUnits BaseUnitsOf(const QFont &font)
 {
-    const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return DialogBaseUnits{(letters / 26 + 1) / 2, metrics.height()};
+    const int em = QFontInfo(font).pixelSize();
+    return DialogBaseUnits{(em + 1) / 2, em};
 }
 
 int DluToPixelsX(int units, const DialogBaseUnits &base)
@@ -184,4 +272,9 @@ void WrapButtonCaption(QPushButton *button)
     auto *caption = new CWrappedCaption(button);
     caption->setObjectName(name);
     button->installEventFilter(caption);
+}
+
+void ScrollWhenScreenTooSmall(QWidget *dialog)
+{
+    new CScreenFit(dialog);
 }

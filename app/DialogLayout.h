@@ -1,8 +1,8 @@
 #pragma once
 // Window templates keep their rectangles in dialog units, so that a window
 // grows with its font the way the original platform's dialogs do: a dialog
-// unit is a quarter of the font's average character width across and an
-// eighth of its height down.
+// unit is a quarter of the font's character cell across and an eighth of
+// it down.
 
 #include <QFont>
 #include <QRect>
@@ -21,8 +21,12 @@ struct DialogBaseUnits {
 QFont DialogFont(int pointSize = 9);
 QFont DialogFontInPixels(int pixelSize, bool bold);
 
-// Measured as the original platform measures a dialog font: the mean width
-// of the 52 Latin letters, rounded, and the font's full height.
+// The cell of the template's own font, whose Latin letters are half an em
+// wide and whose lines are one em high. A CJK face's line is some 1.45 em
+// with its ascent and descent, and its letters wider: measured from them, a
+// window would grow well past the size its template was drawn for. The em
+// keeps the controls in the template's proportions, and the Chinese
+// captions, a full em each, as wide as the template allowed for.
 DialogBaseUnits BaseUnitsOf(const QFont &font);
 
 // Rounded the way MulDiv rounds, so that neighbouring controls that meet in
@@ -42,3 +46,11 @@ void MapDialogTemplate(QWidget *dialog, const DialogBaseUnits &base);
 
 // A push button whose caption wraps over several lines inside it.
 void WrapButtonCaption(QPushButton *button);
+
+// Keeps every control of a fixed-size dialog within reach on a screen too
+// small for it: when the dialog is shown, a side that does not fit the
+// screen's available area (less room for a title bar) is cut to it and
+// gets a scroll bar that moves the dialog's controls. The controls keep
+// their parents; the scroll bars are named "dialogScrollBarV" and
+// "dialogScrollBarH".
+void ScrollWhenScreenTooSmall(QWidget *dialog);

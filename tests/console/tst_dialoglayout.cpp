@@ -1,23 +1,37 @@
-// Dialog units to pixels: the rounding, the font's base units, and a
-// template whose controls sit inside group boxes.
+// Dialog units to pixels: the rounding, the font's base units, a template
+// whose controls sit inside group boxes, and a dialog on a screen too small
+// for it.
 
 #include "DialogLayout.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 class TestDialogLayout : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void mapRect_data();
     void mapRect();
-    void baseUnitsFollowTheFont();
+    void baseUnitsAreTheFontsCell_data();
+    void baseUnitsAreTheFontsCell();
+    void mainWindowFitsALaptopScreen();
     void nestedTemplate();
+    void tooSmallAScreenScrolls();
 };
+
+void TestDialogLayout::initTestCase()
+{
+    QTest::failOnWarning(QRegularExpression(".*"));
+}
 
 void TestDialogLayout::mapRect_data()
 {
@@ -29,7 +43,7 @@ void TestDialogLayout::mapRect_data()
     QTest::newRow("the original font's units") << QRect(12, 3, 193, 35) << 6 << 12 << QRect(18, 5, 290, 52);
     QTest::newRow("halves round up") << QRect(1, 1, 1, 1) << 6 << 12 << QRect(2, 2, 1, 1);
     QTest::newRow("edges, not sizes, are rounded") << QRect(1, 0, 2, 8) << 6 << 12 << QRect(2, 0, 3, 12);
-    QTest::newRow("a larger font") << QRect(450, 447, 10, 8) << 7 << 17 << QRect(788, 950, 17, 17);
+    QTest::newRow("a larger font") << QRect(450, 447, 10, 8) << 9 << 18 << QRect(1013, 1006, 22, 18);
 }
 
 void TestDialogLayout::mapRect()
@@ -41,14 +55,40 @@ void TestDialogLayout::mapRect()
     QCOMPARE(MapDialogRect(units, DialogBaseUnits{cx, cy}), pixels);
 }
 
-void TestDialogLayout::baseUnitsFollowTheFont()
+void TestDialogLayout::baseUnitsAreTheFontsCell_data()
 {
-    const DialogBaseUnits nine = BaseUnitsOf(DialogFont(9));
-    const DialogBaseUnits eighteen = BaseUnitsOf(DialogFont(18));
-    QVERIFY(nine.cx > 0 && nine.cy > 0);
-    QVERIFY(eighteen.cx > nine.cx);
-    QVERIFY(eighteen.cy > nine.cy);
-    QCOMPARE(nine.cy, QFontMetrics(DialogFont(9)).height());
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<int>("em");
+    // 96 dots an inch: a point is 4/3 pixels.
+    QTest::newRow("the template's 9 points") << 9 << 12;
+    QTest::newRow("12 points") << 12 << 16;
+    QTest::newRow("an odd em rounds half a cell up") << 14 << 19;
+}
+
+// A cell of half an em by one em, whatever the face's line spacing and
+// letter widths: the controls keep the template's proportions.
+void TestDialogLayout::baseUnitsAreTheFontsCell()
+{
+    QFETCH(int, pointSize);
+    QFETCH(int, em);
+    const QFont font = DialogFont(pointSize);
+    if (QFontInfo(font).pixelSize() != em)
+        QSKIP("the screen is not at 96 dots an inch");
+    const DialogBaseUnits base = BaseUnitsOf(font);
+    QCOMPARE(base.cy, em);
+    QCOMPARE(base.cx, (em + 1) / 2);
+}
+
+// The main window's template, 450 by 461 units with its notice line, in
+// the dialog font on a 1366 by 768 screen with a 32-pixel panel and a
+// title bar: the CJK face's line height once made it 980 pixels high.
+void TestDialogLayout::mainWindowFitsALaptopScreen()
+{
+    const QSize window = MapDialogRect(QRect(0, 0, 450, 461), BaseUnitsOf(DialogFont())).size();
+    constexpr int kPanel = 32;
+    constexpr int kTitleBar = 40;
+    QVERIFY2(window.height() <= 768 - kPanel - kTitleBar, qPrintable(QString::number(window.height())));
+    QVERIFY2(window.width() <= 1366, qPrintable(QString::number(window.width())));
 }
 
 // A control inside a group box lands where its template rectangle, mapped
@@ -74,6 +114,36 @@ void TestDialogLayout::nestedTemplate()
     QCOMPARE(comboInDialog.width(), MapDialogRect(QRect(40, 12, 40, 61), base).width());
     QCOMPARE(combo->height(), combo->sizeHint().height());
     QCOMPARE(combo->maxVisibleItems(), 6);
+}
+
+// On a screen smaller than the dialog, the dialog is cut to the screen and
+// scrolls: its last control comes into view, and every control keeps its
+// parent.
+void TestDialogLayout::tooSmallAScreenScrolls()
+{
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QDialog dialog;
+    auto *group = new QGroupBox(&dialog);
+    group->setGeometry(10, room.height() - 20, 200, 200);
+    auto *last = new QLabel(QStringLiteral("last"), group);
+    last->setGeometry(10, 170, 100, 20);
+    dialog.setFixedSize(room.width() / 2, room.height() + 200);
+    ScrollWhenScreenTooSmall(&dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QVERIFY(dialog.height() < room.height());
+    auto *bar = dialog.findChild<QScrollBar *>(QStringLiteral("dialogScrollBarV"));
+    QVERIFY(bar && bar->isVisible());
+    QVERIFY(!dialog.findChild<QScrollBar *>(QStringLiteral("dialogScrollBarH")));
+    const auto bottomOfLast = [&] { return last->mapTo(&dialog, QPoint(0, last->height())).y(); };
+    QVERIFY(bottomOfLast() > dialog.height());
+    bar->setValue(bar->maximum());
+    QVERIFY(bottomOfLast() <= dialog.height());
+    QCOMPARE(last->parentWidget(), group);
+    QCOMPARE(group->parentWidget(), &dialog);
+    bar->setValue(0);
+    QCOMPARE(group->pos(), QPoint(10, room.height() - 20));
 }
 
 QTEST_MAIN(TestDialogLayout)
