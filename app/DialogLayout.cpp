@@ -7,6 +7,10 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
+#include <QLabel>
+#include <qdrawutil.h>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -45,11 +49,80 @@ void CollectUnitRects(QWidget *container, const QPoint &origin, QHash<QWidget *,
     }
 }
 
-void FitComboBox(QComboBox *combo, int templateUnits, QRect &pixels)
+// The closed height is the template's, not the style's: the style sizes
+// the box for the face's whole line, taller than the cell the template
+// allows for, and the box would reach into the controls below it.
+void FitComboBox(QComboBox *combo, int templateUnits, QRect &pixels, const DialogBaseUnits &base)
 {
-    pixels.setHeight(combo->sizeHint().height());
+    pixels.setHeight(DluToPixelsY(kComboClosedUnits, base));
     const int listUnits = templateUnits - kComboClosedUnits;
     combo->setMaxVisibleItems(qMax(1, listUnits / kListItemUnits));
+}
+
+// A static sized for one line of the template's font cannot hold a line
+// of a face with a taller ascent and descent: drawn from the top, its
+// text would lose its lower part. Centred, the line's spare room above and
+// below is what the static cuts off, and the glyphs stay whole.
+void CentreTallLine(QLabel *label)
+{
+    if (label->wordWrap() || label->contentsRect().height() >= label->fontMetrics().height())
+        return;
+    label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+}
+
+// A group box's caption sits on its etched frame's top line, the line
+// broken behind it, as on the platform the templates were drawn for. Styles
+// that start the frame a whole line below the caption put the frame's top
+// across the controls that the template sets just under the caption.
+class CCaptionOnFrameStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !box || box->text.isEmpty())
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const int line = option->fontMetrics.height();
+        switch (part) {
+        case SC_GroupBoxLabel:
+            return QRect(option->rect.left() + kCaptionIndent, option->rect.top(),
+                         option->fontMetrics.horizontalAdvance(box->text) + 2 * kCaptionPadding, line);
+        case SC_GroupBoxFrame:
+            return option->rect.adjusted(0, line / 2, 0, 0);
+        default:
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !box || box->text.isEmpty()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect caption = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        painter->save();
+        painter->setClipRegion(QRegion(option->rect).subtracted(caption));
+        qDrawShadeRect(painter, subControlRect(control, option, SC_GroupBoxFrame, widget), box->palette, true);
+        painter->restore();
+        drawItemText(painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, box->palette,
+                     box->state & State_Enabled, box->text, QPalette::WindowText);
+    }
+
+private:
+    static constexpr int kCaptionIndent = 6;
+    static constexpr int kCaptionPadding = 2;
+};
+
+// Raised by half the difference between the face's line and the template
+// font's, the caption's line is centred where the template font's was.
+void PutCaptionOnFrame(QGroupBox *group, const DialogBaseUnits &base, QRect &pixels)
+{
+    static QStyle *const style = new CCaptionOnFrameStyle;
+    group->setStyle(style);
+    pixels.setTop(pixels.top() - qMax(0, (group->fontMetrics().height() - base.cy + 1) / 2));
 }
 
 void PlaceWidgets(QWidget *container, const QRect &containerPixels,
@@ -59,10 +132,14 @@ void PlaceWidgets(QWidget *container, const QRect &containerPixels,
         const QRect units = unitRects.value(w);
         QRect pixels = MapDialogRect(units, base);
         if (auto *combo = qobject_cast<QComboBox *>(w))
-            FitComboBox(combo, units.height(), pixels);
+            FitComboBox(combo, units.height(), pixels, base);
         if (auto *button = qobject_cast<QPushButton *>(w); button && button->property("multiLine").toBool())
             WrapButtonCaption(button);
+        if (auto *group = qobject_cast<QGroupBox *>(w))
+            PutCaptionOnFrame(group, base, pixels);
         w->setGeometry(pixels.translated(-containerPixels.topLeft()));
+        if (auto *label = qobject_cast<QLabel *>(w))
+            CentreTallLine(label);
         if (qobject_cast<QGroupBox *>(w))
             PlaceWidgets(w, pixels, unitRects, base);
     }
@@ -234,8 +311,10 @@ QFont DialogFontInPixels(int pixelSize, bool bold)
 
 DialogBaseUnits BaseUnitsOf(const QFont &font)
 {
-    const int em = QFontInfo(font).pixelSize();
-    return DialogBaseUnits{(em + 1) / 2, em};
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return DialogBaseUnits{(letters / 26 + 1) / 2, QFontInfo(font).pixelSize()};
 }
 
 int DluToPixelsX(int units, const DialogBaseUnits &base)

@@ -1,8 +1,8 @@
 #pragma once
 // Window templates keep their rectangles in dialog units, so that a window
 // grows with its font the way the original platform's dialogs do: a dialog
-// unit is a quarter of the font's character cell across and an eighth of
-// it down.
+// unit is a quarter of the font's average character width across and an
+// eighth of its em down.
 
 #include <QFont>
 #include <QRect>
@@ -21,12 +21,11 @@ struct DialogBaseUnits {
 QFont DialogFont(int pointSize = 9);
 QFont DialogFontInPixels(int pixelSize, bool bold);
 
-// The cell of the template's own font, whose Latin letters are half an em
-// wide and whose lines are one em high. A CJK face's line is some 1.45 em
-// with its ascent and descent, and its letters wider: measured from them, a
-// window would grow well past the size its template was drawn for. The em
-// keeps the controls in the template's proportions, and the Chinese
-// captions, a full em each, as wide as the template allowed for.
+// Across, the mean width of the 52 Latin letters, rounded, as the original
+// platform measures a dialog font; down, the font's em, which is the
+// template font's full height. A CJK face's line is some 1.45 em with its
+// ascent and descent: measured from it, a window would grow well past the
+// size its template was drawn for.
 DialogBaseUnits BaseUnitsOf(const QFont &font);
 
 // Rounded the way MulDiv rounds, so that neighbouring controls that meet in
@@ -39,8 +38,9 @@ QRect MapDialogRect(const QRect &units, const DialogBaseUnits &base);
 // children and, recursively, those of its group boxes) from dialog units
 // into pixels. Each rectangle is mapped whole and then made relative to its
 // group box, so that rounding never shifts a control against its neighbours.
-// A combo box gets its closed height; the rest of its template height sets
-// how many items its dropped-down list shows. Buttons marked multiLine get
+// A combo box gets the template's closed height; the rest of its template
+// height sets how many items its dropped-down list shows. A static too short
+// for the face's line shows its line centred. Buttons marked multiLine get
 // a caption that wraps.
 void MapDialogTemplate(QWidget *dialog, const DialogBaseUnits &base);
 

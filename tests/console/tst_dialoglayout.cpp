@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
@@ -62,11 +63,11 @@ void TestDialogLayout::baseUnitsAreTheFontsCell_data()
     // 96 dots an inch: a point is 4/3 pixels.
     QTest::newRow("the template's 9 points") << 9 << 12;
     QTest::newRow("12 points") << 12 << 16;
-    QTest::newRow("an odd em rounds half a cell up") << 14 << 19;
+    QTest::newRow("18 points") << 18 << 24;
 }
 
-// A cell of half an em by one em, whatever the face's line spacing and
-// letter widths: the controls keep the template's proportions.
+// Down, the em, whatever the face's line spacing; across, the mean width
+// of the Latin letters, as the platform measures it.
 void TestDialogLayout::baseUnitsAreTheFontsCell()
 {
     QFETCH(int, pointSize);
@@ -76,7 +77,9 @@ void TestDialogLayout::baseUnitsAreTheFontsCell()
         QSKIP("the screen is not at 96 dots an inch");
     const DialogBaseUnits base = BaseUnitsOf(font);
     QCOMPARE(base.cy, em);
-    QCOMPARE(base.cx, (em + 1) / 2);
+    const int letters = QFontMetrics(font).horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(base.cx, (letters / 26 + 1) / 2);
 }
 
 // The main window's template, 450 by 461 units with its notice line, in
@@ -92,27 +95,36 @@ void TestDialogLayout::mainWindowFitsALaptopScreen()
 }
 
 // A control inside a group box lands where its template rectangle, mapped
-// whole, puts it; a combo box gets its closed height and shows as many
-// items as the rest of its template height holds.
+// whole, puts it; a combo box gets the template's closed height and shows
+// as many items as the rest of its template height holds; a static too
+// short for its font's line shows it centred; the group box rises by half
+// what its font's line has over the cell, so that its caption's line is
+// centred where the template's was.
 void TestDialogLayout::nestedTemplate()
 {
     QDialog dialog;
-    auto *group = new QGroupBox(&dialog);
+    dialog.setFont(DialogFont());
+    auto *group = new QGroupBox(QStringLiteral("端口设置"), &dialog);
     group->setGeometry(13, 7, 101, 51);            // dialog units
-    auto *label = new QLabel(group);
-    label->setGeometry(3, 5, 21, 9);               // at 16,12 in the dialog
+    auto *label = new QLabel(QStringLiteral("串口号"), group);
+    label->setGeometry(3, 5, 21, 8);               // at 16,12 in the dialog
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *combo = new QComboBox(group);
     combo->setGeometry(27, 5, 40, 61);             // 13 closed + 6 items of 8
-    const DialogBaseUnits base{7, 17};
+    const DialogBaseUnits base{6, 12};
+    const int line = QFontMetrics(DialogFont()).height();
+    QVERIFY(line > base.cy);
     MapDialogTemplate(&dialog, base);
 
-    QCOMPARE(group->geometry(), MapDialogRect(QRect(13, 7, 101, 51), base));
+    const QRect groupRect = MapDialogRect(QRect(13, 7, 101, 51), base);
+    QCOMPARE(group->geometry(), groupRect.adjusted(0, -(line - base.cy + 1) / 2, 0, 0));
     const QRect labelInDialog(label->mapTo(&dialog, QPoint(0, 0)), label->size());
-    QCOMPARE(labelInDialog, MapDialogRect(QRect(16, 12, 21, 9), base));
+    QCOMPARE(labelInDialog, MapDialogRect(QRect(16, 12, 21, 8), base));
+    QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     const QRect comboInDialog(combo->mapTo(&dialog, QPoint(0, 0)), combo->size());
     QCOMPARE(comboInDialog.topLeft(), MapDialogRect(QRect(40, 12, 40, 61), base).topLeft());
     QCOMPARE(comboInDialog.width(), MapDialogRect(QRect(40, 12, 40, 61), base).width());
-    QCOMPARE(combo->height(), combo->sizeHint().height());
+    QCOMPARE(combo->height(), DluToPixelsY(13, base));
     QCOMPARE(combo->maxVisibleItems(), 6);
 }
 
