@@ -1,5 +1,6 @@
 #include "DialogLayout.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -256,6 +257,28 @@ private:
         if (horizontal)
             m_pHorizontal = AddBar(Qt::Horizontal, full.width() - view.width(), view.width(),
                                    QRect(0, view.height(), view.width(), bar));
+        m_view = view;
+        connect(qApp, &QApplication::focusChanged, this, &CScreenFit::ShowFocused);
+    }
+
+    // A control reached with the keyboard is brought into view.
+    void ShowFocused(QWidget *, QWidget *now)
+    {
+        if (!now || !m_pDialog->isAncestorOf(now))
+            return;
+        const QRect at(now->mapTo(m_pDialog, QPoint(0, 0)), now->size());
+        if (m_pVertical)
+            m_pVertical->setValue(m_pVertical->value() + Overhang(at.top(), at.bottom(), m_view.height()));
+        if (m_pHorizontal)
+            m_pHorizontal->setValue(m_pHorizontal->value() + Overhang(at.left(), at.right(), m_view.width()));
+    }
+
+    // How far the view must move for [first, last] to be inside [0, size).
+    static int Overhang(int first, int last, int size)
+    {
+        if (first < 0)
+            return first;
+        return last >= size ? qMin(first, last - size + 1) : 0;
     }
 
     QScrollBar *AddBar(Qt::Orientation orientation, int overflow, int page, const QRect &geometry)
@@ -288,6 +311,7 @@ private:
     QScrollBar *m_pVertical = nullptr;
     QScrollBar *m_pHorizontal = nullptr;
     QPoint m_offset;
+    QSize m_view;
     bool m_bFitted = false;
 };
 

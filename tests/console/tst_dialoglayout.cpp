@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -156,6 +157,15 @@ void TestDialogLayout::tooSmallAScreenScrolls()
     QCOMPARE(group->parentWidget(), &dialog);
     bar->setValue(0);
     QCOMPARE(group->pos(), QPoint(10, room.height() - 20));
+
+    // Reached with the keyboard, a control out of view comes into it.
+    auto *edit = new QLineEdit(group);
+    edit->setGeometry(10, 140, 100, 20);
+    edit->show();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    const int editBottom = edit->mapTo(&dialog, QPoint(0, edit->height())).y();
+    QVERIFY(editBottom <= dialog.height() && editBottom > 0);
 }
 
 QTEST_MAIN(TestDialogLayout)
