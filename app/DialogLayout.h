@@ -40,8 +40,10 @@ QRect MapDialogRect(const QRect &units, const DialogBaseUnits &base);
 // group box, so that rounding never shifts a control against its neighbours.
 // A combo box gets the template's closed height; the rest of its template
 // height sets how many items its dropped-down list shows. A static too short
-// for the face's line shows its line centred. Buttons marked multiLine get
-// a caption that wraps.
+// for the face's line shows its line centred. A group box draws its caption
+// on its frame's top line and rises so that the caption's line is centred
+// where the template font's was. Buttons marked multiLine get a caption
+// that wraps.
 void MapDialogTemplate(QWidget *dialog, const DialogBaseUnits &base);
 
 // A push button whose caption wraps over several lines inside it.
