@@ -1,11 +1,20 @@
 #include "DialogLayout.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
+#include <QLabel>
+#include <qdrawutil.h>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVariant>
@@ -40,11 +49,80 @@ void CollectUnitRects(QWidget *container, const QPoint &origin, QHash<QWidget *,
     }
 }
 
-void FitComboBox(QComboBox *combo, int templateUnits, QRect &pixels)
+// The closed height is the template's, not the style's: the style sizes
+// the box for the face's whole line, taller than the cell the template
+// allows for, and the box would reach into the controls below it.
+void FitComboBox(QComboBox *combo, int templateUnits, QRect &pixels, const DialogBaseUnits &base)
 {
-    pixels.setHeight(combo->sizeHint().height());
+    pixels.setHeight(DluToPixelsY(kComboClosedUnits, base));
     const int listUnits = templateUnits - kComboClosedUnits;
     combo->setMaxVisibleItems(qMax(1, listUnits / kListItemUnits));
+}
+
+// A static sized for one line of the template's font cannot hold a line
+// of a face with a taller ascent and descent: drawn from the top, its
+// text would lose its lower part. Centred, the line's spare room above and
+// below is what the static cuts off, and the glyphs stay whole.
+void CentreTallLine(QLabel *label)
+{
+    if (label->wordWrap() || label->contentsRect().height() >= label->fontMetrics().height())
+        return;
+    label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+}
+
+// A group box's caption sits on its etched frame's top line, the line
+// broken behind it, as on the platform the templates were drawn for. Styles
+// that start the frame a whole line below the caption put the frame's top
+// across the controls that the template sets just under the caption.
+class CCaptionOnFrameStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !box || box->text.isEmpty())
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const int line = option->fontMetrics.height();
+        switch (part) {
+        case SC_GroupBoxLabel:
+            return QRect(option->rect.left() + kCaptionIndent, option->rect.top(),
+                         option->fontMetrics.horizontalAdvance(box->text) + 2 * kCaptionPadding, line);
+        case SC_GroupBoxFrame:
+            return option->rect.adjusted(0, line / 2, 0, 0);
+        default:
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control != CC_GroupBox || !box || box->text.isEmpty()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect caption = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        painter->save();
+        painter->setClipRegion(QRegion(option->rect).subtracted(caption));
+        qDrawShadeRect(painter, subControlRect(control, option, SC_GroupBoxFrame, widget), box->palette, true);
+        painter->restore();
+        drawItemText(painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, box->palette,
+                     box->state & State_Enabled, box->text, QPalette::WindowText);
+    }
+
+private:
+    static constexpr int kCaptionIndent = 6;
+    static constexpr int kCaptionPadding = 2;
+};
+
+// Raised by half the difference between the face's line and the template
+// font's, the caption's line is centred where the template font's was.
+void PutCaptionOnFrame(QGroupBox *group, const DialogBaseUnits &base, QRect &pixels)
+{
+    static QStyle *const style = new CCaptionOnFrameStyle;
+    group->setStyle(style);
+    pixels.setTop(pixels.top() - qMax(0, (group->fontMetrics().height() - base.cy + 1) / 2));
 }
 
 void PlaceWidgets(QWidget *container, const QRect &containerPixels,
@@ -54,10 +132,14 @@ void PlaceWidgets(QWidget *container, const QRect &containerPixels,
         const QRect units = unitRects.value(w);
         QRect pixels = MapDialogRect(units, base);
         if (auto *combo = qobject_cast<QComboBox *>(w))
-            FitComboBox(combo, units.height(), pixels);
+            FitComboBox(combo, units.height(), pixels, base);
         if (auto *button = qobject_cast<QPushButton *>(w); button && button->property("multiLine").toBool())
             WrapButtonCaption(button);
+        if (auto *group = qobject_cast<QGroupBox *>(w))
+            PutCaptionOnFrame(group, base, pixels);
         w->setGeometry(pixels.translated(-containerPixels.topLeft()));
+        if (auto *label = qobject_cast<QLabel *>(w))
+            CentreTallLine(label);
         if (qobject_cast<QGroupBox *>(w))
             PlaceWidgets(w, pixels, unitRects, base);
     }
@@ -124,6 +206,114 @@ private:
     }
 };
 
+// The window manager's frame is unknown until the window is up; its title
+// bar and borders are allowed for.
+constexpr QSize kFrameAllowance(16, 40);
+
+class CScreenFit : public QObject {
+public:
+    explicit CScreenFit(QWidget *dialog) : QObject(dialog), m_pDialog(dialog)
+    {
+        setObjectName(QStringLiteral("screenFit"));
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_bFitted) {
+            m_bFitted = true;
+            Fit();
+        } else if (event->type() == QEvent::Wheel && m_pVertical) {
+            QCoreApplication::sendEvent(m_pVertical, event);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        const QScreen *screen = m_pDialog->screen();
+        if (!screen)
+            return;
+        const QSize room = screen->availableGeometry().size() - kFrameAllowance;
+        const QSize full = m_pDialog->size();
+        const int bar = m_pDialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pDialog);
+        bool vertical = full.height() > room.height();
+        const bool horizontal = full.width() + (vertical ? bar : 0) > room.width();
+        vertical = full.height() + (horizontal ? bar : 0) > room.height();
+        if (!vertical && !horizontal)
+            return;
+
+        const QSize shown(qMin(full.width() + (vertical ? bar : 0), room.width()),
+                          qMin(full.height() + (horizontal ? bar : 0), room.height()));
+        const QSize view(shown.width() - (vertical ? bar : 0), shown.height() - (horizontal ? bar : 0));
+        m_pDialog->setFixedSize(shown);
+        if (vertical)
+            m_pVertical = AddBar(Qt::Vertical, full.height() - view.height(), view.height(),
+                                 QRect(view.width(), 0, bar, view.height()));
+        if (horizontal)
+            m_pHorizontal = AddBar(Qt::Horizontal, full.width() - view.width(), view.width(),
+                                   QRect(0, view.height(), view.width(), bar));
+        m_view = view;
+        connect(qApp, &QApplication::focusChanged, this, &CScreenFit::ShowFocused);
+    }
+
+    // A control reached with the keyboard is brought into view.
+    void ShowFocused(QWidget *, QWidget *now)
+    {
+        if (!now || !m_pDialog->isAncestorOf(now))
+            return;
+        const QRect at(now->mapTo(m_pDialog, QPoint(0, 0)), now->size());
+        if (m_pVertical)
+            m_pVertical->setValue(m_pVertical->value() + Overhang(at.top(), at.bottom(), m_view.height()));
+        if (m_pHorizontal)
+            m_pHorizontal->setValue(m_pHorizontal->value() + Overhang(at.left(), at.right(), m_view.width()));
+    }
+
+    // How far the view must move for [first, last] to be inside [0, size).
+    static int Overhang(int first, int last, int size)
+    {
+        if (first < 0)
+            return first;
+        return last >= size ? qMin(first, last - size + 1) : 0;
+    }
+
+    QScrollBar *AddBar(Qt::Orientation orientation, int overflow, int page, const QRect &geometry)
+    {
+        auto *bar = new QScrollBar(orientation, m_pDialog);
+        bar->setObjectName(orientation == Qt::Vertical ? QStringLiteral("dialogScrollBarV")
+                                                       : QStringLiteral("dialogScrollBarH"));
+        bar->setRange(0, overflow);
+        bar->setPageStep(page);
+        bar->setSingleStep(page / 20);
+        bar->setGeometry(geometry);
+        bar->raise();
+        bar->show();
+        connect(bar, &QScrollBar::valueChanged, this, &CScreenFit::MoveControls);
+        return bar;
+    }
+
+    void MoveControls()
+    {
+        const QPoint offset(m_pHorizontal ? m_pHorizontal->value() : 0, m_pVertical ? m_pVertical->value() : 0);
+        const QPoint shift = m_offset - offset;
+        m_offset = offset;
+        for (QWidget *w : TemplateChildren(m_pDialog)) {
+            if (w != m_pVertical && w != m_pHorizontal)
+                w->move(w->pos() + shift);
+        }
+    }
+
+    QWidget *m_pDialog;
+    QScrollBar *m_pVertical = nullptr;
+    QScrollBar *m_pHorizontal = nullptr;
+    QPoint m_offset;
+    QSize m_view;
+    bool m_bFitted = false;
+};
+
 } // namespace
 
 QFont DialogFont(int pointSize)
@@ -147,7 +337,7 @@ DialogBaseUnits BaseUnitsOf(const QFont &font)
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return DialogBaseUnits{(letters / 26 + 1) / 2, metrics.height()};
+    return DialogBaseUnits{(letters / 26 + 1) / 2, QFontInfo(font).pixelSize()};
 }
 
 int DluToPixelsX(int units, const DialogBaseUnits &base)
@@ -184,4 +374,9 @@ void WrapButtonCaption(QPushButton *button)
     auto *caption = new CWrappedCaption(button);
     caption->setObjectName(name);
     button->installEventFilter(caption);
+}
+
+void ScrollWhenScreenTooSmall(QWidget *dialog)
+{
+    new CScreenFit(dialog);
 }

@@ -2,7 +2,7 @@
 // Window templates keep their rectangles in dialog units, so that a window
 // grows with its font the way the original platform's dialogs do: a dialog
 // unit is a quarter of the font's average character width across and an
-// eighth of its height down.
+// eighth of its em down.
 
 #include <QFont>
 #include <QRect>
@@ -21,8 +21,11 @@ struct DialogBaseUnits {
 QFont DialogFont(int pointSize = 9);
 QFont DialogFontInPixels(int pixelSize, bool bold);
 
-// Measured as the original platform measures a dialog font: the mean width
-// of the 52 Latin letters, rounded, and the font's full height.
+// Across, the mean width of the 52 Latin letters, rounded, as the original
+// platform measures a dialog font; down, the font's em, which is the
+// template font's full height. A CJK face's line is some 1.45 em with its
+// ascent and descent: measured from it, a window would grow well past the
+// size its template was drawn for.
 DialogBaseUnits BaseUnitsOf(const QFont &font);
 
 // Rounded the way MulDiv rounds, so that neighbouring controls that meet in
@@ -35,10 +38,21 @@ QRect MapDialogRect(const QRect &units, const DialogBaseUnits &base);
 // children and, recursively, those of its group boxes) from dialog units
 // into pixels. Each rectangle is mapped whole and then made relative to its
 // group box, so that rounding never shifts a control against its neighbours.
-// A combo box gets its closed height; the rest of its template height sets
-// how many items its dropped-down list shows. Buttons marked multiLine get
-// a caption that wraps.
+// A combo box gets the template's closed height; the rest of its template
+// height sets how many items its dropped-down list shows. A static too short
+// for the face's line shows its line centred. A group box draws its caption
+// on its frame's top line and rises so that the caption's line is centred
+// where the template font's was. Buttons marked multiLine get a caption
+// that wraps.
 void MapDialogTemplate(QWidget *dialog, const DialogBaseUnits &base);
 
 // A push button whose caption wraps over several lines inside it.
 void WrapButtonCaption(QPushButton *button);
+
+// Keeps every control of a fixed-size dialog within reach on a screen too
+// small for it: when the dialog is shown, a side that does not fit the
+// screen's available area (less room for a title bar) is cut to it and
+// gets a scroll bar that moves the dialog's controls. The controls keep
+// their parents; the scroll bars are named "dialogScrollBarV" and
+// "dialogScrollBarH".
+void ScrollWhenScreenTooSmall(QWidget *dialog);

@@ -103,6 +103,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
     m_pNoticeLine = CreateNoticeLine(this, MapDialogRect(kNoticeUnits, base));
     setFixedSize(MapDialogRect(QRect(0, 0, kTemplateUnits.width(),
                                      kTemplateUnits.height() + kNoticeExtraUnits), base).size());
+    ScrollWhenScreenTooSmall(this);
 
     m_controls = CollectControls(this);
     ConnectHandlers();

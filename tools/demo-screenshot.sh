@@ -11,7 +11,7 @@ build=${1:-$root/build}
 output=$(realpath -m "${2:-$root/docs/screenshot.png}")
 
 if [ -z "${DISPLAY:-}" ] || [ "${CORVANE_SHOT_INNER:-}" != 1 ]; then
-    exec env CORVANE_SHOT_INNER=1 xvfb-run -a -s "-screen 0 1024x1024x24" "$0" "$build" "$output"
+    exec env CORVANE_SHOT_INNER=1 xvfb-run -a -s "-screen 0 1366x768x24" "$0" "$build" "$output"
 fi
 
 work=$(mktemp -d)

@@ -3,7 +3,8 @@
 // mixed test every second, with every kind of fault, while the operator
 // switches the raw view between text and hexadecimal. Afterwards every
 // report the simulator sent has been counted and logged exactly once, the
-// window never stalled, and memory has not grown.
+// window never stalled, and memory has stayed within what the glyphs drawn
+// can take.
 
 #include "FailOnWarnings.h"
 #include "ConsoleOnLine.h"
@@ -26,7 +27,15 @@ constexpr int kBaud = 921600;
 constexpr int kTestPeriodSeconds = 1;
 constexpr int kViewSwitchSeconds = 10;
 constexpr int kProgressSeconds = 60;
-constexpr qint64 kRssSlackKb = 20 * 1024;
+// In the text view every GBK character that comes in is drawn, and Qt's
+// glyph cache and the CJK font's mapped pages grow until they hold the
+// characters drawn. On a stream of random reports (linestream.py) they come
+// to hold the whole repertoire: the resident size went from 47 MB before
+// the first byte to 79 MB, and levelled off there within twenty minutes.
+// Growth after the warm-up is bounded by that whole rise, the size itself
+// by that level, each with some room; a leak crosses one or the other.
+constexpr qint64 kRssGrowthBoundKb = 36 * 1024;
+constexpr qint64 kRssCeilingKb = 100 * 1024;
 // A window that does not come back to its event loop for this long looks
 // frozen to the operator.
 constexpr qint64 kLongestStallMs = 2000;
@@ -100,6 +109,7 @@ bool StartOperatorWork(CConsoleOnLine &console)
 struct SoakMemory {
     qint64 warmKb = -1;
     qint64 endKb = -1;
+    qint64 peakKb = -1;
 };
 
 // The window left to run for `seconds` while the operator switches the raw
@@ -114,6 +124,7 @@ SoakMemory RunFor(CConsoleOnLine &console, int seconds, const StallWatch &stalls
     while (clock.elapsed() < seconds * 1000LL) {
         QTest::qWait(kViewSwitchSeconds * 1000 / 4);
         const qint64 elapsedMs = clock.elapsed();
+        memory.peakKb = qMax(memory.peakKb, ResidentKb());
         if (memory.warmKb < 0 && elapsedMs >= WarmUpSeconds(seconds) * 1000LL)
             memory.warmKb = ResidentKb();
         console.SetHexView(elapsedMs / (kViewSwitchSeconds * 1000) % 2 != 0);
@@ -126,6 +137,7 @@ SoakMemory RunFor(CConsoleOnLine &console, int seconds, const StallWatch &stalls
     console.ChooseTestMethod(QStringLiteral("普通模式"));
     QTest::qWait(1500);
     memory.endKb = ResidentKb();
+    memory.peakKb = qMax(memory.peakKb, memory.endKb);
     return memory;
 }
 
@@ -192,8 +204,9 @@ void TstSoak::floodAndMixedTestWithFaults()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(memory.warmKb > 0 && memory.endKb > 0);
-    QVERIFY2(memory.endKb - memory.warmKb <= kRssSlackKb,
+    QVERIFY2(memory.endKb - memory.warmKb <= kRssGrowthBoundKb,
              qPrintable(QStringLiteral("RSS grew by %1 kB").arg(memory.endKb - memory.warmKb)));
+    QVERIFY2(memory.peakKb <= kRssCeilingKb, qPrintable(QStringLiteral("RSS reached %1 kB").arg(memory.peakKb)));
     QVERIFY2(stalls.LongestMs() < kLongestStallMs,
              qPrintable(QStringLiteral("the window stalled for %1 ms").arg(stalls.LongestMs())));
 }
