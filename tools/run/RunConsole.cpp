@@ -40,6 +40,7 @@ CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
         QMetaObject::invokeMethod(this, [this] { Finish(); }, Qt::QueuedConnection);
     });
     m_phaseTimer.setSingleShot(true);
+    m_phaseTimer.setTimerType(Qt::PreciseTimer);   // a coarse one may end a timed run 5 % early
     connect(&m_phaseTimer, &QTimer::timeout, this, [this] {
         switch (m_ePhase) {
         case Phase::CardCheck: OnCardCheckTimeout(); break;

@@ -46,13 +46,12 @@ void CRunProgress::Close()
 void CRunProgress::OnTestStarted()
 {
     const CTerminalSession &session = m_console.Session();
-    const QString period = m_console.Options().periodS != 0
-        ? QStringLiteral("%1 s").arg(m_console.Options().periodS)
-        : QStringLiteral("the service frequency plus 1 s");
-    PrintEvent(QStringLiteral("terminal %1, service frequency %2 s; %3 test, one request every %4")
+    const std::uint32_t periodS = TestPeriodSeconds(session.Inputs().testFreq, session.ServiceFreq());
+    PrintEvent(QStringLiteral("terminal %1, service frequency %2 s; %3 test, one request every %4 s")
                    .arg(Shown(session.LocalAddr()))
                    .arg(session.ServiceFreq())
-                   .arg(TestName(m_console.Options().test), period));
+                   .arg(TestName(m_console.Options().test))
+                   .arg(periodS));
 }
 
 void CRunProgress::OnRequestSent(const QByteArray &kind, std::int64_t number)
