@@ -123,19 +123,11 @@ void CTerminalTestDlg::OpenSerial()
     m_session.SetPortOpen(false);
 }
 
-// Frames still on their way get a moment to reach the device; a request
-// whose frame the line did not take is not counted, and the operator is
-// told what stayed behind.
+// Frames still on their way get a moment to reach the device.
 void CTerminalTestDlg::CloseSerial()
 {
     const SerialCloseResult closed = m_Port.Close();
-    m_session.SetPortOpen(false);
-    if (closed.AllWritten())
-        return;
-    m_session.TakeBackUnsent({closed.unsentWriteIds.cbegin(), closed.unsentWriteIds.cend()});
-    m_session.ShowNotice(QStringLiteral("关闭串口时线路未能接收%1字节（%2次写入），未发出的请求不计数。")
-                             .arg(closed.unsentBytes)
-                             .arg(closed.unsentWriteIds.size()));
+    m_session.OnPortClosed({closed.unsentWriteIds.cbegin(), closed.unsentWriteIds.cend()}, closed.unsentBytes);
 }
 
 // Each COM entry names the device it opens on this machine.

@@ -28,12 +28,32 @@ bool CSerialPort::InitialisePort(QObject *pPortOwner, unsigned portnr, unsigned 
     }
     if (pPortOwner == nullptr || portnr == 0 || portnr > 254)
         return false;
+    return OpenDevice(pPortOwner, portnr, SerialLineSettings{baud, parity, databits, stopbits, DeviceForPort(portnr)},
+                      dwCommEvents, writebuffersize);
+}
 
+bool CSerialPort::InitialiseDevice(QObject *pPortOwner, const QString &device, unsigned baud,
+                                   std::uint32_t dwCommEvents, unsigned writebuffersize)
+{
+    Q_ASSERT_X(pPortOwner != nullptr, "InitialiseDevice", "pPortOwner != NULL");
+    if (m_pWorkerThread) {
+        StopWorker(true);
+        qDebug("Thread ended\n");
+    }
+    if (pPortOwner == nullptr)
+        return false;
+    return OpenDevice(pPortOwner, 0, SerialLineSettings{baud, 'N', 8, 1, device}, dwCommEvents,
+                      writebuffersize);
+}
+
+bool CSerialPort::OpenDevice(QObject *pPortOwner, unsigned portnr, const SerialLineSettings &settings,
+                             std::uint32_t dwCommEvents, unsigned writebuffersize)
+{
     m_pPortOwner = pPortOwner;
     m_nPortNumber = portnr;
     m_dwEventMask = dwCommEvents;
     m_nWriteCapacity = int(qMin(writebuffersize, unsigned(INT_MAX)));
-    m_lineSettings = SerialLineSettings{baud, parity, databits, stopbits, DeviceForPort(portnr)};
+    m_lineSettings = settings;
     m_lastOpenFailure = SerialOpenFailure{};
     if (m_lineSettings.deviceName.isEmpty())
         return false;

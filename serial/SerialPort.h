@@ -49,6 +49,12 @@ public:
                         char parity = 'N', unsigned databits = 8, unsigned stopbits = 1,
                         std::uint32_t dwCommEvents = EV_RXCHAR | EV_RXFLAG,
                         unsigned writebuffersize = 512);
+    // The same for a device named by its path (/dev/ttyUSB0, /dev/pts/3),
+    // for callers that are told the device rather than a COM entry. Its
+    // events carry port number 0.
+    bool InitialiseDevice(QObject *pPortOwner, const QString &device, unsigned baud = 19200,
+                          std::uint32_t dwCommEvents = EV_RXCHAR | EV_RXFLAG,
+                          unsigned writebuffersize = 512);
 
     bool StartMonitor();
     bool ResumeMonitor();
@@ -95,6 +101,8 @@ public:
     unsigned PortNumber() const { return m_nPortNumber; }
 
 private:
+    bool OpenDevice(QObject *pPortOwner, unsigned portnr, const SerialLineSettings &settings,
+                    std::uint32_t dwCommEvents, unsigned writebuffersize);
     bool StartWorker();
     bool QueueWrite(const QByteArray &bytes);
     SerialCloseResult StopWorker(bool deliverPending);

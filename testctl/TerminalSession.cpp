@@ -90,6 +90,19 @@ void CTerminalSession::TakeBackUnsent(const std::vector<std::uint64_t> &writeIds
     Changed();
 }
 
+// A request whose frame the line did not take is not counted, and the
+// operator is told what stayed behind.
+void CTerminalSession::OnPortClosed(const std::vector<std::uint64_t> &unsentWriteIds, qint64 unsentBytes)
+{
+    SetPortOpen(false);
+    if (unsentWriteIds.empty())
+        return;
+    TakeBackUnsent(unsentWriteIds);
+    ShowNotice(QStringLiteral("关闭串口时线路未能接收%1字节（%2次写入），未发出的请求不计数。")
+                   .arg(unsentBytes)
+                   .arg(unsentWriteIds.size()));
+}
+
 void CTerminalSession::RememberRequest(std::uint64_t writeId, RequestKind kind)
 {
     m_recentRequests.emplace_back(writeId, kind);

@@ -52,6 +52,9 @@ public:
     bool IsPortOpen() const { return m_bPortOpen; }
     // Requests whose frames never reached the device are not counted.
     void TakeBackUnsent(const std::vector<std::uint64_t> &writeIds);
+    // The port has been closed, by the operator or because it went away;
+    // `unsentWriteIds` and `unsentBytes` are what the line did not take.
+    void OnPortClosed(const std::vector<std::uint64_t> &unsentWriteIds, qint64 unsentBytes);
 
     // ---- Received bytes ------------------------------------------------
     void PushByte(std::uint8_t b);
@@ -72,6 +75,8 @@ public:
     void SendBaudSetting();
     void OnTestMethodChange(const QByteArray &gbkMethodText);
     void OnTimer(int id) { m_scheduler.OnTimer(id); }
+    // Ends the running test method and leaves every counter as it stands.
+    void StopTest() { m_scheduler.Stop(); Changed(); }
     void OnPosClear() { m_counters.ClearPositioning(); Changed(); }
     void OnMsgClear() { m_counters.ClearMessages(); Changed(); }
     void OnSuppressClear() { m_counters.ClearSuppressions(); Changed(); }

@@ -164,6 +164,7 @@ private slots:
     void recordsOfOneRead();
     void heldRecordsOutliveTheSession();
     void takeBackUnsent();
+    void portClosedWithUnsentRequests();
     void refusedWriteIsToldOnce();
     void inputFilled_data();
     void inputFilled();
@@ -446,6 +447,27 @@ void TestTerminalSession::takeBackUnsent()
     bench.session.TakeBackUnsent({3, 2});
     QCOMPARE(counters.PosRequests() + counters.MsgTx(), std::int64_t(0));
     QCOMPARE(Shown(counters.PosRateText()), QStringLiteral("0%"));
+}
+
+// What the line did not take is uncounted and named on the notice line; a
+// close that let everything out says nothing.
+void TestTerminalSession::portClosedWithUnsentRequests()
+{
+    Bench bench;
+    bench.OpenWithCard();
+    bench.session.SendPositioningRequest();   // 1
+    bench.session.SendPositioningRequest();   // 2
+    bench.session.OnPortClosed({}, 0);
+    QVERIFY(!bench.session.IsPortOpen());
+    QVERIFY(bench.session.Notice().Text().isEmpty());
+    QCOMPARE(bench.session.Counters().PosRequests(), std::int64_t(2));
+
+    bench.session.SetPortOpen(true);
+    bench.session.OnPortClosed({2}, 22);
+    QVERIFY(!bench.session.IsPortOpen());
+    QCOMPARE(bench.session.Counters().PosRequests(), std::int64_t(1));
+    QCOMPARE(QString::fromUtf8(bench.session.Notice().Text()),
+             QStringLiteral("关闭串口时线路未能接收22字节（1次写入），未发出的请求不计数。"));
 }
 
 // A test timer calls again every period: the notice comes once, goes when a

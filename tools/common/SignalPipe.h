@@ -1,7 +1,7 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP turned into a Qt signal: the handler only writes the
-// signal number into a pipe, and the event loop reads it, so that the
-// simulator can end cleanly (remove its link, print its counts).
+// signal number into a pipe, and the event loop reads it, so that a tool
+// can end cleanly (remove its link, close its port, print its counts).
 
 #include <QObject>
 

@@ -1,0 +1,170 @@
+// corvane-run's command line: what each option turns into, and the
+// mistakes it refuses before anything opens a port.
+
+#include "Gbk.h"
+#include "RunOptions.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+Q_DECLARE_METATYPE(RunParse)
+
+namespace {
+
+QStringList Args(const QString &line)
+{
+    return QStringList{QStringLiteral("corvane-run")} + line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+const QString kBase = QStringLiteral("--port COM1 --test positioning --count 3 ");
+const QString kMessages = QStringLiteral("--port COM1 --test messages --count 3 ");
+
+} // namespace
+
+class TstRunOptions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    void accepted_data();
+    void accepted();
+    void refused_data();
+    void refused();
+    void messageTextsAsTheRequestReadsThem_data();
+    void messageTextsAsTheRequestReadsThem();
+    void helpNamesEveryOption();
+};
+
+void TstRunOptions::accepted_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<unsigned>("portNumber");
+    QTest::addColumn<unsigned>("baud");
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<unsigned>("period");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("minRate");   // -1: none
+
+    QTest::newRow("defaults") << kBase << "COM1" << 1u << 115200u << "positioning" << 0u << qint64(3) << 0.0 << -1.0;
+    QTest::newRow("lower-case com") << "--port com12 --test mixed --duration 1.5" << "COM12" << 12u << 115200u
+                                    << "mixed" << 0u << qint64(0) << 1.5 << -1.0;
+    QTest::newRow("device path") << "--port /dev/ttyUSB0 --baud 9600 --test messages --period 7 --count 1"
+                                 << "/dev/ttyUSB0" << 0u << 9600u << "messages" << 7u << qint64(1) << 0.0 << -1.0;
+    QTest::newRow("a day's period") << kBase + "--period 86400" << "COM1" << 1u << 115200u << "positioning"
+                                    << 86400u << qint64(3) << 0.0 << -1.0;
+    QTest::newRow("rate bounds") << kBase + "--min-success-rate 100" << "COM1" << 1u << 115200u << "positioning"
+                                 << 0u << qint64(3) << 0.0 << 100.0;
+    QTest::newRow("fractional rate") << kBase + "--min-success-rate 95.5" << "COM1" << 1u << 115200u
+                                     << "positioning" << 0u << qint64(3) << 0.0 << 95.5;
+}
+
+void TstRunOptions::accepted()
+{
+    QFETCH(QString, line);
+    RunOptions o;
+    QString message;
+    QCOMPARE(ParseRunOptions(Args(line), &o, &message), RunParse::Run);
+    QTEST(o.port, "port");
+    QTEST(o.portNumber, "portNumber");
+    QTEST(o.baud, "baud");
+    QTEST(TestName(o.test), "test");
+    QTEST(unsigned(o.periodS), "period");
+    QTEST(qint64(o.count), "count");
+    QTEST(o.durationS, "duration");
+    QFETCH(double, minRate);
+    QCOMPARE(o.minSuccessRate.value_or(-1), minRate);
+}
+
+void TstRunOptions::refused_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("no port") << "--test positioning --count 1" << "--port is required";
+    QTest::newRow("COM0") << "--port COM0 --test positioning --count 1" << "--port COM0";
+    QTest::newRow("COM255") << "--port COM255 --test positioning --count 1" << "--port COM255";
+    QTest::newRow("relative device") << "--port ttyUSB0 --test positioning --count 1" << "--port ttyUSB0";
+    QTest::newRow("no test") << "--port COM1 --count 1" << "--test is required";
+    QTest::newRow("unknown test") << "--port COM1 --test position --count 1" << "--test position";
+    QTest::newRow("rate not in the list") << kBase + "--baud 12345" << "--baud 12345";
+    QTest::newRow("neither count nor duration") << "--port COM1 --test mixed" << "either --count or --duration";
+    QTest::newRow("both count and duration") << kBase + "--duration 5" << "either --count or --duration";
+    QTest::newRow("count 0") << "--port COM1 --test mixed --count 0" << "--count 0";
+    QTest::newRow("count not a number") << "--port COM1 --test mixed --count 3x" << "--count 3x";
+    QTest::newRow("signed count") << "--port COM1 --test mixed --count +3" << "--count +3";
+    QTest::newRow("duration 0") << "--port COM1 --test mixed --duration 0" << "--duration 0";
+    QTest::newRow("duration inf") << "--port COM1 --test mixed --duration inf" << "--duration inf";
+    QTest::newRow("period 0") << kBase + "--period 0" << "--period 0";
+    QTest::newRow("period over a day") << kBase + "--period 86401" << "--period 86401";
+    QTest::newRow("rate over 100") << kBase + "--min-success-rate 101" << "--min-success-rate 101";
+    QTest::newRow("negative rate") << kBase + "--min-success-rate -1" << "--min-success-rate -1";
+    QTest::newRow("card timeout 0") << kBase + "--card-timeout 0" << "--card-timeout 0";
+    QTest::newRow("grace too long") << kBase + "--grace 601" << "--grace 601";
+    QTest::newRow("message on a positioning test") << kBase + "--message hello" << "need --test messages or mixed";
+    QTest::newRow("unknown message type") << kMessages + "--message-type text" << "--message-type text";
+    QTest::newRow("汉字 without a text") << kMessages + "--message-type 汉字" << "--message is required";
+    QTest::newRow("代码 without a text") << kMessages + "--message-type code" << "--message is required";
+    QTest::newRow("too many code digits") << kMessages + "--message-type 代码 --message " + QString(1025, QLatin1Char('A'))
+                                          << "at most 1024 code digits";
+    QTest::newRow("text too long") << kMessages + "--message " + QString(1007, QLatin1Char('x')) << "at most 1006 bytes";
+    QTest::newRow("not in GBK") << kMessages + "--message-type 汉字 --message 北斗😀" << "character 3";
+    QTest::newRow("serial number not in GBK") << kBase + "--serial-no A😀" << "--serial-no: character 2";
+    QTest::newRow("recipient past 24 bits") << kMessages + "--recipient 16777216" << "--recipient 16777216";
+    QTest::newRow("response times not in this build") << kBase + "--max-response-ms 500" << "max-response-ms";
+    QTest::newRow("no HTML report in this build") << kBase + "--report run.html" << "report";
+    QTest::newRow("stray argument") << kBase + "COM2" << "unexpected argument COM2";
+}
+
+void TstRunOptions::refused()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, says);
+    RunOptions o;
+    QString message;
+    QCOMPARE(ParseRunOptions(Args(line), &o, &message), RunParse::Error);
+    QVERIFY2(message.contains(says), qPrintable(message));
+}
+
+void TstRunOptions::messageTextsAsTheRequestReadsThem_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("gbkType");
+    QTest::addColumn<QByteArray>("gbkText");
+
+    const auto gbk = [](const char *utf8) { return Gbk::FromUnicode(QString::fromUtf8(utf8)); };
+    QTest::newRow("mixed, test text") << "混发" << QString() << gbk("混发") << QByteArray();
+    QTest::newRow("chinese alias") << "chinese" << "北斗" << gbk("汉字") << gbk("北斗");
+    QTest::newRow("code") << "代码" << "A1B2" << gbk("代码") << QByteArray("A1B2");
+    QTest::newRow("line break as CR LF") << "mixed" << "a\nb" << gbk("混发") << QByteArray("a\r\nb");
+}
+
+void TstRunOptions::messageTextsAsTheRequestReadsThem()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, text);
+    QStringList args = Args(kMessages) << QStringLiteral("--message-type") << type;
+    if (!text.isEmpty())
+        args << QStringLiteral("--message") << text;
+    RunOptions o;
+    QString message;
+    QCOMPARE(ParseRunOptions(args, &o, &message), RunParse::Run);
+    QTEST(o.messageType, "gbkType");
+    QTEST(o.message.gbk, "gbkText");
+}
+
+void TstRunOptions::helpNamesEveryOption()
+{
+    RunOptions o;
+    QString help;
+    QCOMPARE(ParseRunOptions(Args(QStringLiteral("--help")), &o, &help), RunParse::ShowHelp);
+    for (const char *option : {"--port", "--baud", "--test", "--period", "--count", "--duration", "--serial-no",
+                               "--message-type", "--message", "--recipient", "--min-success-rate", "--json",
+                               "--card-timeout", "--grace", "Exit status"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+QTEST_GUILESS_MAIN(TstRunOptions)
+#include "tst_runoptions.moc"

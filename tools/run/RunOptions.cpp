@@ -1,0 +1,315 @@
+#include "RunOptions.h"
+
+#include "Gbk.h"
+#include "Requests.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The window's rate list.
+const unsigned kBaudRates[] = {110,   300,   600,   1200,   2400,   4800,   9600,   14400,
+                               19200, 38400, 57600, 115200, 230400, 460800, 921600};
+constexpr std::uint32_t kLongestPeriodS = 86400;   // the scheduler holds longer ones at a day
+constexpr std::int64_t kMostRequests = 1000000000;
+constexpr double kLongestDurationS = 366.0 * 86400;
+constexpr unsigned kLongestWaitS = 600;
+constexpr std::uint32_t kHighestAddress = 0xFFFFFF;
+
+// The window's names, and ones that need no Chinese keyboard.
+struct NamedChoice {
+    const char *name;   // UTF-8
+    const char *alias;
+};
+
+const NamedChoice kMessageTypes[] = {
+    {"汉字", "chinese"},
+    {"代码", "code"},
+    {"混发", "mixed"},
+};
+
+const QString kHelpText = QStringLiteral(R"(
+Runs a continuous terminal test without a window: opens the port, sends the
+card check (ICJC), waits for the terminal's address and service frequency,
+then sends positioning requests, message requests or both in turn at the
+test period, counts the answers and appends the result logs as the console's
+window does. Ends after --count requests or --duration seconds, on Ctrl+C or
+SIGTERM, or when the port goes away, and prints a summary.
+
+The test period is --period, else the service frequency plus one second.
+The result logs "<serial-no>_定位结果.txt" and "<serial-no>_通信信息.txt" are
+appended in the current folder; without --serial-no they are named by the
+suffix alone, as the window names them when its serial-number box is empty.
+
+Exit status: 0 every criterion holds; 1 the run completed but a criterion
+failed, or the port went away; 2 bad usage, a port that cannot be opened,
+or no answer to the card check.)");
+
+class Reader {
+public:
+    explicit Reader(QCommandLineParser &parser) : m_parser(parser) {}
+
+    bool Set(const char *name) const { return m_parser.isSet(QLatin1String(name)); }
+    QString Value(const char *name) const { return m_parser.value(QLatin1String(name)); }
+
+    // False, with the message set, unless the value is a whole number in range.
+    bool Whole(const char *name, std::int64_t min, std::int64_t max, std::int64_t *value)
+    {
+        const QString text = Value(name);
+        bool ok = false;
+        *value = text.toLongLong(&ok, 10);
+        if (ok && !text.startsWith(QLatin1Char('+')) && *value >= min && *value <= max)
+            return true;
+        return Invalid(name, text, QStringLiteral("a whole number from %1 to %2").arg(min).arg(max));
+    }
+    bool Number(const char *name, double min, double max, bool minExcluded, double *value)
+    {
+        const QString text = Value(name);
+        bool ok = false;
+        *value = text.toDouble(&ok);
+        if (ok && std::isfinite(*value) && (minExcluded ? *value > min : *value >= min) && *value <= max)
+            return true;
+        return Invalid(name, text, QStringLiteral("a number %1 %2 and at most %3")
+                                       .arg(minExcluded ? QStringLiteral("above") : QStringLiteral("from"))
+                                       .arg(min)
+                                       .arg(max));
+    }
+    bool Invalid(const char *name, const QString &text, const QString &expected)
+    {
+        m_strMessage = QStringLiteral("--%1 %2: expected %3").arg(QLatin1String(name), text, expected);
+        return false;
+    }
+    bool Fail(const QString &message)
+    {
+        m_strMessage = message;
+        return false;
+    }
+    QString Message() const { return m_strMessage; }
+
+private:
+    QCommandLineParser &m_parser;
+    QString m_strMessage;
+};
+
+void AddOption(QCommandLineParser &parser, const char *name, const char *help, const char *valueName = nullptr,
+               const QString &defaultValue = QString())
+{
+    if (valueName)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(help),
+                                            QString::fromLatin1(valueName), defaultValue));
+    else
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(help)));
+}
+
+void AddOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(kHelpText);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    AddOption(parser, "port", "COM1 to COM254 (as the window's port list finds them), or a device path such as /dev/ttyUSB0. Required.", "port");
+    AddOption(parser, "baud", "Line rate, one of the window's: 110 to 921600.", "rate", QStringLiteral("115200"));
+    AddOption(parser, "test", "positioning, messages or mixed (positioning and messages in turn). Required.", "test");
+    AddOption(parser, "period", "Seconds between two requests, 1 to 86400. Default: the service frequency plus one second.", "s");
+    AddOption(parser, "count", "End after N requests (for mixed: N in all).", "N");
+    AddOption(parser, "duration", "End after s seconds of testing.", "s");
+    AddOption(parser, "serial-no", "The terminal's serial number: names the result logs.", "name");
+    AddOption(parser, "message-type", "汉字 (or chinese), 代码 (code: hexadecimal digits) or 混发 (mixed).", "type",
+              QStringLiteral("混发"));
+    AddOption(parser, "message", "The message text. Default with 混发: the built-in test text; needed with 汉字 and 代码.", "text");
+    AddOption(parser, "recipient", "User address the messages go to, 0 to 16777215. Default: the terminal itself.", "N");
+    AddOption(parser, "min-success-rate", "Pass only if the success rate of each kind of request run is at least this percentage.", "percent");
+    AddOption(parser, "json", "Print the summary as one JSON object; progress goes to standard error.");
+    AddOption(parser, "card-timeout", "Seconds to wait for the card check's answer, 1 to 600.", "s", QStringLiteral("5"));
+    AddOption(parser, "grace", "Seconds to wait for the last answers after the last request, 0 to 600.", "s", QStringLiteral("5"));
+}
+
+bool ReadPort(Reader &reader, RunOptions *o)
+{
+    if (!reader.Set("port"))
+        return reader.Fail(QStringLiteral("--port is required"));
+    o->port = reader.Value("port");
+    const QRegularExpressionMatch com =
+        QRegularExpression(QStringLiteral("^COM([1-9][0-9]{0,2})$"), QRegularExpression::CaseInsensitiveOption)
+            .match(o->port);
+    if (com.hasMatch() && com.captured(1).toUInt() <= 254) {
+        o->port = o->port.toUpper();
+        o->portNumber = com.captured(1).toUInt();
+        return true;
+    }
+    if (o->port.startsWith(QLatin1Char('/')))
+        return true;
+    return reader.Invalid("port", o->port, QStringLiteral("COM1 to COM254 or a device path"));
+}
+
+bool ReadLine(Reader &reader, RunOptions *o)
+{
+    std::int64_t baud = 0;
+    if (!reader.Whole("baud", 1, 4000000, &baud) || !std::count(std::begin(kBaudRates), std::end(kBaudRates), baud))
+        return reader.Invalid("baud", reader.Value("baud"), QStringLiteral("one of 110 300 600 1200 2400 4800 9600 "
+                                                                           "14400 19200 38400 57600 115200 230400 "
+                                                                           "460800 921600"));
+    o->baud = unsigned(baud);
+    return true;
+}
+
+bool ReadTest(Reader &reader, RunOptions *o)
+{
+    if (!reader.Set("test"))
+        return reader.Fail(QStringLiteral("--test is required"));
+    const QString name = reader.Value("test");
+    for (RunTest test : {RunTest::Positioning, RunTest::Messages, RunTest::Mixed}) {
+        if (name == TestName(test)) {
+            o->test = test;
+            return true;
+        }
+    }
+    return reader.Invalid("test", name, QStringLiteral("positioning, messages or mixed"));
+}
+
+bool ReadLength(Reader &reader, RunOptions *o)
+{
+    std::int64_t value = 0;
+    if (reader.Set("period")) {
+        if (!reader.Whole("period", 1, kLongestPeriodS, &value))
+            return false;
+        o->periodS = std::uint32_t(value);
+    }
+    if (reader.Set("count") == reader.Set("duration"))
+        return reader.Fail(QStringLiteral("give either --count or --duration"));
+    if (reader.Set("count")) {
+        if (!reader.Whole("count", 1, kMostRequests, &value))
+            return false;
+        o->count = value;
+        return true;
+    }
+    return reader.Number("duration", 0, kLongestDurationS, true, &o->durationS);
+}
+
+bool ReadWaits(Reader &reader, RunOptions *o)
+{
+    std::int64_t value = 0;
+    if (!reader.Whole("card-timeout", 1, kLongestWaitS, &value))
+        return false;
+    o->cardTimeoutS = unsigned(value);
+    if (!reader.Whole("grace", 0, kLongestWaitS, &value))
+        return false;
+    o->graceS = unsigned(value);
+    if (reader.Set("min-success-rate")) {
+        double rate = 0;
+        if (!reader.Number("min-success-rate", 0, 100, false, &rate))
+            return false;
+        o->minSuccessRate = rate;
+    }
+    return true;
+}
+
+// A text GBK cannot hold would be sent with "?" in its place.
+bool ReadGbkText(Reader &reader, const char *name, COperatorText *text)
+{
+    const QString typed = reader.Value(name);
+    *text = COperatorText::FromUnicode(QString(typed).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    if (text->Encodable())
+        return true;
+    return reader.Fail(QStringLiteral("--%1: character %2 (“%3”) cannot be written in GBK")
+                           .arg(QLatin1String(name))
+                           .arg(text->unencodable.position)
+                           .arg(text->unencodable.character));
+}
+
+// The message is checked as the request would build it, so that a run
+// never starts with a message that every tick would refuse.
+bool ReadMessage(Reader &reader, RunOptions *o)
+{
+    const bool messageOptions = reader.Set("message-type") || reader.Set("message") || reader.Set("recipient");
+    if (o->test == RunTest::Positioning)
+        return !messageOptions
+               || reader.Fail(QStringLiteral("--message-type, --message and --recipient need --test messages or mixed"));
+    const QString type = reader.Value("message-type");
+    const NamedChoice *chosen = nullptr;
+    for (const NamedChoice &choice : kMessageTypes) {
+        if (type == QString::fromUtf8(choice.name) || type == QLatin1String(choice.alias))
+            chosen = &choice;
+    }
+    if (!chosen)
+        return reader.Invalid("message-type", type, QStringLiteral("汉字, 代码 or 混发 (chinese, code or mixed)"));
+    o->messageType = Gbk::FromUnicode(QString::fromUtf8(chosen->name));
+    if (!ReadGbkText(reader, "message", &o->message))
+        return false;
+    MessagePayload payload;
+    switch (BuildMessagePayload(MessageTypeFromText(o->messageType), o->message.gbk, &payload)) {
+    case PayloadResult::Ok:
+        break;
+    case PayloadResult::EmptyText:
+        return reader.Fail(QStringLiteral("--message is required with --message-type %1").arg(type));
+    case PayloadResult::TooManyDigits:
+        return reader.Fail(QStringLiteral("--message: at most %1 code digits").arg(2 * kHexReadCapacity));
+    case PayloadResult::FrameTooLong:
+        return reader.Fail(QStringLiteral("--message: at most %1 bytes in GBK").arg(kMaxMessageContent));
+    }
+    if (reader.Set("recipient")) {
+        std::int64_t recipient = 0;
+        if (!reader.Whole("recipient", 0, kHighestAddress, &recipient))
+            return false;
+        o->recipient = QByteArray::number(qlonglong(recipient));
+    }
+    return true;
+}
+
+} // namespace
+
+RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QString *message)
+{
+    QCommandLineParser parser;
+    AddOptions(parser);
+    if (!parser.parse(arguments)) {
+        *message = parser.errorText();
+        return RunParse::Error;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *message = parser.helpText();
+        return RunParse::ShowHelp;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        *message = QStringLiteral("corvane-run %1").arg(QStringLiteral(CORVANE_VERSION));
+        return RunParse::ShowVersion;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *message = QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first());
+        return RunParse::Error;
+    }
+    RunOptions o;
+    Reader reader(parser);
+    const bool ok = ReadPort(reader, &o) && ReadLine(reader, &o) && ReadTest(reader, &o) && ReadLength(reader, &o)
+                    && ReadWaits(reader, &o) && ReadGbkText(reader, "serial-no", &o.serialNo)
+                    && ReadMessage(reader, &o);
+    if (!ok) {
+        *message = reader.Message();
+        return RunParse::Error;
+    }
+    o.json = parser.isSet(QStringLiteral("json"));
+    *options = o;
+    return RunParse::Run;
+}
+
+QByteArray TestMethodText(RunTest test)
+{
+    switch (test) {
+    case RunTest::Positioning: return Gbk::FromUnicode(QStringLiteral("连续定位"));
+    case RunTest::Messages: return Gbk::FromUnicode(QStringLiteral("连续通信"));
+    case RunTest::Mixed: return Gbk::FromUnicode(QStringLiteral("混合测试"));
+    }
+    return QByteArray();
+}
+
+QString TestName(RunTest test)
+{
+    switch (test) {
+    case RunTest::Positioning: return QStringLiteral("positioning");
+    case RunTest::Messages: return QStringLiteral("messages");
+    case RunTest::Mixed: return QStringLiteral("mixed");
+    }
+    return QString();
+}

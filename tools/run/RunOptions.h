@@ -1,0 +1,42 @@
+#pragma once
+// corvane-run's command line: which port, which test, how long, and what
+// makes the run pass.
+
+#include "OperatorText.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+enum class RunTest { Positioning, Messages, Mixed };
+
+struct RunOptions {
+    QString port;                 // as given: COMn or a device path
+    unsigned portNumber = 0;      // n of COMn; 0 for a device path
+    unsigned baud = 115200;
+    RunTest test = RunTest::Positioning;
+    std::uint32_t periodS = 0;    // 0: the service frequency plus one second
+    std::int64_t count = 0;       // requests in all; 0 when the run is timed
+    double durationS = 0;         // 0 when the run is counted
+    COperatorText serialNo;       // names the result logs, as in the window
+    QByteArray messageType;       // "汉字", "代码" or "混发" (GBK)
+    COperatorText message;        // line breaks as CR LF; empty: mixed mode's test text
+    QByteArray recipient;         // decimal; empty: the terminal itself
+    std::optional<double> minSuccessRate;   // percent
+    bool json = false;
+    unsigned cardTimeoutS = 5;    // wait for the card check's answer
+    unsigned graceS = 5;          // wait for the last answers
+};
+
+enum class RunParse { Run, ShowHelp, ShowVersion, Error };
+
+// `arguments` begins with the program name. On Error, *message says what is
+// wrong; on ShowHelp or ShowVersion it holds the text to print.
+RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QString *message);
+
+// "连续定位", "连续通信" or "混合测试" (GBK), as the window's method list names it.
+QByteArray TestMethodText(RunTest test);
+// "positioning", "messages" or "mixed".
+QString TestName(RunTest test);
