@@ -34,6 +34,23 @@ bool CSerialPort::InitialisePort(QObject *pPortOwner, unsigned portnr, unsigned 
     m_dwEventMask = dwCommEvents;
     m_nWriteCapacity = int(qMin(writebuffersize, unsigned(INT_MAX)));
     m_lineSettings = SerialLineSettings{baud, parity, databits, stopbits, DeviceForPort(portnr)};
+    return OpenDevice();
+}
+
+bool CSerialPort::ReopenPort(const QString &device)
+{
+    if (m_pWorkerThread) {
+        StopWorker(true);
+        qDebug("Thread ended\n");
+    }
+    if (m_pPortOwner == nullptr || m_nPortNumber == 0)
+        return false;
+    m_lineSettings.deviceName = device;
+    return OpenDevice();
+}
+
+bool CSerialPort::OpenDevice()
+{
     m_lastOpenFailure = SerialOpenFailure{};
     if (m_lineSettings.deviceName.isEmpty())
         return false;
@@ -53,7 +70,7 @@ bool CSerialPort::InitialisePort(QObject *pPortOwner, unsigned portnr, unsigned 
         return false;
     }
     qDebug("Initialisation for communicationport %d completed.\nUse Startmonitor to communicate.\n",
-           int(portnr));
+           int(m_nPortNumber));
     return true;
 }
 

@@ -50,6 +50,11 @@ public:
                         std::uint32_t dwCommEvents = EV_RXCHAR | EV_RXFLAG,
                         unsigned writebuffersize = 512);
 
+    // Opens `device` again as the port it was, with the owner, port number,
+    // line settings and buffer of the last InitialisePort: a device that went
+    // away and came back, perhaps under another name. Call StartMonitor after.
+    bool ReopenPort(const QString &device);
+
     bool StartMonitor();
     bool ResumeMonitor();
     bool SuspendMonitor();
@@ -95,6 +100,7 @@ public:
     unsigned PortNumber() const { return m_nPortNumber; }
 
 private:
+    bool OpenDevice();   // on m_lineSettings.deviceName
     bool StartWorker();
     bool QueueWrite(const QByteArray &bytes);
     SerialCloseResult StopWorker(bool deliverPending);
