@@ -40,12 +40,15 @@ double ProcessorSeconds()
     return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// Waits without waking for anything but the window's own events.
-void IdleFor(int ms)
+// The share of a core this process used over `ms` of its event loop,
+// which wakes for nothing but the window's own events meanwhile.
+double ProcessorShareOver(int ms)
 {
+    const double before = ProcessorSeconds();
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+    return (ProcessorSeconds() - before) * 1000.0 / ms;
 }
 
 void SetStoredAutoReconnect(bool on)
@@ -184,28 +187,29 @@ void TstReconnect::optionOffClosesThePanel()
     QCOMPARE(rig.probe.PortOpen(), 0);   // back, and left alone
 }
 
-// The operator gives up: the panel closes, and waiting costs nothing
-// before that.
+// The operator gives up: the panel closes. Waiting costs next to nothing
+// before that: measured against the same window idle with its port closed,
+// since the fixture's own box closer wakes it a hundred times a second.
 void TstReconnect::closeStopsWaiting()
 {
     E2eRig rig;
-    QVERIFY(rig.StartSim({"--service-freq", "0", "--outage-after", "1", "--outage-for", "8"}));
+    QVERIFY(rig.StartSim({"--service-freq", "0", "--outage-after", "1", "--outage-for", "10"}));
     QVERIFY(rig.OpenPort());
     QTRY_VERIFY_WITH_TIMEOUT(rig.dlg.IsAwaitingPort(), 4000);
     rig.WaitForQuiet(300);
 
-    const double before = ProcessorSeconds();
-    IdleFor(5000);
-    const double share = (ProcessorSeconds() - before) / 5.0;
-    qInfo("processor while waiting: %.2f %% of a core", share * 100);
-    QVERIFY2(share < 0.01, QByteArray::number(share * 100).constData());
+    const double waiting = ProcessorShareOver(4000);
     QVERIFY(rig.dlg.IsAwaitingPort());
-
     rig.Click("IDC_OPEN");
     QVERIFY(!rig.dlg.IsAwaitingPort());
     QCOMPARE(rig.Text(IDC_OPEN), QStringLiteral("OPEN"));
     QVERIFY(rig.probe.Enabled(IDC_PORT));
     QCOMPARE(rig.probe.PortOpen(), 0);
+
+    const double idle = ProcessorShareOver(4000);
+    qInfo("processor while waiting: %.2f %% of a core; closed and idle: %.2f %%", waiting * 100, idle * 100);
+    QVERIFY2(waiting - idle < 0.01, QByteArray::number((waiting - idle) * 100).constData());
+    QVERIFY(!rig.probe.PortOpen());   // the device is still away, and nobody waits for it
 }
 
 void TstReconnect::contextMenuItemIsRemembered()
