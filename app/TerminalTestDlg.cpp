@@ -32,6 +32,7 @@ constexpr int kNoticeExtraUnits = 14;
 
 const char kAboutItem[] = "关于 Corvane(&A)...";   // string 101
 const char kCommErrorCaption[] = "Application Error";
+const char kAutoReconnectItem[] = "断开后自动重连";
 
 QIcon MainFrameIcon()   // icon 128
 {
@@ -131,6 +132,7 @@ void CTerminalTestDlg::OnInitDialog()
     NameGroupBoxes();
     SetDlgItemText(IDC_SUPPRESS_COUNT, m_session.Counters().SuppressText().Text());
     BindSessionToView();
+    ReadAutoReconnect();
 }
 
 // Every text the session keeps has its control. Readers (requests, log
@@ -287,9 +289,15 @@ void CTerminalTestDlg::RefreshDisplays()
     m_view.Refresh();
 }
 
+// A port that comes back and goes again would otherwise stack a box on
+// the one the operator has not dismissed yet.
 void CTerminalTestDlg::OnCommError(const QString &text)
 {
+    if (m_bCommErrorBoxUp)
+        return;
+    m_bCommErrorBoxUp = true;
     QMessageBox::critical(this, QString::fromLatin1(kCommErrorCaption), text);
+    m_bCommErrorBoxUp = false;
 }
 
 void CTerminalTestDlg::OnPortLost()
@@ -297,6 +305,10 @@ void CTerminalTestDlg::OnPortLost()
     if (!m_session.IsPortOpen())
         return;
     CloseSerial();
+    if (m_bAutoReconnect) {
+        AwaitPortReturn();
+        return;
+    }
     EnablePortControls(true);
     UpdatePortToolTips();
 }
@@ -329,8 +341,14 @@ void CTerminalTestDlg::contextMenuEvent(QContextMenuEvent *e)
 {
     QMenu menu(this);
     const QAction *about = menu.addAction(QString::fromUtf8(kAboutItem));
-    if (menu.exec(e->globalPos()) == about)
+    QAction *reconnect = menu.addAction(QString::fromUtf8(kAutoReconnectItem));
+    reconnect->setCheckable(true);
+    reconnect->setChecked(m_bAutoReconnect);
+    const QAction *chosen = menu.exec(e->globalPos());
+    if (chosen == about)
         ShowAboutBox();
+    else if (chosen == reconnect)
+        SetAutoReconnect(reconnect->isChecked());
 }
 
 void CTerminalTestDlg::ShowAboutBox()

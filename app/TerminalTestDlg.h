@@ -7,6 +7,7 @@
 // below names the file that holds it.
 
 #include "ControlIds.h"
+#include "PortReturnWatch.h"
 #include "SerialPort.h"
 #include "StateView.h"
 #include "TerminalSession.h"
@@ -49,11 +50,18 @@ public:
     // Shows at once what the session changed since the last refresh.
     void RefreshDisplays();
 
+    // ---- Reconnection (console/PortReconnect.cpp) -------------------------
+    // Whether a lost port is awaited and reopened ("断开后自动重连"); kept
+    // between runs.
+    bool AutoReconnect() const { return m_bAutoReconnect; }
+    void SetAutoReconnect(bool on);
+    bool IsAwaitingPort() const { return m_portReturn.IsAwaiting(); }
+
 protected:
     // ---- Start-up and lifecycle (app/TerminalTestDlg.cpp) ----------------
     bool event(QEvent *e) override;               // serial worker events
     void keyPressEvent(QKeyEvent *e) override;    // Enter and Escape never close
-    void contextMenuEvent(QContextMenuEvent *e) override; // the About item
+    void contextMenuEvent(QContextMenuEvent *e) override; // About, 断开后自动重连
     void closeEvent(QCloseEvent *e) override;
     void accept() override;                        // OnOK: does nothing
     void reject() override;                        // Escape does nothing; close box ends
@@ -112,6 +120,13 @@ private:
     void FillBaudRates();
     void UpdatePortToolTips();   // the device behind each COM entry
 
+    // ---- Reconnection (console/PortReconnect.cpp) -------------------------
+    void ReadAutoReconnect();
+    void AwaitPortReturn();
+    void OnPortReturned(const QString &device);
+    void StopAwaitingPort();
+    QString PortName() const;    // COMn of the port panel
+
     // ---- Selection lists (app/SelectionLists.cpp) ------------------------
     void FillBeams();
     void FillMessageTypes();
@@ -160,6 +175,10 @@ private:
     char m_cParity = 'N';
     int m_nDataBits = 8;
     int m_nStopBits = 1;
+    // The device of the open port, and the wait for it after a loss.
+    CPortReturnWatch m_portReturn;
+    bool m_bAutoReconnect = true;
+    bool m_bCommErrorBoxUp = false;       // at most one "Application Error" box
 
     // Raw display: text gathered since the last flush.
     QByteArray m_strRawPending;

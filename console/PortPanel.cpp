@@ -93,7 +93,9 @@ void CTerminalTestDlg::EnablePortControls(bool enable)
 
 void CTerminalTestDlg::OnOpenClose()
 {
-    if (!m_session.IsPortOpen())
+    if (m_portReturn.IsAwaiting())
+        StopAwaitingPort();
+    else if (!m_session.IsPortOpen())
         OpenSerial();
     else
         CloseSerial();
@@ -114,6 +116,8 @@ void CTerminalTestDlg::OpenSerial()
                                               EV_RXCHAR | EV_RXFLAG, kWriteBufferSize);
     if (opened && m_Port.StartMonitor()) {
         m_session.SetPortOpen(true);
+        // Once the device is gone it can no longer say what it was.
+        m_portReturn.Remember(IdentifyOpenPort(unsigned(m_nPort), m_Port.GetLineSettings().deviceName));
         return;
     }
     if (opened)

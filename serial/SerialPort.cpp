@@ -46,6 +46,21 @@ bool CSerialPort::InitialiseDevice(QObject *pPortOwner, const QString &device, u
                       writebuffersize);
 }
 
+// A device that went away and came back, perhaps under another name, opens
+// as the port it was.
+bool CSerialPort::ReopenPort(const QString &device)
+{
+    if (m_pWorkerThread) {
+        StopWorker(true);
+        qDebug("Thread ended\n");
+    }
+    if (m_pPortOwner == nullptr)
+        return false;
+    SerialLineSettings settings = m_lineSettings;
+    settings.deviceName = device;
+    return OpenDevice(m_pPortOwner, m_nPortNumber, settings, m_dwEventMask, unsigned(m_nWriteCapacity));
+}
+
 bool CSerialPort::OpenDevice(QObject *pPortOwner, unsigned portnr, const SerialLineSettings &settings,
                              std::uint32_t dwCommEvents, unsigned writebuffersize)
 {
@@ -73,7 +88,7 @@ bool CSerialPort::OpenDevice(QObject *pPortOwner, unsigned portnr, const SerialL
         return false;
     }
     qDebug("Initialisation for communicationport %d completed.\nUse Startmonitor to communicate.\n",
-           int(portnr));
+           int(m_nPortNumber));
     return true;
 }
 

@@ -56,6 +56,11 @@ public:
                           std::uint32_t dwCommEvents = EV_RXCHAR | EV_RXFLAG,
                           unsigned writebuffersize = 512);
 
+    // Opens `device` again as the port it was, with the owner, port number,
+    // line settings and buffer of the last InitialisePort: a device that went
+    // away and came back, perhaps under another name. Call StartMonitor after.
+    bool ReopenPort(const QString &device);
+
     bool StartMonitor();
     bool ResumeMonitor();
     bool SuspendMonitor();

@@ -50,6 +50,13 @@ public:
     // ---- The port ------------------------------------------------------
     void SetPortOpen(bool open) { m_bPortOpen = open; }
     bool IsPortOpen() const { return m_bPortOpen; }
+    // While a lost port is awaited the running test sends nothing; when it
+    // is back (or no longer awaited) the test goes on, its counts kept, its
+    // next request a period later.
+    void PauseTest() { m_scheduler.Pause(); }
+    void ResumeTest() { m_scheduler.Resume(); }
+    // From the service frequency, as after a request.
+    void RestartCountdown();
     // Requests whose frames never reached the device are not counted.
     void TakeBackUnsent(const std::vector<std::uint64_t> &writeIds);
     // The port has been closed, by the operator or because it went away;
@@ -126,7 +133,6 @@ private:
 
     std::uint64_t WriteFrame(const QByteArray &frame);
     void RememberRequest(std::uint64_t writeId, RequestKind kind);
-    void RestartCountdown();
     std::uint32_t ReadMessageRecipient();
     std::uint32_t FrequencyInput(QByteArray &input, FilledInput which, std::uint32_t fallback);
     void Fill(FilledInput input, QByteArray &field, const QByteArray &text);

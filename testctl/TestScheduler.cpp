@@ -86,6 +86,33 @@ void CTestScheduler::Stop()
     m_eRunning = TestMethod::Normal;
 }
 
+void CTestScheduler::Pause()
+{
+    if (const int id = RunningTimer())
+        m_timers.KillTimer(id);
+}
+
+void CTestScheduler::Resume()
+{
+    if (const int id = RunningTimer())
+        m_timers.SetTimer(id, m_nTestPeriod);
+}
+
+int CTestScheduler::RunningTimer() const
+{
+    switch (m_eRunning) {
+    case TestMethod::ContinuousMessage:
+        return TIMER_MSG;
+    case TestMethod::ContinuousPositioning:
+        return TIMER_POS;
+    case TestMethod::Mixed:
+        return TIMER_MIXED;
+    case TestMethod::Normal:
+        break;
+    }
+    return 0;
+}
+
 // Each tick sends at most one request: ticks that came due while the window
 // was busy arrive as one, and the rhythm simply goes on from there.
 void CTestScheduler::OnTimer(int id)

@@ -32,6 +32,13 @@ public:
     // first request and ticks every period from now on.
     void Start(TestMethod method, std::uint32_t periodSeconds);
     void Stop();
+    // The port went away and is awaited: the running method keeps its
+    // period and its turn but sends nothing, not even silently.
+    void Pause();
+    // The port is back: the paused method ticks again, its next request a
+    // whole period from now, so that a terminal that never left is not
+    // asked before its service frequency allows.
+    void Resume();
     void OnTimer(int id);
 
     // Counts down from `seconds` once a second.
@@ -45,6 +52,7 @@ public:
 
 private:
     void CountdownTick();
+    int RunningTimer() const;   // 0 for 普通模式
 
     ITestTimers &m_timers;
     Requests m_requests;

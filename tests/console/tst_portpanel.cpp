@@ -28,11 +28,17 @@ class TestPortPanel : public QObject {
 
 private slots:
     void init();
+    // The window reads and writes its settings here, never the operator's.
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path())); }
     void portWithoutDeviceIsReported();
     void openAndClose();
     void rateIsReadWhenOpening();
     void entriesNameTheirDevice();
-    void deviceGoneReturnsToClosed();
+    void deviceGone_data();
+    void deviceGone();
+
+private:
+    QTemporaryDir m_config;
 };
 
 void TestPortPanel::portWithoutDeviceIsReported()
@@ -117,9 +123,20 @@ void TestPortPanel::entriesNameTheirDevice()
     ports->hidePopup();
 }
 
-void TestPortPanel::deviceGoneReturnsToClosed()
+// Off, a lost device closes the panel; on (the default), the panel keeps
+// reading CLOSE while the device is awaited, until CLOSE gives up on it.
+void TestPortPanel::deviceGone_data()
 {
+    QTest::addColumn<bool>("autoReconnect");
+    QTest::newRow("option off: closed") << false;
+    QTest::newRow("option on: awaited") << true;
+}
+
+void TestPortPanel::deviceGone()
+{
+    QFETCH(bool, autoReconnect);
     CWindowOnPty line;
+    line.window.dlg.SetAutoReconnect(autoReconnect);
     QVERIFY(line.Open());
     CModalBoxCloser boxes;
     line.peer.Close();
@@ -128,9 +145,17 @@ void TestPortPanel::deviceGoneReturnsToClosed()
     QTest::qWait(200);   // and no second box
     QCOMPARE(boxes.Boxes().size(), 1);
     QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Application Error"));
+    QCOMPARE(line.window.dlg.IsAwaitingPort(), autoReconnect);
+    QCOMPARE(line.window.probe.Text(IDC_OPEN), autoReconnect ? QStringLiteral("CLOSE") : QStringLiteral("OPEN"));
+    QCOMPARE(line.window.probe.Enabled(IDC_PORT), !autoReconnect);
+    QCOMPARE(line.window.probe.Enabled(IDC_BAUD), !autoReconnect);
+    if (!autoReconnect)
+        return;
+    line.window.probe.Control<QAbstractButton>("IDC_OPEN")->click();
+    QVERIFY(!line.window.dlg.IsAwaitingPort());
     QCOMPARE(line.window.probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
     QVERIFY(line.window.probe.Enabled(IDC_PORT));
-    QVERIFY(line.window.probe.Enabled(IDC_BAUD));
+    QCOMPARE(line.window.probe.PortOpen(), 0);
 }
 
 void TestPortPanel::init()

@@ -40,6 +40,8 @@ class TstE2e : public QObject {
 
 private slots:
     void init();
+    // The window reads and writes its settings here, never the operator's.
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path())); }
     void cardCheckAndPositioning();
     void selfCheckTimeAndSettings();
     void messageForms_data();
@@ -49,6 +51,9 @@ private slots:
     void tooEarlyRequestWaits();
     void faultCountsMatchTheSimulator();
     void simulatorEndClosesThePort();
+
+private:
+    QTemporaryDir m_config;
 };
 
 void TstE2e::cardCheckAndPositioning()
@@ -294,9 +299,11 @@ void TstE2e::faultCountsMatchTheSimulator()
         QVERIFY2(Count(counts, "faults", fault) > 0, fault);
 }
 
+// Without 断开后自动重连: waiting for a lost terminal is tried elsewhere.
 void TstE2e::simulatorEndClosesThePort()
 {
     E2eRig rig;
+    rig.dlg.SetAutoReconnect(false);
     QVERIFY(rig.StartSim({"--service-freq", "0"}));
     QVERIFY(rig.OpenPort());
     rig.Click("IDC_IC_CHECK");

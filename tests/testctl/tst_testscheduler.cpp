@@ -64,6 +64,8 @@ private slots:
     void ticks();
     void laterChoice_data();
     void laterChoice();
+    void pauseAndResume_data();
+    void pauseAndResume();
     void periodSeconds_data();
     void periodSeconds();
     void countdownRunsDownToZero();
@@ -222,6 +224,51 @@ void TestSchedulerTest::laterChoice()
         QCOMPARE(bench.timers.Period(timer), qint64(7000));
     if (runningTimer != timer)
         QVERIFY(!bench.timers.Fire(runningTimer));
+}
+
+// A lost port stops the ticks; its return starts them with a whole period
+// to go, and the sent requests alternate as if the outage had not been.
+void TestSchedulerTest::pauseAndResume_data()
+{
+    QTest::addColumn<TestMethod>("method");
+    QTest::addColumn<int>("ticksBefore");
+    QTest::addColumn<QStringList>("afterResume");   // two ticks after the return
+
+    QTest::newRow("positioning") << TestMethod::ContinuousPositioning << 1 << QStringList{"pos", "pos"};
+    QTest::newRow("messages") << TestMethod::ContinuousMessage << 0 << QStringList{"msg", "msg"};
+    QTest::newRow("mixed, lost after positioning") << TestMethod::Mixed << 0 << QStringList{"msg", "pos"};
+    QTest::newRow("mixed, lost after a message") << TestMethod::Mixed << 1 << QStringList{"pos", "msg"};
+    QTest::newRow("normal mode has nothing to pause") << TestMethod::Normal << 0 << QStringList();
+}
+
+void TestSchedulerTest::pauseAndResume()
+{
+    QFETCH(TestMethod, method);
+    QFETCH(int, ticksBefore);
+    QFETCH(QStringList, afterResume);
+
+    Bench bench;
+    bench.scheduler.Start(method, 9);
+    const int timer = bench.RunningTestTimer();
+    for (int i = 0; i < ticksBefore; ++i)
+        QVERIFY(bench.timers.Fire(timer));
+    bench.TakeRequests();
+    bench.timers.TakeCalls();
+
+    bench.scheduler.Pause();
+    QCOMPARE(bench.RunningTestTimer(), 0);
+    QCOMPARE(bench.scheduler.Running(), method);
+    bench.scheduler.Resume();
+    QCOMPARE(bench.TakeRequests(), QStringList());   // nothing at once: a period first
+    if (timer == 0) {
+        QCOMPARE(bench.timers.TakeCalls(), QStringList());
+        return;
+    }
+    QCOMPARE(bench.timers.TakeCalls(), (QStringList{QStringLiteral("kill %1").arg(timer),
+                                                     QStringLiteral("set %1 9000").arg(timer)}));
+    QVERIFY(bench.timers.Fire(timer));
+    QVERIFY(bench.timers.Fire(timer));
+    QCOMPARE(bench.TakeRequests(), afterResume);
 }
 
 void TestSchedulerTest::periodSeconds_data()

@@ -18,13 +18,24 @@ CPtyLine::CPtyLine(QObject *parent) : QObject(parent)
 
 CPtyLine::~CPtyLine()
 {
+    Close();
+}
+
+void CPtyLine::Close()
+{
+    m_peerPoll.stop();
     delete m_pReadNotifier;
+    m_pReadNotifier = nullptr;
     if (m_nMaster >= 0)
         ::close(m_nMaster);
+    m_nMaster = -1;
+    m_bPeerOpen = false;
+    m_strSlave.clear();
 }
 
 bool CPtyLine::Open(QString *error)
 {
+    Close();
     m_nMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_nMaster < 0 || ::grantpt(m_nMaster) != 0 || ::unlockpt(m_nMaster) != 0) {
         *error = QStringLiteral("cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));

@@ -22,8 +22,12 @@ public:
     explicit CPtyLine(QObject *parent = nullptr);
     ~CPtyLine() override;
 
-    // Opens a raw pseudo-terminal. False with *error set on failure.
+    // Opens a raw pseudo-terminal (a new one, if one is open). False with
+    // *error set on failure.
     bool Open(QString *error);
+    // Closes the master: the device goes away, and a console that has the
+    // slave open sees it lost, as with an adapter pulled out.
+    void Close();
     QString SlavePath() const { return m_strSlave; }
     bool IsPeerOpen() const { return m_bPeerOpen; }
 

@@ -90,6 +90,15 @@ void AddOptions(QCommandLineParser &parser, OptionReader &reader, const SimOptio
                                         QStringLiteral("Send $DWXX and $TXXX without pause (paced; 115200 by default).")));
     parser.addOption(QCommandLineOption(QStringLiteral("duration"), QStringLiteral("End after s seconds."),
                                         QStringLiteral("s")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("outage-after"),
+        QStringLiteral("Take the line away s seconds after it came (back); repeatable, paired in turn with "
+                       "--outage-for."),
+        QStringLiteral("s")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("outage-for"),
+        QStringLiteral("Bring it back on the same COM name after s seconds (a new pseudo-terminal)."),
+        QStringLiteral("s")));
     for (const RateOption &r : kRateOptions) {
         parser.addOption(QCommandLineOption(OptionReader::Name(r.name),
                                             QString::fromLatin1(r.help) + QStringLiteral(" Probability 0 to 1."),
@@ -140,6 +149,31 @@ bool ReadDuration(OptionReader &reader, SimOptions *o)
     return true;
 }
 
+// Seconds above 0, up to a million.
+bool ReadSeconds(OptionReader &reader, const char *name, const QString &text, double *seconds)
+{
+    bool ok = false;
+    *seconds = text.toDouble(&ok);
+    return (ok && *seconds > 0 && *seconds <= 1e6) || reader.Invalid(name, text, QStringLiteral("seconds above 0"));
+}
+
+bool ReadOutages(QCommandLineParser &parser, OptionReader &reader, SimOptions *o)
+{
+    const QStringList after = parser.values(QStringLiteral("outage-after"));
+    const QStringList away = parser.values(QStringLiteral("outage-for"));
+    if (after.size() != away.size())
+        return reader.Invalid("outage-for", QString::number(away.size()) + QStringLiteral(" times"),
+                              QStringLiteral("one for each --outage-after (%1)").arg(after.size()));
+    for (int i = 0; i < after.size(); ++i) {
+        Outage outage;
+        if (!ReadSeconds(reader, "outage-after", after[i], &outage.afterS)
+            || !ReadSeconds(reader, "outage-for", away[i], &outage.forS))
+            return false;
+        o->outages << outage;
+    }
+    return true;
+}
+
 bool ReadRates(OptionReader &reader, SimOptions *o)
 {
     for (const RateOption &r : kRateOptions) {
@@ -171,7 +205,7 @@ OptionsOutcome ParseSimOptions(const QStringList &arguments, SimOptions *options
     SimOptions parsed = *options;
     parsed.flood = parser.isSet(QStringLiteral("flood"));
     if (!ReadPort(reader, &parsed) || !ReadNumbers(reader, &parsed) || !ReadDuration(reader, &parsed)
-        || !ReadRates(reader, &parsed)) {
+        || !ReadOutages(parser, reader, &parsed) || !ReadRates(reader, &parsed)) {
         *message = reader.Message();
         return OptionsOutcome::Error;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The simulator's command line.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -15,6 +16,13 @@ struct FaultRates {
     double drop = 0;       // no answer at all
 };
 
+// The line goes away `afterS` seconds after it came (back) and returns
+// `forS` seconds later on the same COM name.
+struct Outage {
+    double afterS = 0;
+    double forS = 0;
+};
+
 struct SimOptions {
     QString portName = QStringLiteral("COM1");
     std::uint32_t address = 173041;
@@ -24,6 +32,7 @@ struct SimOptions {
     unsigned baud = 0;            // 0: no pacing
     bool flood = false;
     double durationS = 0;         // 0: until SIGINT or SIGTERM
+    QList<Outage> outages;        // in turn, each timed from the end of the one before
 };
 
 enum class OptionsOutcome { Run, ShowHelp, Error };

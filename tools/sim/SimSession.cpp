@@ -2,6 +2,8 @@
 
 #include "PortNames.h"
 
+#include <cstdio>
+
 namespace {
 
 unsigned OutputBaud(const SimOptions &options)
@@ -30,6 +32,7 @@ CSimSession::CSimSession(const SimOptions &options, QObject *parent)
 {
     m_clock.start();
     m_periodic.setSingleShot(true);
+    m_outage.setSingleShot(true);
     connect(&m_periodic, &QTimer::timeout, this, &CSimSession::OnPeriodic);
     connect(&m_line, &CPtyLine::BytesReceived, this, &CSimSession::OnBytes);
     connect(&m_line, &CPtyLine::PeerOpened, this, &CSimSession::OnPeerOpened);
@@ -40,13 +43,53 @@ CSimSession::CSimSession(const SimOptions &options, QObject *parent)
 
 bool CSimSession::Start(QString *error)
 {
-    return m_line.Open(error) && m_link.Publish(PortLinkFolder(), m_options.portName, m_line.SlavePath(), error);
+    if (!m_line.Open(error) || !m_link.Publish(PortLinkFolder(), m_options.portName, m_line.SlavePath(), error))
+        return false;
+    ScheduleOutage();
+    return true;
 }
 
 void CSimSession::Stop()
 {
     m_periodic.stop();
+    m_outage.stop();
     m_link.Remove();
+}
+
+void CSimSession::ScheduleOutage()
+{
+    if (m_nNextOutage >= m_options.outages.size())
+        return;
+    const Outage &outage = m_options.outages.at(m_nNextOutage);
+    m_outage.disconnect();
+    connect(&m_outage, &QTimer::timeout, this, &CSimSession::GoAway);
+    m_outage.start(int(outage.afterS * 1000));
+}
+
+// The link goes first, so that nobody finds it leading to a device that is
+// no longer there.
+void CSimSession::GoAway()
+{
+    m_link.Remove();
+    m_line.Close();
+    OnPeerClosed();
+    m_outage.disconnect();
+    connect(&m_outage, &QTimer::timeout, this, &CSimSession::ComeBack);
+    m_outage.start(int(m_options.outages.at(m_nNextOutage).forS * 1000));
+}
+
+// A new pseudo-terminal under the old COM name, as an adapter plugged in
+// again may come back under another device name. Failing that, the line
+// stays away and the counts still come at the end.
+void CSimSession::ComeBack()
+{
+    ++m_nNextOutage;
+    QString error;
+    if (!m_line.Open(&error) || !m_link.Publish(PortLinkFolder(), m_options.portName, m_line.SlavePath(), &error)) {
+        std::fprintf(stderr, "corvane-sim: cannot come back: %s\n", qPrintable(error));
+        return;
+    }
+    ScheduleOutage();
 }
 
 void CSimSession::OnBytes(const QByteArray &bytes)

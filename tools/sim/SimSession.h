@@ -39,6 +39,9 @@ private:
     void OnPeerClosed();
     void OnPeriodic();
     void SchedulePeriodic();
+    void ScheduleOutage();
+    void GoAway();
+    void ComeBack();
     SimClock Now() const;
 
     SimOptions m_options;
@@ -50,5 +53,7 @@ private:
     COutputQueue m_output;
     CPortLink m_link;
     QTimer m_periodic;
+    QTimer m_outage;
+    int m_nNextOutage = 0;   // in m_options.outages
     QElapsedTimer m_clock;
 };
