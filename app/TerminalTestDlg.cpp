@@ -90,6 +90,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
       m_session(m_timers, [this](const unsigned char *bytes, int length) {
           return m_Port.WriteBytes(bytes, length) ? m_Port.LastWriteId() : std::uint64_t(0);
       }),
+      m_evidence(m_session),
       m_view([this](QWidget *control, const QByteArray &gbkText) { ShowControlText(control, gbkText); })
 {
     m_pUi->setupUi(this);
@@ -108,6 +109,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
     ConnectHandlers();
     ConnectInputs();
     OnInitDialog();
+    LoadEvidenceSettings();
 }
 
 CTerminalTestDlg::~CTerminalTestDlg()
@@ -295,6 +297,7 @@ void CTerminalTestDlg::OnPortLost()
 {
     if (!m_session.IsPortOpen())
         return;
+    m_evidence.OnPortLost();
     CloseSerial();
     EnablePortControls(true);
     UpdatePortToolTips();
@@ -327,6 +330,7 @@ void CTerminalTestDlg::keyPressEvent(QKeyEvent *e)
 void CTerminalTestDlg::contextMenuEvent(QContextMenuEvent *e)
 {
     QMenu menu(this);
+    AddEvidenceItems(menu);
     const QAction *about = menu.addAction(QString::fromUtf8(kAboutItem));
     if (menu.exec(e->globalPos()) == about)
         ShowAboutBox();

@@ -10,6 +10,7 @@
 #include "SerialPort.h"
 #include "StateView.h"
 #include "TerminalSession.h"
+#include "TestEvidence.h"
 #include "TestTimers.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@
 #include <cstdint>
 
 class QLabel;
+class QMenu;
 class QTimer;
 class QWidget;
 
@@ -68,6 +70,9 @@ private:
     void NameGroupBoxes();
     void BindSessionToView();
     void ShowAboutBox();
+    // ---- Test evidence: journal, charts, report (app/EvidenceMenu.cpp) ----
+    void AddEvidenceItems(QMenu &menu);
+    void LoadEvidenceSettings();
     void OnCommError(const QString &text);  // the "Application Error" box
     void OnPortLost();                      // the device went away
     void OnCommRxEvent(const CCommRxEvent &e);  // one OnCommRxByte per byte, in order
@@ -151,6 +156,7 @@ private:
     CQtTestTimers m_timers;
     CSerialPort m_Port;
     CTerminalSession m_session;
+    CTestEvidence m_evidence;
     CStateView m_view;
 
     // The port panel.

@@ -114,6 +114,7 @@ void CTerminalTestDlg::OpenSerial()
                                               EV_RXCHAR | EV_RXFLAG, kWriteBufferSize);
     if (opened && m_Port.StartMonitor()) {
         m_session.SetPortOpen(true);
+        m_evidence.OnPortOpened();
         return;
     }
     if (opened)

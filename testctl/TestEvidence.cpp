@@ -125,10 +125,10 @@ void CTestEvidence::OnPortLost()
     Record(line);
 }
 
-void CTestEvidence::OnPortBack()
+void CTestEvidence::OnPortOpened()
 {
     JournalLine line = LineFor("event", QByteArray());
-    line.outcome = "port back";
+    line.outcome = "port open";
     Record(line);
 }
 

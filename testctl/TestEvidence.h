@@ -37,7 +37,7 @@ public:
 
     // The window tells of the port; the session never sees it go.
     void OnPortLost();
-    void OnPortBack();
+    void OnPortOpened();
     int PortLosses() const { return m_nPortLosses; }
 
     // The first and the latest moment of this run; invalid before it began.
