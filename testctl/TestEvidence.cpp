@@ -94,16 +94,19 @@ void CTestEvidence::OnFrameWritten(const QByteArray &frame)
         line.shown = Gbk::ToUnicode(m_session.MsgSendText());
     line.outcome = "ok";
     Record(line);
+    Chart(line, std::nullopt);
 }
 
 void CTestEvidence::OnFrameReceived(const QByteArray &frame)
 {
     JournalLine line = LineFor("received", frame);
-    if (const auto answer = m_times.OnReceived(frame, line.monotonicMs))
+    const std::optional<ResponseAnswer> answer = m_times.OnReceived(frame, line.monotonicMs);
+    if (answer)
         line.responseMs = answer->ms;
     line.shown = ShownFor(frame);
     line.outcome = OutcomeOf(frame);
     Record(line);
+    Chart(line, answer);
 }
 
 // A position that never came is the terminal's "no fix".
@@ -167,8 +170,10 @@ QByteArray CTestEvidence::OutcomeOf(const QByteArray &frame) const
 
 void CTestEvidence::Record(JournalLine &line)
 {
-    if (!m_runStart.isValid())
+    if (!m_runStart.isValid()) {
         m_runStart = line.local;
+        m_runStartMs = line.monotonicMs;
+    }
     m_runLatest = line.local;
     if (!m_bJournalOn)
         return;
@@ -187,4 +192,27 @@ void CTestEvidence::OnJournalOutcome(const QString &failure)
     if (!m_bJournalFailureShown)
         m_session.ShowNotice(failure);
     m_bJournalFailureShown = true;
+}
+
+// Rates are drawn once the first request of their kind has gone out.
+void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer)
+{
+    const qint64 runMs = line.monotonicMs - m_runStartMs;
+    const CTestCounters &counters = m_session.Counters();
+    if (counters.PosRequests() > 0)
+        m_charts.posRate.Add(runMs, counters.PosSuccessRate());
+    if (counters.MsgTx() > 0)
+        m_charts.msgRate.Add(runMs, counters.MsgSuccessRate());
+    if (answer) {
+        m_charts.response[std::size_t(answer->kind)].Add(runMs, double(answer->ms));
+        m_charts.distribution[std::size_t(answer->kind)].Add(answer->ms);
+    }
+    if (line.instruction == "ZJXX") {
+        m_charts.beamCount = 10;
+        for (int beam = 0; beam < 10; ++beam) {
+            m_charts.beamNow[std::size_t(beam)] = m_session.BeamLevel(beam).Text().toInt();
+            m_charts.beams[std::size_t(beam)].Add(runMs, m_charts.beamNow[std::size_t(beam)]);
+        }
+    }
+    ++m_charts.version;
 }

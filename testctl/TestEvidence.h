@@ -5,6 +5,7 @@
 // for them right after they were handled. The clocks can be replaced, so a
 // scripted run gives the same journal bytes every time.
 
+#include "ChartSeries.h"
 #include "Journal.h"
 #include "ResponseTimes.h"
 
@@ -34,6 +35,7 @@ public:
     bool IsJournalOn() const { return m_bJournalOn; }
     CJournal &Journal() { return m_journal; }
     const CResponseTimes &ResponseTimes() const { return m_times; }
+    const ChartSeries &Charts() const { return m_charts; }
 
     // The window tells of the port; the session never sees it go.
     void OnPortLost();
@@ -53,10 +55,13 @@ private:
     QByteArray OutcomeOf(const QByteArray &frame) const;
     void RecordUnanswered(ResponseKind kind, const QByteArray &request);
     void OnJournalOutcome(const QString &failure);
+    void Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer);
 
     CTerminalSession &m_session;
     EvidenceClock m_clock;
     CResponseTimes m_times;
+    ChartSeries m_charts;
+    qint64 m_runStartMs = 0;
     CJournal m_journal;
     QTimer m_flushTimer;
     bool m_bJournalOn = true;

@@ -114,7 +114,7 @@ private slots:
     void cleanup();
     void scriptedRunLines();
     void csvModuleReadsIt();
-    void journalOffWritesNothing();
+    void journalOffStillTimesAndCharts();
     void bigFilesContinueAndOldOnesGo();
     void writeFailureToldOnce();
 
@@ -197,13 +197,18 @@ void TestJournal::csvModuleReadsIt()
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("13 测,\"试\" 850 67"));
 }
 
-void TestJournal::journalOffWritesNothing()
+void TestJournal::journalOffStillTimesAndCharts()
 {
     Run run;
     run.evidence.SetJournalOn(false);
     PlayScript(run);
     QCOMPARE(QDir::current().entryList({"*.csv"}), QStringList());
     QCOMPARE(run.evidence.ResponseTimes().Figures(ResponseKind::PosFeedback).count, 3);
+    const std::vector<ChartPoint> fix = run.evidence.Charts().response[int(ResponseKind::PosFix)].Points();
+    QCOMPARE(fix.size(), std::size_t(1));
+    QCOMPARE(fix[0].ms, 0);
+    QCOMPARE(fix[0].mean, 850.0);
+    QCOMPARE(run.evidence.Charts().distribution[int(ResponseKind::PosFix)].Bins()[8], 1);
 }
 
 // A file ends before it passes its size, and a serial number keeps its
