@@ -313,6 +313,12 @@ void CTerminalTestDlg::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Escape:
         e->accept();
         return;
+    case Qt::Key_F2:
+        if (e->modifiers() == Qt::NoModifier) {
+            ShowCharts();
+            return;
+        }
+        break;
     case Qt::Key_F1:
         if (e->modifiers() == Qt::NoModifier) {
             ShowAboutBox();

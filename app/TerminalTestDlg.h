@@ -73,6 +73,10 @@ private:
     // ---- Test evidence: journal, charts, report (app/EvidenceMenu.cpp) ----
     void AddEvidenceItems(QMenu &menu);
     void LoadEvidenceSettings();
+    void ShowCharts();
+    void ExportTestReport();
+    // Writes the report with the charts' images; an empty text when it went.
+    QString WriteTestReport(const QString &path);
     void OnCommError(const QString &text);  // the "Application Error" box
     void OnPortLost();                      // the device went away
     void OnCommRxEvent(const CCommRxEvent &e);  // one OnCommRxByte per byte, in order
@@ -157,6 +161,7 @@ private:
     CSerialPort m_Port;
     CTerminalSession m_session;
     CTestEvidence m_evidence;
+    class CChartsDlg *m_pCharts = nullptr;   // made when first asked for
     CStateView m_view;
 
     // The port panel.
