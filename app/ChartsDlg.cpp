@@ -61,7 +61,7 @@ CChartsDlg::CChartsDlg(const CTestEvidence &evidence, QWidget *parent)
     : QWidget(parent, Qt::Window), m_evidence(evidence)
 {
     setWindowTitle(QStringLiteral("测试图表"));
-    resize(1000, 720);
+    resize(600, 740);
     new QGridLayout(this);
 
     auto *bars = new QBarSeries;
