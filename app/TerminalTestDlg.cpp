@@ -91,6 +91,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
       m_session(m_timers, [this](const unsigned char *bytes, int length) {
           return m_Port.WriteBytes(bytes, length) ? m_Port.LastWriteId() : std::uint64_t(0);
       }),
+      m_evidence(m_session),
       m_view([this](QWidget *control, const QByteArray &gbkText) { ShowControlText(control, gbkText); })
 {
     m_pUi->setupUi(this);
@@ -110,6 +111,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
     ConnectHandlers();
     ConnectInputs();
     OnInitDialog();
+    LoadEvidenceSettings();
 }
 
 CTerminalTestDlg::~CTerminalTestDlg()
@@ -304,6 +306,7 @@ void CTerminalTestDlg::OnPortLost()
 {
     if (!m_session.IsPortOpen())
         return;
+    m_evidence.OnPortLost();
     CloseSerial();
     if (m_bAutoReconnect) {
         AwaitPortReturn();
@@ -323,6 +326,12 @@ void CTerminalTestDlg::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Escape:
         e->accept();
         return;
+    case Qt::Key_F2:
+        if (e->modifiers() == Qt::NoModifier) {
+            ShowCharts();
+            return;
+        }
+        break;
     case Qt::Key_F1:
         if (e->modifiers() == Qt::NoModifier) {
             ShowAboutBox();
@@ -340,6 +349,7 @@ void CTerminalTestDlg::keyPressEvent(QKeyEvent *e)
 void CTerminalTestDlg::contextMenuEvent(QContextMenuEvent *e)
 {
     QMenu menu(this);
+    AddEvidenceItems(menu);
     const QAction *about = menu.addAction(QString::fromUtf8(kAboutItem));
     QAction *reconnect = menu.addAction(QString::fromUtf8(kAutoReconnectItem));
     reconnect->setCheckable(true);

@@ -11,6 +11,7 @@
 #include "SerialPort.h"
 #include "StateView.h"
 #include "TerminalSession.h"
+#include "TestEvidence.h"
 #include "TestTimers.h"
 
 #include <QByteArray>
@@ -24,6 +25,7 @@
 #include <cstdint>
 
 class QLabel;
+class QMenu;
 class QTimer;
 class QWidget;
 
@@ -76,6 +78,13 @@ private:
     void NameGroupBoxes();
     void BindSessionToView();
     void ShowAboutBox();
+    // ---- Test evidence: journal, charts, report (app/EvidenceMenu.cpp) ----
+    void AddEvidenceItems(QMenu &menu);
+    void LoadEvidenceSettings();
+    void ShowCharts();
+    void ExportTestReport();
+    // Writes the report with the charts' images; an empty text when it went.
+    QString WriteTestReport(const QString &path);
     void OnCommError(const QString &text);  // the "Application Error" box
     void OnPortLost();                      // the device went away
     void OnCommRxEvent(const CCommRxEvent &e);  // one OnCommRxByte per byte, in order
@@ -166,6 +175,8 @@ private:
     CQtTestTimers m_timers;
     CSerialPort m_Port;
     CTerminalSession m_session;
+    CTestEvidence m_evidence;
+    class CChartsDlg *m_pCharts = nullptr;   // made when first asked for
     CStateView m_view;
 
     // The port panel.

@@ -118,6 +118,7 @@ void CTerminalTestDlg::OpenSerial()
         m_session.SetPortOpen(true);
         // Once the device is gone it can no longer say what it was.
         m_portReturn.Remember(IdentifyOpenPort(unsigned(m_nPort), m_Port.GetLineSettings().deviceName));
+        m_evidence.OnPortOpened();
         return;
     }
     if (opened)

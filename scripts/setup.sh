@@ -11,7 +11,8 @@ CORVANE_SCRIPT="scripts/$(basename "$0")"
 
 corvane_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev libudev-dev
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+    libudev-dev
     fonts-noto-cjk xvfb xauth
     clang
 )

@@ -1,0 +1,63 @@
+#pragma once
+// How fast the terminal answers: each request is timed from the moment its
+// frame went to the port to its feedback, a positioning request also to its
+// position, and a message to our own address also to its return. An answer
+// pairs with the oldest request of its kind still waiting; a request still
+// waiting when the next of its kind goes out is counted as unanswered.
+// Times are milliseconds of a monotonic clock that the caller reads.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+enum class ResponseKind { PosFeedback, PosFix, MsgFeedback, MsgReturn };
+constexpr int kResponseKinds = 4;
+
+// Nearest rank: the median and the 95th percentile are times that occurred.
+struct ResponseFigures {
+    int count = 0;
+    qint64 median = 0;
+    qint64 p95 = 0;
+    qint64 max = 0;
+    int unanswered = 0;
+};
+
+struct ResponseAnswer {
+    ResponseKind kind;
+    qint64 ms;
+};
+
+class CResponseTimes {
+public:
+    // Kinds whose waiting request the new one leaves unanswered.
+    std::vector<ResponseKind> OnSent(const QByteArray &frame, qint64 nowMs);
+    std::optional<ResponseAnswer> OnReceived(const QByteArray &frame, qint64 nowMs);
+
+    ResponseFigures Figures(ResponseKind kind) const;
+    // Answers that found no request waiting: late, repeated or unasked.
+    int Unpaired() const { return m_nUnpaired; }
+
+private:
+    struct Track {
+        std::deque<qint64> waiting;   // send times, oldest first
+        std::vector<qint64> samples;
+        int unanswered = 0;
+    };
+
+    void Expect(ResponseKind kind, qint64 nowMs, std::vector<ResponseKind> &leftUnanswered);
+    std::optional<ResponseAnswer> Answer(ResponseKind kind, qint64 nowMs);
+    std::optional<ResponseAnswer> AnswerFeedback(const QByteArray &frame, qint64 nowMs);
+    Track &At(ResponseKind kind) { return m_tracks[int(kind)]; }
+
+    Track m_tracks[kResponseKinds];
+    int m_nUnpaired = 0;
+};
+
+// The instruction that a feedback frame names, for the flags that carry
+// one (0x00, 0x01, 0x06); empty otherwise.
+QByteArray FeedbackInstruction(const QByteArray &frame);
+// The feedback flag, or -1 for a frame too short to hold one.
+int FeedbackFlag(const QByteArray &frame);

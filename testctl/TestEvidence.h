@@ -1,0 +1,73 @@
+#pragma once
+// What a run leaves behind beside the counters: the journal of every frame,
+// the terminal's response times and the series that the charts draw. It
+// watches a terminal session's frames and reads the texts the session shows
+// for them right after they were handled. The clocks can be replaced, so a
+// scripted run gives the same journal bytes every time.
+
+#include "ChartSeries.h"
+#include "Journal.h"
+#include "ResponseTimes.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class CTerminalSession;
+
+struct EvidenceClock {
+    std::function<qint64()> monotonicMs;
+    std::function<QDateTime()> local;
+    static EvidenceClock System();
+};
+
+class CTestEvidence : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CTestEvidence(CTerminalSession &session, EvidenceClock clock = EvidenceClock::System(),
+                           QObject *parent = nullptr);
+    ~CTestEvidence() override;
+
+    void SetJournalOn(bool on);
+    bool IsJournalOn() const { return m_bJournalOn; }
+    CJournal &Journal() { return m_journal; }
+    const CResponseTimes &ResponseTimes() const { return m_times; }
+    const ChartSeries &Charts() const { return m_charts; }
+
+    // The window tells of the port; the session never sees it go.
+    void OnPortLost();
+    void OnPortOpened();
+    int PortLosses() const { return m_nPortLosses; }
+
+    // The first and the latest moment of this run; invalid before it began.
+    QDateTime RunStart() const { return m_runStart; }
+    QDateTime RunLatest() const { return m_runLatest; }
+
+private:
+    void OnFrameWritten(const QByteArray &frame);
+    void OnFrameReceived(const QByteArray &frame);
+    void Record(JournalLine &line);
+    JournalLine LineFor(const QByteArray &direction, const QByteArray &frame) const;
+    QString ShownFor(const QByteArray &frame);
+    QByteArray OutcomeOf(const QByteArray &frame) const;
+    void RecordUnanswered(ResponseKind kind, const QByteArray &request);
+    void OnJournalOutcome(const QString &failure);
+    void Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer);
+
+    CTerminalSession &m_session;
+    EvidenceClock m_clock;
+    CResponseTimes m_times;
+    ChartSeries m_charts;
+    qint64 m_runStartMs = 0;
+    CJournal m_journal;
+    QTimer m_flushTimer;
+    bool m_bJournalOn = true;
+    bool m_bJournalFailureShown = false;
+    std::uint64_t m_feedbackChange = 0;
+    int m_nPortLosses = 0;
+    QDateTime m_runStart;
+    QDateTime m_runLatest;
+};

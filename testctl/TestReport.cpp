@@ -1,0 +1,109 @@
+#include "TestReport.h"
+
+#include "Gbk.h"
+#include "TerminalSession.h"
+#include "TestEvidence.h"
+
+namespace {
+
+const char kStyle[] =
+    "body{font-family:sans-serif;margin:2em;color:#111}"
+    "h1{font-size:1.4em;border-bottom:2px solid #333}"
+    "h2{font-size:1.1em;margin-top:1.5em}"
+    "table{border-collapse:collapse;margin:.5em 0}"
+    "th,td{border:1px solid #888;padding:.25em .6em;text-align:right}"
+    "th:first-child,td:first-child{text-align:left}"
+    "dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1em}"
+    "dt{font-weight:bold}dd{margin:0}"
+    "figure{margin:1em 0;page-break-inside:avoid;break-inside:avoid}"
+    "img{max-width:100%;border:1px solid #ccc}"
+    "@media print{body{margin:0}h2{page-break-after:avoid}}";
+
+QString Cell(const QString &text)
+{
+    return QStringLiteral("<td>%1</td>").arg(text.toHtmlEscaped());
+}
+
+QString Figures(const ResponseFigures &f)
+{
+    if (f.count == 0)
+        return QStringLiteral("—");
+    return QStringLiteral("%1 / %2 / %3 ms (n=%4)").arg(f.median).arg(f.p95).arg(f.max).arg(f.count);
+}
+
+QString KindRow(const ReportKind &kind)
+{
+    return QStringLiteral("<tr>") + Cell(kind.name) + Cell(QString::number(kind.requests))
+        + Cell(QString::number(kind.successes)) + Cell(kind.rate) + Cell(Figures(kind.feedback))
+        + Cell(kind.answerName + QStringLiteral(": ") + Figures(kind.answer)) + Cell(QString::number(kind.crcErrors))
+        + Cell(QString::number(kind.feedback.unanswered + kind.answer.unanswered))
+        + QStringLiteral("</tr>");
+}
+
+QString Stamp(const QDateTime &time)
+{
+    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("—");
+}
+
+QString Shown(const QByteArray &gbk)
+{
+    return Gbk::ToUnicode(gbk);
+}
+
+} // namespace
+
+QString TestReportHtml(const ReportFacts &f)
+{
+    QString html = QStringLiteral("<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+                                  "<title>测试报告 %1</title><style>%2</style></head><body>")
+                       .arg(f.serialNo.toHtmlEscaped(), QString::fromLatin1(kStyle));
+    html += QStringLiteral("<h1>终端测试报告</h1><dl>");
+    const QPair<QString, QString> facts[] = {
+        {QStringLiteral("序列号"), f.serialNo},       {QStringLiteral("终端地址"), f.terminalAddress},
+        {QStringLiteral("服务频度"), f.serviceFreq},  {QStringLiteral("开始"), Stamp(f.start)},
+        {QStringLiteral("结束"), Stamp(f.end)},       {QStringLiteral("测试方式"), f.method},
+        {QStringLiteral("测试周期"), f.period},       {QStringLiteral("系统抑制"), QString::number(f.suppressions)},
+        {QStringLiteral("串口丢失"), QString::number(f.portLosses)},
+    };
+    for (const auto &fact : facts)
+        html += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(fact.first.toHtmlEscaped(), fact.second.toHtmlEscaped());
+    html += QStringLiteral("</dl><h2>结果</h2><table><tr><th>申请</th><th>次数</th><th>成功</th><th>成功率</th>"
+                           "<th>反馈时间 中位/95%/最大</th><th>应答时间 中位/95%/最大</th><th>CRC错误</th>"
+                           "<th>未应答</th></tr>");
+    html += KindRow(f.positioning) + KindRow(f.messages) + QStringLiteral("</table>");
+    if (!f.charts.isEmpty())
+        html += QStringLiteral("<h2>图表</h2>");
+    for (const auto &chart : f.charts) {
+        html += QStringLiteral("<figure><img alt=\"%1\" src=\"data:image/png;base64,%2\"><figcaption>%1</figcaption></figure>")
+                    .arg(chart.first.toHtmlEscaped(), QString::fromLatin1(chart.second.toBase64()));
+    }
+    return html + QStringLiteral("</body></html>\n");
+}
+
+ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &evidence)
+{
+    const CTestCounters &c = session.Counters();
+    const CResponseTimes &times = evidence.ResponseTimes();
+    ReportFacts f;
+    f.terminalAddress = Shown(session.LocalAddr().Text());
+    f.serviceFreq = Shown(session.ServiceFreqText().Text()) + QStringLiteral(" s");
+    f.serialNo = session.Inputs().serialNo.typed.isEmpty() ? Shown(session.Inputs().serialNo.gbk)
+                                                           : session.Inputs().serialNo.typed;
+    f.start = evidence.RunStart();
+    f.end = evidence.RunLatest();
+    static const char *const kMethods[] = {"普通模式", "连续通信", "连续定位", "混合测试"};
+    f.method = QString::fromUtf8(kMethods[int(session.Scheduler().Running())]);
+    f.period = session.Scheduler().Running() == TestMethod::Normal
+        ? QStringLiteral("—")
+        : QStringLiteral("%1 s").arg(session.Scheduler().TestPeriodMs() / 1000);
+
+    f.positioning = {QStringLiteral("定位"), c.PosRequests(), c.PosSuccesses(), Shown(c.PosRateText().Text()),
+                     times.Figures(ResponseKind::PosFeedback), times.Figures(ResponseKind::PosFix),
+                     QStringLiteral("定位"), 0};
+    f.messages = {QStringLiteral("通信"), c.MsgTx(), c.MsgRx(), Shown(c.MsgRateText().Text()),
+                  times.Figures(ResponseKind::MsgFeedback), times.Figures(ResponseKind::MsgReturn),
+                  QStringLiteral("回收"), c.MsgCrcErrors()};
+    f.suppressions = c.SuppressCount();
+    f.portLosses = evidence.PortLosses();
+    return f;
+}
