@@ -81,6 +81,16 @@ public:
         return Gbk::ToUnicode(file.readAll());
     }
 
+    // The window counted what the simulator says it sent and answered.
+    void CompareCountsWithSim(const QJsonObject &counts)
+    {
+        const CTestCounters &c = probe.Counters();
+        QCOMPARE(c.PosRequests(), Count(counts, "requests", "DWSQ"));
+        QCOMPARE(c.MsgTx(), Count(counts, "requests", "TXSQ"));
+        QCOMPARE(c.PosSuccesses(), Count(counts, "reports", "DWXX"));
+        QCOMPARE(c.MsgRx(), Count(counts, "messages", "intact"));
+    }
+
     // Waits until none of the counters has moved for `quietMs`: the
     // answers to the last requests are in.
     void WaitForQuiet(int quietMs = 600, int timeoutMs = 10000)

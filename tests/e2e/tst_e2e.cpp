@@ -282,10 +282,7 @@ void TstE2e::faultCountsMatchTheSimulator()
     const QJsonObject counts = rig.sim.Stop();
     QVERIFY(!counts.isEmpty());
 
-    QCOMPARE(rig.probe.Counters().PosRequests(), Count(counts, "requests", "DWSQ"));
-    QCOMPARE(rig.probe.Counters().MsgTx(), Count(counts, "requests", "TXSQ"));
-    QCOMPARE(rig.probe.Counters().PosSuccesses(), Count(counts, "reports", "DWXX"));
-    QCOMPARE(rig.probe.Counters().MsgRx(), Count(counts, "messages", "intact"));
+    rig.CompareCountsWithSim(counts);
     QCOMPARE(rig.probe.Counters().MsgCrcErrors(), Count(counts, "messages", "crc_error"));
     QCOMPARE(rig.probe.Counters().SuppressCount(), Count(counts, "feedback", "07"));
     QCOMPARE(rig.Text(IDC_SUPPRESS_COUNT), QString::number(Count(counts, "feedback", "07")));

@@ -154,10 +154,7 @@ void TstReconnect::mixedTestGoesOn()
     QVERIFY(!counts.isEmpty());
 
     // Counted as the simulator saw them: nothing asked while it was away.
-    QCOMPARE(rig.probe.Counters().PosRequests(), Count(counts, "requests", "DWSQ"));
-    QCOMPARE(rig.probe.Counters().MsgTx(), Count(counts, "requests", "TXSQ"));
-    QCOMPARE(rig.probe.Counters().PosSuccesses(), Count(counts, "reports", "DWXX"));
-    QCOMPARE(rig.probe.Counters().MsgRx(), Count(counts, "messages", "intact"));
+    rig.CompareCountsWithSim(counts);
     // One rhythm throughout: no two requests closer than the period, the
     // first after the return a period after it, and the turn kept.
     for (int i = 1; i < sentAt.size(); ++i)
