@@ -71,8 +71,10 @@ QString TestReportHtml(const ReportFacts &f)
                            "<th>反馈时间 中位/95%/最大</th><th>应答时间 中位/95%/最大</th><th>CRC错误</th>"
                            "<th>未应答</th></tr>");
     html += KindRow(f.positioning) + KindRow(f.messages) + QStringLiteral("</table>");
-    if (!f.charts.isEmpty())
+    if (!f.charts.isEmpty() || !f.chartsNote.isEmpty())
         html += QStringLiteral("<h2>图表</h2>");
+    if (f.charts.isEmpty() && !f.chartsNote.isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(f.chartsNote.toHtmlEscaped());
     for (const auto &chart : f.charts) {
         html += QStringLiteral("<figure><img alt=\"%1\" src=\"data:image/png;base64,%2\"><figcaption>%1</figcaption></figure>")
                     .arg(chart.first.toHtmlEscaped(), QString::fromLatin1(chart.second.toBase64()));

@@ -38,6 +38,7 @@ struct ReportFacts {
     qint64 suppressions = 0;    // the terminal names no request in them
     int portLosses = 0;
     QList<QPair<QString, QByteArray>> charts;   // caption, PNG bytes
+    QString chartsNote;         // said in the charts' place when there are none
 };
 
 ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &evidence);

@@ -36,6 +36,7 @@ private slots:
     void holds_data();
     void holds();
     void selfContained();
+    void noteInPlaceOfCharts();
 };
 
 void TestTestReport::holds_data()
@@ -70,6 +71,18 @@ void TestTestReport::selfContained()
     const QString html = TestReportHtml(SampleFacts());
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
     QVERIFY(!html.contains("http:") && !html.contains("https:") && !html.contains("<link") && !html.contains("<script"));
+}
+
+// A report from a run without a window says why it has no charts.
+void TestTestReport::noteInPlaceOfCharts()
+{
+    ReportFacts facts = SampleFacts();
+    facts.charts.clear();
+    QVERIFY(!TestReportHtml(facts).contains("<h2>图表</h2>"));
+    facts.chartsNote = "<无图表>";
+    const QString html = TestReportHtml(facts);
+    QVERIFY(html.contains("<h2>图表</h2><p>&lt;无图表&gt;</p>"));
+    QVERIFY(!html.contains("<img"));
 }
 
 QTEST_GUILESS_MAIN(TestTestReport)
