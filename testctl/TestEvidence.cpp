@@ -105,6 +105,11 @@ void CTestEvidence::OnFrameReceived(const QByteArray &frame)
         line.responseMs = answer->ms;
     line.shown = ShownFor(frame);
     line.outcome = OutcomeOf(frame);
+    if (line.outcome == "suppressed") {
+        ++m_nSuppressions;
+        if (answer)
+            ++m_suppressed[std::size_t(answer->kind)];
+    }
     Record(line);
     Chart(line, answer);
 }

@@ -36,6 +36,7 @@ QString KindRow(const ReportKind &kind)
     return QStringLiteral("<tr>") + Cell(kind.name) + Cell(QString::number(kind.requests))
         + Cell(QString::number(kind.successes)) + Cell(kind.rate) + Cell(Figures(kind.feedback))
         + Cell(kind.answerName + QStringLiteral(": ") + Figures(kind.answer)) + Cell(QString::number(kind.crcErrors))
+        + Cell(QString::number(kind.suppressions))
         + Cell(QString::number(kind.feedback.unanswered + kind.answer.unanswered))
         + QStringLiteral("</tr>");
 }
@@ -69,7 +70,7 @@ QString TestReportHtml(const ReportFacts &f)
         html += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(fact.first.toHtmlEscaped(), fact.second.toHtmlEscaped());
     html += QStringLiteral("</dl><h2>结果</h2><table><tr><th>申请</th><th>次数</th><th>成功</th><th>成功率</th>"
                            "<th>反馈时间 中位/95%/最大</th><th>应答时间 中位/95%/最大</th><th>CRC错误</th>"
-                           "<th>未应答</th></tr>");
+                           "<th>系统抑制</th><th>未应答</th></tr>");
     html += KindRow(f.positioning) + KindRow(f.messages) + QStringLiteral("</table>");
     if (!f.charts.isEmpty() || !f.chartsNote.isEmpty())
         html += QStringLiteral("<h2>图表</h2>");
@@ -101,11 +102,11 @@ ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &
 
     f.positioning = {QStringLiteral("定位"), c.PosRequests(), c.PosSuccesses(), Shown(c.PosRateText().Text()),
                      times.Figures(ResponseKind::PosFeedback), times.Figures(ResponseKind::PosFix),
-                     QStringLiteral("定位"), 0};
+                     QStringLiteral("定位"), 0, evidence.Suppressions(ResponseKind::PosFeedback)};
     f.messages = {QStringLiteral("通信"), c.MsgTx(), c.MsgRx(), Shown(c.MsgRateText().Text()),
                   times.Figures(ResponseKind::MsgFeedback), times.Figures(ResponseKind::MsgReturn),
-                  QStringLiteral("回收"), c.MsgCrcErrors()};
-    f.suppressions = c.SuppressCount();
+                  QStringLiteral("回收"), c.MsgCrcErrors(), evidence.Suppressions(ResponseKind::MsgFeedback)};
+    f.suppressions = evidence.Suppressions();
     f.portLosses = evidence.PortLosses();
     return f;
 }
