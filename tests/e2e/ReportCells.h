@@ -6,7 +6,15 @@
 #include <QStringList>
 
 // Columns of a results row.
-enum ReportColumn { kReportKind, kReportRequests, kReportSuccesses, kReportRate, kReportCrcErrors = 6 };
+enum ReportColumn {
+    kReportKind,
+    kReportRequests,
+    kReportSuccesses,
+    kReportRate,
+    kReportCrcErrors = 6,
+    kReportSuppressions,
+    kReportUnanswered,
+};
 
 // The cells of the row whose first cell is `kind` ("定位" or "通信"); empty
 // when there is none.

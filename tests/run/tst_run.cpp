@@ -258,6 +258,8 @@ void TstRun::reportFiguresEqualTheSimulatorsCounts()
     QCOMPARE(ReportFigure(html, U("通信"), kReportSuccesses), Count(counts, "messages", "intact"));
     QCOMPARE(ReportFigure(html, U("通信"), kReportCrcErrors), Count(counts, "messages", "crc_error"));
     QCOMPARE(ReportFact(html, U("系统抑制")), QString::number(Count(counts, "feedback", "07")));
+    QCOMPARE(ReportFigure(html, U("定位"), kReportSuppressions) + ReportFigure(html, U("通信"), kReportSuppressions),
+             Count(counts, "feedback", "07"));
     QCOMPARE(ReportFact(html, U("序列号")), QStringLiteral("R1"));
     QCOMPARE(ReportFact(html, U("测试方式")), U("混合测试"));
     QCOMPARE(ReportFact(html, U("测试周期")), QStringLiteral("1 s"));
