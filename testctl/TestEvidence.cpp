@@ -88,6 +88,11 @@ JournalLine CTestEvidence::LineFor(const QByteArray &direction, const QByteArray
 void CTestEvidence::OnFrameWritten(const QByteArray &frame)
 {
     JournalLine line = LineFor("sent", frame);
+    const CTestScheduler &scheduler = m_session.Scheduler();
+    if (scheduler.Running() != TestMethod::Normal) {
+        m_eLastMethod = scheduler.Running();
+        m_nLastPeriodMs = scheduler.TestPeriodMs();
+    }
     for (ResponseKind kind : m_times.OnSent(frame, line.monotonicMs))
         RecordUnanswered(kind, line.instruction);
     if (line.instruction == "TXSQ")

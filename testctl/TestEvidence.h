@@ -8,6 +8,7 @@
 #include "ChartSeries.h"
 #include "Journal.h"
 #include "ResponseTimes.h"
+#include "TestScheduler.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -49,6 +50,11 @@ public:
     int Suppressions() const { return m_nSuppressions; }
     int Suppressions(ResponseKind feedback) const { return m_suppressed[std::size_t(feedback)]; }
 
+    // The test method that sent the latest request, and its period: a report
+    // taken once the test is over names the test that ran.
+    TestMethod LastTestMethod() const { return m_eLastMethod; }
+    std::uint32_t LastTestPeriodMs() const { return m_nLastPeriodMs; }
+
     // The first and the latest moment of this run; invalid before it began.
     QDateTime RunStart() const { return m_runStart; }
     QDateTime RunLatest() const { return m_runLatest; }
@@ -76,6 +82,8 @@ private:
     std::uint64_t m_feedbackChange = 0;
     int m_nPortLosses = 0;
     int m_nSuppressions = 0;
+    TestMethod m_eLastMethod = TestMethod::Normal;
+    std::uint32_t m_nLastPeriodMs = 0;
     std::array<int, kResponseKinds> m_suppressed{};
     QDateTime m_runStart;
     QDateTime m_runLatest;

@@ -65,6 +65,9 @@ void TstE2eReport::reportFiguresEqualTheSimulatorsCounts()
     QCOMPARE(ReportFact(html, U("终端地址")), QStringLiteral("173041"));
     QCOMPARE(ReportFact(html, U("序列号")), QString::fromLatin1(E2eRig::kSerialNo));
     QCOMPARE(ReportFact(html, U("串口丢失")), QStringLiteral("0"));
+    // Taken after the test was stopped, it names the test that ran.
+    QCOMPARE(ReportFact(html, U("测试方式")), U("混合测试"));
+    QCOMPARE(ReportFact(html, U("测试周期")), QStringLiteral("1 s"));
     QVERIFY(html.contains(QLatin1String("data:image/png;base64,")));
 }
 
