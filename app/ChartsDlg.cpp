@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QGridLayout>
 #include <QLineSeries>
+#include <QPainter>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -53,6 +54,23 @@ void FitAxes(QChart *chart)
     }
     chart->axes(Qt::Horizontal).first()->setRange(0, maxX);
     chart->axes(Qt::Vertical).first()->setRange(0, maxY * 1.1);
+}
+
+// The report's charts have one size, however small the charts window is
+// or whether it was ever shown: a cramped chart cuts its axis labels short.
+QImage ReportImage(QChart *chart)
+{
+    const QSize size(960, 480);
+    const QSizeF shown = chart->size();
+    chart->resize(size);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    chart->scene()->render(&painter, QRectF(QPointF(), size), QRectF(chart->scenePos(), size));
+    painter.end();
+    chart->resize(shown);
+    return image;
 }
 
 } // namespace
@@ -158,7 +176,7 @@ QList<QPair<QString, QByteArray>> CChartsDlg::ChartImages()
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        view->grab().save(&buffer, "PNG");
+        ReportImage(view->chart()).save(&buffer, "PNG");
         images << qMakePair(view->chart()->title(), png);
     }
     return images;

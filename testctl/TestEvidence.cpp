@@ -88,6 +88,11 @@ JournalLine CTestEvidence::LineFor(const QByteArray &direction, const QByteArray
 void CTestEvidence::OnFrameWritten(const QByteArray &frame)
 {
     JournalLine line = LineFor("sent", frame);
+    const CTestScheduler &scheduler = m_session.Scheduler();
+    if (scheduler.Running() != TestMethod::Normal) {
+        m_eLastMethod = scheduler.Running();
+        m_nLastPeriodMs = scheduler.TestPeriodMs();
+    }
     for (ResponseKind kind : m_times.OnSent(frame, line.monotonicMs))
         RecordUnanswered(kind, line.instruction);
     if (line.instruction == "TXSQ")
@@ -105,6 +110,11 @@ void CTestEvidence::OnFrameReceived(const QByteArray &frame)
         line.responseMs = answer->ms;
     line.shown = ShownFor(frame);
     line.outcome = OutcomeOf(frame);
+    if (line.outcome == "suppressed") {
+        ++m_nSuppressions;
+        if (answer)
+            ++m_suppressed[std::size_t(answer->kind)];
+    }
     Record(line);
     Chart(line, answer);
 }

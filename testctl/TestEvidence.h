@@ -8,11 +8,13 @@
 #include "ChartSeries.h"
 #include "Journal.h"
 #include "ResponseTimes.h"
+#include "TestScheduler.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 
 class CTerminalSession;
@@ -41,6 +43,17 @@ public:
     void OnPortLost();
     void OnPortOpened();
     int PortLosses() const { return m_nPortLosses; }
+    // The system's suppressions seen in this run: the window's count starts
+    // again at each change of test method, so a report taken after a test
+    // ended would show none of them. By the request kind each answered
+    // (PosFeedback or MsgFeedback), and in all, unpaired ones included.
+    int Suppressions() const { return m_nSuppressions; }
+    int Suppressions(ResponseKind feedback) const { return m_suppressed[std::size_t(feedback)]; }
+
+    // The test method that sent the latest request, and its period: a report
+    // taken once the test is over names the test that ran.
+    TestMethod LastTestMethod() const { return m_eLastMethod; }
+    std::uint32_t LastTestPeriodMs() const { return m_nLastPeriodMs; }
 
     // The first and the latest moment of this run; invalid before it began.
     QDateTime RunStart() const { return m_runStart; }
@@ -68,6 +81,10 @@ private:
     bool m_bJournalFailureShown = false;
     std::uint64_t m_feedbackChange = 0;
     int m_nPortLosses = 0;
+    int m_nSuppressions = 0;
+    TestMethod m_eLastMethod = TestMethod::Normal;
+    std::uint32_t m_nLastPeriodMs = 0;
+    std::array<int, kResponseKinds> m_suppressed{};
     QDateTime m_runStart;
     QDateTime m_runLatest;
 };

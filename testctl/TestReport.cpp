@@ -11,13 +11,15 @@ const char kStyle[] =
     "h1{font-size:1.4em;border-bottom:2px solid #333}"
     "h2{font-size:1.1em;margin-top:1.5em}"
     "table{border-collapse:collapse;margin:.5em 0}"
-    "th,td{border:1px solid #888;padding:.25em .6em;text-align:right}"
+    "th,td{border:1px solid #888;padding:.25em .6em;text-align:right;white-space:nowrap}"
+    "th{background:#eee;vertical-align:bottom}"
     "th:first-child,td:first-child{text-align:left}"
     "dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1em}"
     "dt{font-weight:bold}dd{margin:0}"
     "figure{margin:1em 0;page-break-inside:avoid;break-inside:avoid}"
     "img{max-width:100%;border:1px solid #ccc}"
-    "@media print{body{margin:0}h2{page-break-after:avoid}}";
+    "@media print{body{margin:0;font-size:10pt}table{font-size:9pt}th{background:none}"
+    "h2{page-break-after:avoid;break-after:avoid}img{max-height:45vh}}";
 
 QString Cell(const QString &text)
 {
@@ -36,6 +38,7 @@ QString KindRow(const ReportKind &kind)
     return QStringLiteral("<tr>") + Cell(kind.name) + Cell(QString::number(kind.requests))
         + Cell(QString::number(kind.successes)) + Cell(kind.rate) + Cell(Figures(kind.feedback))
         + Cell(kind.answerName + QStringLiteral(": ") + Figures(kind.answer)) + Cell(QString::number(kind.crcErrors))
+        + Cell(QString::number(kind.suppressions))
         + Cell(QString::number(kind.feedback.unanswered + kind.answer.unanswered))
         + QStringLiteral("</tr>");
 }
@@ -48,6 +51,12 @@ QString Stamp(const QDateTime &time)
 QString Shown(const QByteArray &gbk)
 {
     return Gbk::ToUnicode(gbk);
+}
+
+// "成功率:80.00%" as the window shows it; the column already names it.
+QString RateOnly(const QByteArray &gbk)
+{
+    return Shown(gbk).section(QLatin1Char(':'), -1);
 }
 
 } // namespace
@@ -65,16 +74,22 @@ QString TestReportHtml(const ReportFacts &f)
         {QStringLiteral("测试周期"), f.period},       {QStringLiteral("系统抑制"), QString::number(f.suppressions)},
         {QStringLiteral("串口丢失"), QString::number(f.portLosses)},
     };
-    for (const auto &fact : facts)
-        html += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(fact.first.toHtmlEscaped(), fact.second.toHtmlEscaped());
+    // An empty serial-number box leaves a dash, not a gap that looks lost.
+    for (const auto &fact : facts) {
+        const QString value = fact.second.isEmpty() ? QStringLiteral("—") : fact.second.toHtmlEscaped();
+        html += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(fact.first.toHtmlEscaped(), value);
+    }
     html += QStringLiteral("</dl><h2>结果</h2><table><tr><th>申请</th><th>次数</th><th>成功</th><th>成功率</th>"
-                           "<th>反馈时间 中位/95%/最大</th><th>应答时间 中位/95%/最大</th><th>CRC错误</th>"
-                           "<th>未应答</th></tr>");
+                           "<th>反馈时间<br>中位/95%/最大</th><th>应答时间<br>中位/95%/最大</th><th>CRC错误</th>"
+                           "<th>系统抑制</th><th>未应答</th></tr>");
     html += KindRow(f.positioning) + KindRow(f.messages) + QStringLiteral("</table>");
-    if (!f.charts.isEmpty())
+    if (!f.charts.isEmpty() || !f.chartsNote.isEmpty())
         html += QStringLiteral("<h2>图表</h2>");
+    if (f.charts.isEmpty() && !f.chartsNote.isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(f.chartsNote.toHtmlEscaped());
     for (const auto &chart : f.charts) {
-        html += QStringLiteral("<figure><img alt=\"%1\" src=\"data:image/png;base64,%2\"><figcaption>%1</figcaption></figure>")
+        // The chart carries its title; a caption would only repeat it.
+        html += QStringLiteral("<figure><img alt=\"%1\" src=\"data:image/png;base64,%2\"></figure>")
                     .arg(chart.first.toHtmlEscaped(), QString::fromLatin1(chart.second.toBase64()));
     }
     return html + QStringLiteral("</body></html>\n");
@@ -92,18 +107,21 @@ ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &
     f.start = evidence.RunStart();
     f.end = evidence.RunLatest();
     static const char *const kMethods[] = {"普通模式", "连续通信", "连续定位", "混合测试"};
-    f.method = QString::fromUtf8(kMethods[int(session.Scheduler().Running())]);
-    f.period = session.Scheduler().Running() == TestMethod::Normal
+    const CTestScheduler &scheduler = session.Scheduler();
+    const bool running = scheduler.Running() != TestMethod::Normal;
+    const TestMethod method = running ? scheduler.Running() : evidence.LastTestMethod();
+    f.method = QString::fromUtf8(kMethods[int(method)]);
+    f.period = method == TestMethod::Normal
         ? QStringLiteral("—")
-        : QStringLiteral("%1 s").arg(session.Scheduler().TestPeriodMs() / 1000);
+        : QStringLiteral("%1 s").arg((running ? scheduler.TestPeriodMs() : evidence.LastTestPeriodMs()) / 1000);
 
-    f.positioning = {QStringLiteral("定位"), c.PosRequests(), c.PosSuccesses(), Shown(c.PosRateText().Text()),
+    f.positioning = {QStringLiteral("定位"), c.PosRequests(), c.PosSuccesses(), RateOnly(c.PosRateText().Text()),
                      times.Figures(ResponseKind::PosFeedback), times.Figures(ResponseKind::PosFix),
-                     QStringLiteral("定位"), 0};
-    f.messages = {QStringLiteral("通信"), c.MsgTx(), c.MsgRx(), Shown(c.MsgRateText().Text()),
+                     QStringLiteral("定位"), 0, evidence.Suppressions(ResponseKind::PosFeedback)};
+    f.messages = {QStringLiteral("通信"), c.MsgTx(), c.MsgRx(), RateOnly(c.MsgRateText().Text()),
                   times.Figures(ResponseKind::MsgFeedback), times.Figures(ResponseKind::MsgReturn),
-                  QStringLiteral("回收"), c.MsgCrcErrors()};
-    f.suppressions = c.SuppressCount();
+                  QStringLiteral("回收"), c.MsgCrcErrors(), evidence.Suppressions(ResponseKind::MsgFeedback)};
+    f.suppressions = evidence.Suppressions();
     f.portLosses = evidence.PortLosses();
     return f;
 }

@@ -23,6 +23,7 @@ struct ReportKind {
     ResponseFigures answer;       // to the position, or to our own message's return
     QString answerName;
     qint64 crcErrors = 0;
+    qint64 suppressions = 0;
 };
 
 struct ReportFacts {
@@ -35,9 +36,10 @@ struct ReportFacts {
     QString period;
     ReportKind positioning;
     ReportKind messages;
-    qint64 suppressions = 0;    // the terminal names no request in them
+    qint64 suppressions = 0;    // with those that answered no request waiting
     int portLosses = 0;
     QList<QPair<QString, QByteArray>> charts;   // caption, PNG bytes
+    QString chartsNote;         // said in the charts' place when there are none
 };
 
 ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &evidence);

@@ -5,11 +5,14 @@
 
 #include "Gbk.h"
 #include "PtyPeer.h"
+#include "ReportCells.h"
 #include "SimProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
@@ -104,6 +107,16 @@ QByteArray GbkBytes(const char *utf8)
     return Gbk::FromUnicode(U(utf8));
 }
 
+QJsonObject Times(const QJsonObject &summary, const char *name)
+{
+    return summary.value(QLatin1String("response_times")).toObject().value(QLatin1String(name)).toObject();
+}
+
+QStringList Journals(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*_journal_*.csv")}, QDir::Files);
+}
+
 } // namespace
 
 class TstRun : public QObject {
@@ -115,6 +128,8 @@ private slots:
     void cleanup();
     void mixedRunPassesWithTheSimulatorsCounts();
     void faultRateFailsTheCriterion();
+    void slowAnswersFailTheResponseTime();
+    void reportFiguresEqualTheSimulatorsCounts();
     void noTerminalBehindThePort();
     void badUsage_data();
     void badUsage();
@@ -146,7 +161,7 @@ void TstRun::mixedRunPassesWithTheSimulatorsCounts()
     QVERIFY2(sim.Start({"--service-freq", "1", "--address", "4242"}), qPrintable(sim.Error()));
     RunProcess run(m_pFolder->path());
     run.Start({"--port", "COM1", "--test", "mixed", "--count", "3", "--serial-no", "T7",
-               "--min-success-rate", "100", "--json"});
+               "--min-success-rate", "100", "--max-response-ms", "5000", "--json"});
     QVERIFY(run.Finish());
     QVERIFY2(run.ExitCode() == 0, qPrintable(run.Out() + run.Err()));
     const QJsonObject summary = run.Json();
@@ -162,6 +177,17 @@ void TstRun::mixedRunPassesWithTheSimulatorsCounts()
     QCOMPARE(Field(summary, "messages", "received"), Count(counts, "messages", "intact"));
     QCOMPARE(Field(summary, "positioning", "requests"), 2);
     QCOMPARE(Field(summary, "messages", "sent"), 1);
+    // Every answer is timed, and each timed answer holds the criterion.
+    QCOMPARE(Times(summary, "positioning_feedback").value(QLatin1String("count")).toInt(), 2);
+    QCOMPARE(Times(summary, "positioning_position").value(QLatin1String("count")).toInt(), Count(counts, "reports", "DWXX"));
+    QCOMPARE(Times(summary, "messages_feedback").value(QLatin1String("count")).toInt(), 1);
+    QCOMPARE(Times(summary, "messages_return").value(QLatin1String("count")).toInt(), Count(counts, "messages", "intact"));
+    const QJsonArray criteria = summary.value(QLatin1String("criteria")).toArray();
+    QCOMPARE(criteria.size(), 6);
+    for (const QJsonValue &criterion : criteria)
+        QVERIFY2(criterion.toObject().value(QLatin1String("held")).toBool(), qPrintable(run.Out()));
+    QCOMPARE(Journals(m_pFolder->path()).size(), 1);
+    QVERIFY(Journals(m_pFolder->path()).first().startsWith(QLatin1String("T7_journal_")));
 
     const QByteArray positions = FileBytes(m_pFolder->filePath(U("T7_定位结果.txt")));
     const QByteArray messages = FileBytes(m_pFolder->filePath(U("T7_通信信息.txt")));
@@ -178,13 +204,67 @@ void TstRun::faultRateFailsTheCriterion()
     QVERIFY2(sim.Start({"--service-freq", "0", "--fail-rate", "1"}), qPrintable(sim.Error()));
     RunProcess run(m_pFolder->path());
     run.Start({"--port", sim.DevicePath(), "--test", "positioning", "--count", "2", "--period", "1",
-               "--grace", "1", "--min-success-rate", "50"});
+               "--grace", "1", "--min-success-rate", "50", "--no-journal"});
     QVERIFY(run.Finish());
     QCOMPARE(run.ExitCode(), 1);
     QVERIFY2(run.Out().contains(U("criterion positioning min-success-rate >= 50%: 0.00% (FAILED)")), qPrintable(run.Out()));
     QVERIFY(run.Out().contains(U("feedback: ")));
     QCOMPARE(Count(sim.Stop(), "feedback", "01"), 2);
     QVERIFY(!QFile::exists(m_pFolder->filePath(U("_定位结果.txt"))));
+    QVERIFY(Journals(m_pFolder->path()).isEmpty());
+}
+
+// At 1200 baud the simulator takes over 100 ms to send a feedback frame.
+void TstRun::slowAnswersFailTheResponseTime()
+{
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--service-freq", "0", "--baud", "1200"}), qPrintable(sim.Error()));
+    RunProcess run(m_pFolder->path());
+    run.Start({"--port", "COM1", "--test", "positioning", "--count", "2", "--period", "1",
+               "--max-response-ms", "50"});
+    QVERIFY(run.Finish());
+    QCOMPARE(run.ExitCode(), 1);
+    static const QRegularExpression failed(
+        QStringLiteral(R"(criterion positioning feedback max-response-ms <= 50 ms: (\d+) ms \(FAILED\))"));
+    const QRegularExpressionMatch match = failed.match(run.Out());
+    QVERIFY2(match.hasMatch(), qPrintable(run.Out()));
+    QVERIFY(match.captured(1).toInt() > 50);
+    QVERIFY(run.Out().contains(QStringLiteral("positioning feedback: ")));
+    QCOMPARE(Count(sim.Stop(), "requests", "DWSQ"), 2);
+}
+
+// Faults of every kind the report counts; its figures are the simulator's.
+void TstRun::reportFiguresEqualTheSimulatorsCounts()
+{
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--service-freq", "0", "--seed", "2", "--crc-error-rate", "0.5", "--suppress-rate", "0.3",
+                        "--fail-rate", "0.2"}),
+             qPrintable(sim.Error()));
+    RunProcess run(m_pFolder->path());
+    const QString path = m_pFolder->filePath(QStringLiteral("run.html"));
+    run.Start({"--port", "COM1", "--test", "mixed", "--count", "8", "--period", "1", "--grace", "2",
+               "--serial-no", "R1", "--report", path});
+    QVERIFY(run.Finish());
+    QVERIFY2(run.ExitCode() == 0, qPrintable(run.Out() + run.Err()));
+    const QJsonObject counts = sim.Stop();
+    for (const char *fault : {"crc_error", "suppress", "fail"})
+        QVERIFY2(Count(counts, "faults", fault) > 0, fault);
+
+    const QString html = QString::fromUtf8(FileBytes(path));
+    QVERIFY(html.endsWith(QLatin1String("</html>\n")));
+    QCOMPARE(ReportFigure(html, U("定位"), kReportRequests), Count(counts, "requests", "DWSQ"));
+    QCOMPARE(ReportFigure(html, U("定位"), kReportSuccesses), Count(counts, "reports", "DWXX"));
+    QCOMPARE(ReportFigure(html, U("通信"), kReportRequests), Count(counts, "requests", "TXSQ"));
+    QCOMPARE(ReportFigure(html, U("通信"), kReportSuccesses), Count(counts, "messages", "intact"));
+    QCOMPARE(ReportFigure(html, U("通信"), kReportCrcErrors), Count(counts, "messages", "crc_error"));
+    QCOMPARE(ReportFact(html, U("系统抑制")), QString::number(Count(counts, "feedback", "07")));
+    QCOMPARE(ReportFigure(html, U("定位"), kReportSuppressions) + ReportFigure(html, U("通信"), kReportSuppressions),
+             Count(counts, "feedback", "07"));
+    QCOMPARE(ReportFact(html, U("序列号")), QStringLiteral("R1"));
+    QCOMPARE(ReportFact(html, U("测试方式")), U("混合测试"));
+    QCOMPARE(ReportFact(html, U("测试周期")), QStringLiteral("1 s"));
+    QVERIFY(html.contains(QLatin1String("corvane-run")));
+    QVERIFY(!html.contains(QLatin1String("<img")));
 }
 
 void TstRun::noTerminalBehindThePort()
@@ -214,6 +294,9 @@ void TstRun::badUsage_data()
         << "cannot be written in GBK";
     QTest::newRow("no such device") << QStringList{"--port", "/dev/corvane-none", "--test", "mixed", "--count", "1"}
                                     << "/dev/corvane-none Unavailable";
+    QTest::newRow("report where no file can be")
+        << QStringList{"--port", "COM1", "--test", "mixed", "--count", "1", "--report", "/corvane-none/run.html"}
+        << "--report /corvane-none/run.html";
     QTest::newRow("no device behind a COM entry") << QStringList{"--port", "COM9", "--test", "mixed", "--count", "1"}
                                                   << "COM9 Unavailable";
 }

@@ -28,6 +28,8 @@ private slots:
     void initTestCase() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
     void accepted_data();
     void accepted();
+    void criteriaAndOutputs_data();
+    void criteriaAndOutputs();
     void refused_data();
     void refused();
     void messageTextsAsTheRequestReadsThem_data();
@@ -77,6 +79,32 @@ void TstRunOptions::accepted()
     QCOMPARE(o.minSuccessRate.value_or(-1), minRate);
 }
 
+void TstRunOptions::criteriaAndOutputs_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<qint64>("maxResponseMs");   // -1: none
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<bool>("journal");
+
+    QTest::newRow("none given") << kBase << qint64(-1) << QString() << true;
+    QTest::newRow("zero ms") << kBase + "--max-response-ms 0" << qint64(0) << QString() << true;
+    QTest::newRow("an hour") << kBase + "--max-response-ms 3600000" << qint64(3600000) << QString() << true;
+    QTest::newRow("report and no journal") << kBase + "--report out/run.html --no-journal" << qint64(-1)
+                                           << "out/run.html" << false;
+}
+
+void TstRunOptions::criteriaAndOutputs()
+{
+    QFETCH(QString, line);
+    RunOptions o;
+    QString message;
+    QCOMPARE(ParseRunOptions(Args(line), &o, &message), RunParse::Run);
+    QFETCH(qint64, maxResponseMs);
+    QCOMPARE(o.maxResponseMs.value_or(-1), maxResponseMs);
+    QTEST(o.reportPath, "report");
+    QTEST(o.journal, "journal");
+}
+
 void TstRunOptions::refused_data()
 {
     QTest::addColumn<QString>("line");
@@ -112,8 +140,11 @@ void TstRunOptions::refused_data()
     QTest::newRow("not in GBK") << kMessages + "--message-type 汉字 --message 北斗😀" << "character 3";
     QTest::newRow("serial number not in GBK") << kBase + "--serial-no A😀" << "--serial-no: character 2";
     QTest::newRow("recipient past 24 bits") << kMessages + "--recipient 16777216" << "--recipient 16777216";
-    QTest::newRow("response times not in this build") << kBase + "--max-response-ms 500" << "max-response-ms";
-    QTest::newRow("no HTML report in this build") << kBase + "--report run.html" << "report";
+    QTest::newRow("negative response time") << kBase + "--max-response-ms -1" << "--max-response-ms -1";
+    QTest::newRow("response time past an hour") << kBase + "--max-response-ms 3600001" << "--max-response-ms 3600001";
+    QTest::newRow("fractional response time") << kBase + "--max-response-ms 2.5" << "--max-response-ms 2.5";
+    QTest::newRow("report without a file") << kBase + "--report" << "Missing value after '--report'";
+    QTest::newRow("journal switch takes no value") << kBase + "--no-journal=yes" << "no-journal";
     QTest::newRow("stray argument") << kBase + "COM2" << "unexpected argument COM2";
 }
 
@@ -161,7 +192,8 @@ void TstRunOptions::helpNamesEveryOption()
     QString help;
     QCOMPARE(ParseRunOptions(Args(QStringLiteral("--help")), &o, &help), RunParse::ShowHelp);
     for (const char *option : {"--port", "--baud", "--test", "--period", "--count", "--duration", "--serial-no",
-                               "--message-type", "--message", "--recipient", "--min-success-rate", "--json",
+                               "--message-type", "--message", "--recipient", "--min-success-rate", "--max-response-ms",
+                               "--report", "--no-journal", "--json",
                                "--card-timeout", "--grace", "Exit status"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }

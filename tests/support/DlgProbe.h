@@ -42,6 +42,7 @@ public:
     }
     void FlushRaw() { d.FlushRawDisplay(); }
     void TestMethodChange() { d.OnTestMethodChange(); }
+    QString WriteTestReport(const QString &path) { return d.WriteTestReport(path); }
 
     // The session and its parts.
     CTerminalSession &Session() { return d.Session(); }

@@ -21,8 +21,10 @@ CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
       m_timers([this](int id) { m_session.OnTimer(id); }),
       m_session(m_timers, [this](const unsigned char *bytes, int length) {
           return m_Port.WriteBytes(bytes, length) ? m_Port.LastWriteId() : std::uint64_t(0);
-      })
+      }),
+      m_evidence(m_session)
 {
+    m_evidence.SetJournalOn(options.journal);
     COperatorInputs &inputs = m_session.Inputs();
     inputs.serialNo = options.serialNo;
     inputs.msgType = options.messageType;
@@ -78,6 +80,7 @@ bool CRunConsole::Start(QString *error)
         return false;
     }
     m_session.SetPortOpen(true);
+    m_evidence.OnPortOpened();
     m_ePhase = Phase::CardCheck;
     m_session.SendCardCheck();
     m_phaseTimer.start(int(m_options.cardTimeoutS * 1000));
@@ -110,6 +113,7 @@ RunSummary CRunConsole::Summary() const
     summary.elapsedS = ElapsedS();
     summary.end = m_eEnd;
     TakeCounts(m_session.Counters(), &summary);
+    TakeTimes(m_evidence.ResponseTimes(), m_options, &summary);
     Judge(m_options, &summary);
     return summary;
 }
@@ -129,6 +133,7 @@ bool CRunConsole::event(QEvent *e)
         return true;
     case WM_COMM_PORTLOST:
         if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)) && m_ePhase != Phase::Done) {
+            m_evidence.OnPortLost();
             ClosePort();
             emit notice(QStringLiteral("the port went away"));
             m_eEnd = RunEnd::PortLost;

@@ -9,6 +9,7 @@
 #include "RunSummary.h"
 #include "SerialPort.h"
 #include "TerminalSession.h"
+#include "TestEvidence.h"
 #include "TestTimers.h"
 
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@ public:
     void Interrupt();
 
     const CTerminalSession &Session() const { return m_session; }
+    const CTestEvidence &Evidence() const { return m_evidence; }
     const RunOptions &Options() const { return m_options; }
     Phase CurrentPhase() const { return m_ePhase; }
     std::int64_t RequestsSent() const { return m_nRequestsSent; }
@@ -72,6 +74,7 @@ private:
     CQtTestTimers m_timers;
     CSerialPort m_Port;
     CTerminalSession m_session;
+    CTestEvidence m_evidence;
     Phase m_ePhase = Phase::Idle;
     RunEnd m_eEnd = RunEnd::Count;
     std::int64_t m_nRequestsSent = 0;

@@ -18,6 +18,7 @@ constexpr std::int64_t kMostRequests = 1000000000;
 constexpr double kLongestDurationS = 366.0 * 86400;
 constexpr unsigned kLongestWaitS = 600;
 constexpr std::uint32_t kHighestAddress = 0xFFFFFF;
+constexpr std::int64_t kLongestResponseMs = 3600000;
 
 // The window's names, and ones that need no Chinese keyboard.
 struct NamedChoice {
@@ -43,6 +44,15 @@ The test period is --period, else the service frequency plus one second.
 The result logs "<serial-no>_定位结果.txt" and "<serial-no>_通信信息.txt" are
 appended in the current folder; without --serial-no they are named by the
 suffix alone, as the window names them when its serial-number box is empty.
+The journal of every frame, "<serial-no>_journal_<start>.csv", is written
+beside them as the window writes it, unless --no-journal is given.
+
+Response times run from a request's frame going out to the terminal's
+feedback (FKXX), for positioning also to the position (DWXX), and for a
+message to the terminal itself also to its return (TXXX); the summary gives
+their count, median, 95th percentile and maximum, and the requests left
+unanswered. --max-response-ms judges the 95th percentile of each of these
+that the test waits for; one with no answer timed fails it.
 
 Exit status: 0 every criterion holds; 1 the run completed but a criterion
 failed, or the port went away; 2 bad usage, a port that cannot be opened,
@@ -121,6 +131,9 @@ void AddOptions(QCommandLineParser &parser)
     AddOption(parser, "message", "The message text. Default with 混发: the built-in test text; needed with 汉字 and 代码.", "text");
     AddOption(parser, "recipient", "User address the messages go to, 0 to 16777215. Default: the terminal itself.", "N");
     AddOption(parser, "min-success-rate", "Pass only if the success rate of each kind of request run is at least this percentage.", "percent");
+    AddOption(parser, "max-response-ms", "Pass only if the 95th percentile of each response time the test waits for is at most MS milliseconds, 0 to 3600000.", "MS");
+    AddOption(parser, "report", "Write the HTML test report to this file (charts only in the console's report).", "file.html");
+    AddOption(parser, "no-journal", "Write no journal of the frames sent and received.");
     AddOption(parser, "json", "Print the summary as one JSON object; progress goes to standard error.");
     AddOption(parser, "card-timeout", "Seconds to wait for the card check's answer, 1 to 600.", "s", QStringLiteral("5"));
     AddOption(parser, "grace", "Seconds to wait for the last answers after the last request, 0 to 600.", "s", QStringLiteral("5"));
@@ -203,7 +216,22 @@ bool ReadWaits(Reader &reader, RunOptions *o)
             return false;
         o->minSuccessRate = rate;
     }
+    if (reader.Set("max-response-ms")) {
+        std::int64_t ms = 0;
+        if (!reader.Whole("max-response-ms", 0, kLongestResponseMs, &ms))
+            return false;
+        o->maxResponseMs = ms;
+    }
     return true;
+}
+
+bool ReadOutputs(Reader &reader, RunOptions *o)
+{
+    o->journal = !reader.Set("no-journal");
+    if (!reader.Set("report"))
+        return true;
+    o->reportPath = reader.Value("report");
+    return !o->reportPath.isEmpty() || reader.Invalid("report", o->reportPath, QStringLiteral("a file name"));
 }
 
 // A text GBK cannot hold would be sent with "?" in its place.
@@ -283,7 +311,7 @@ RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QStr
     RunOptions o;
     Reader reader(parser);
     const bool ok = ReadPort(reader, &o) && ReadLine(reader, &o) && ReadTest(reader, &o) && ReadLength(reader, &o)
-                    && ReadWaits(reader, &o) && ReadGbkText(reader, "serial-no", &o.serialNo)
+                    && ReadWaits(reader, &o) && ReadOutputs(reader, &o) && ReadGbkText(reader, "serial-no", &o.serialNo)
                     && ReadMessage(reader, &o);
     if (!ok) {
         *message = reader.Message();

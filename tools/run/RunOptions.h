@@ -25,6 +25,9 @@ struct RunOptions {
     COperatorText message;        // line breaks as CR LF; empty: mixed mode's test text
     QByteArray recipient;         // decimal; empty: the terminal itself
     std::optional<double> minSuccessRate;   // percent
+    std::optional<qint64> maxResponseMs;    // each timed answer's 95th percentile
+    QString reportPath;           // empty: no HTML report
+    bool journal = true;          // as the window's context menu has it by default
     bool json = false;
     unsigned cardTimeoutS = 5;    // wait for the card check's answer
     unsigned graceS = 5;          // wait for the last answers

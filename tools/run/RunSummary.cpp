@@ -27,6 +27,39 @@ QString TextRate(const std::optional<double> &rate)
     return rate ? QStringLiteral("%1%").arg(*rate, 0, 'f', 2) : QStringLiteral("-");
 }
 
+QString TextMs(const std::optional<double> &ms)
+{
+    return ms ? QStringLiteral("%1 ms").arg(*ms) : QStringLiteral("-");
+}
+
+QString TextActual(const RunCriterion &c)
+{
+    return c.atMost ? TextMs(c.actual) : TextRate(c.actual);
+}
+
+QString TextTimes(const ResponseFigures &f)
+{
+    const QString figures = f.count == 0 ? QStringLiteral("-")
+                                         : QStringLiteral("%1 / %2 / %3 ms").arg(f.median).arg(f.p95).arg(f.max);
+    return QStringLiteral("%1, %2 timed, %3 unanswered").arg(figures).arg(f.count).arg(f.unanswered);
+}
+
+QJsonObject JsonTimes(const ResponseFigures &f)
+{
+    const auto figure = [&f](qint64 ms) { return f.count == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(ms); };
+    return QJsonObject{{QStringLiteral("count"), f.count},
+                       {QStringLiteral("median_ms"), figure(f.median)},
+                       {QStringLiteral("p95_ms"), figure(f.p95)},
+                       {QStringLiteral("max_ms"), figure(f.max)},
+                       {QStringLiteral("unanswered"), f.unanswered}};
+}
+
+// Whether the test sends the requests that a time of this name waits for.
+bool Sends(RunTest test, const QString &kind)
+{
+    return kind.startsWith(QLatin1String("positioning")) ? test != RunTest::Messages : test != RunTest::Positioning;
+}
+
 } // namespace
 
 void TakeCounts(const CTestCounters &counters, RunSummary *s)
@@ -42,6 +75,20 @@ void TakeCounts(const CTestCounters &counters, RunSummary *s)
     s->suppressions = counters.SuppressCount();
 }
 
+void TakeTimes(const CResponseTimes &times, const RunOptions &options, RunSummary *s)
+{
+    // Messages to another address do not come back to be timed.
+    const bool returns = options.recipient.isEmpty() || options.recipient == s->localAddress.toLatin1();
+    s->times = {
+        {QStringLiteral("positioning feedback"), times.Figures(ResponseKind::PosFeedback), true},
+        {QStringLiteral("positioning position"), times.Figures(ResponseKind::PosFix), true},
+        {QStringLiteral("messages feedback"), times.Figures(ResponseKind::MsgFeedback), true},
+        {QStringLiteral("messages return"), times.Figures(ResponseKind::MsgReturn), returns},
+    };
+    for (RunTimes &t : s->times)
+        t.awaited = t.awaited && Sends(options.test, t.name);
+}
+
 void Judge(const RunOptions &options, RunSummary *s)
 {
     s->criteria.clear();
@@ -52,6 +99,15 @@ void Judge(const RunOptions &options, RunSummary *s)
         if (options.test != RunTest::Positioning)
             s->criteria.append({QStringLiteral("min-success-rate"), QStringLiteral("messages"),
                                 *options.minSuccessRate, s->msgSuccessRate});
+    }
+    if (options.maxResponseMs) {
+        for (const RunTimes &t : std::as_const(s->times)) {
+            if (!t.awaited)
+                continue;
+            const std::optional<double> p95 = t.figures.count ? std::optional<double>(double(t.figures.p95))
+                                                              : std::nullopt;
+            s->criteria.append({QStringLiteral("max-response-ms"), t.name, double(*options.maxResponseMs), p95, true});
+        }
     }
     bool held = s->end != RunEnd::PortLost && s->end != RunEnd::MessageRefused;
     for (const RunCriterion &criterion : std::as_const(s->criteria))
@@ -89,11 +145,17 @@ QString SummaryText(const RunSummary &s)
                 .arg(s.msgCrcErrors)
                 .arg(TextRate(s.msgSuccessRate), TextRate(s.msgErrorRate));
     text += QStringLiteral("suppressions: %1\n").arg(s.suppressions);
+    text += QStringLiteral("response times (median / 95th percentile / maximum):\n");
+    for (const RunTimes &t : s.times) {
+        if (t.awaited)
+            text += QStringLiteral("  %1 %2\n").arg(t.name + QLatin1Char(':'), -21).arg(TextTimes(t.figures));
+    }
     for (const RunCriterion &c : s.criteria) {
-        text += QStringLiteral("criterion %1 %2 >= %3%: %4 (%5)\n")
-                    .arg(c.kind, c.name)
+        text += QStringLiteral("criterion %1 %2 %3 %4%5: %6 (%7)\n")
+                    .arg(c.kind, c.name, c.atMost ? QStringLiteral("<=") : QStringLiteral(">="))
                     .arg(c.required)
-                    .arg(TextRate(c.actual), c.Held() ? QStringLiteral("held") : QStringLiteral("FAILED"));
+                    .arg(c.atMost ? QStringLiteral(" ms") : QStringLiteral("%"))
+                    .arg(TextActual(c), c.Held() ? QStringLiteral("held") : QStringLiteral("FAILED"));
     }
     text += QStringLiteral("result: %1 (exit status %2)\n")
                 .arg(s.exitStatus == 0 ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
@@ -103,6 +165,11 @@ QString SummaryText(const RunSummary &s)
 
 QByteArray SummaryJson(const RunSummary &s)
 {
+    QJsonObject times;
+    for (const RunTimes &t : s.times) {
+        if (t.awaited)
+            times.insert(QString(t.name).replace(QLatin1Char(' '), QLatin1Char('_')), JsonTimes(t.figures));
+    }
     QJsonArray criteria;
     for (const RunCriterion &c : s.criteria) {
         criteria.append(QJsonObject{{QStringLiteral("name"), c.name},
@@ -130,6 +197,7 @@ QByteArray SummaryJson(const RunSummary &s)
                      {QStringLiteral("success_rate"), JsonRate(s.msgSuccessRate)},
                      {QStringLiteral("error_rate"), JsonRate(s.msgErrorRate)}}},
         {QStringLiteral("suppressions"), qint64(s.suppressions)},
+        {QStringLiteral("response_times"), times},
         {QStringLiteral("criteria"), criteria},
         {QStringLiteral("exit_status"), s.exitStatus},
     };

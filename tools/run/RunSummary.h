@@ -2,6 +2,7 @@
 // What a run ends with: the counts and rates of the session, why it ended,
 // the criteria and whether each held, and the exit status they give.
 
+#include "ResponseTimes.h"
 #include "RunOptions.h"
 
 #include <QByteArray>
@@ -15,11 +16,20 @@ class CTestCounters;
 enum class RunEnd { Count, Duration, Signal, PortLost, MessageRefused };
 
 struct RunCriterion {
-    QString name;                  // "min-success-rate"
-    QString kind;                  // "positioning" or "messages"
+    QString name;                  // "min-success-rate" or "max-response-ms"
+    QString kind;                  // "positioning", "messages", or one of RunTimes' names
     double required = 0;
-    std::optional<double> actual;  // none when no request of the kind went out
-    bool Held() const { return actual && *actual >= required; }
+    std::optional<double> actual;  // none when nothing of the kind was sent or timed
+    bool atMost = false;           // a ceiling rather than a floor
+    bool Held() const { return actual && (atMost ? *actual <= required : *actual >= required); }
+};
+
+// One response time the run measured: "positioning feedback",
+// "positioning position", "messages feedback" or "messages return".
+struct RunTimes {
+    QString name;
+    ResponseFigures figures;
+    bool awaited = false;          // the test sends requests that wait for it
 };
 
 struct RunSummary {
@@ -40,8 +50,7 @@ struct RunSummary {
     std::optional<double> msgSuccessRate;
     std::optional<double> msgErrorRate;
     std::int64_t suppressions = 0;
-    // Response-time figures join the summary here once the session measures
-    // them; until then there are none to print or to judge.
+    QList<RunTimes> times;
 
     QList<RunCriterion> criteria;
     int exitStatus = 0;
@@ -50,6 +59,9 @@ struct RunSummary {
 // Counts and rates as the session's counters hold them; a rate whose
 // denominator is 0 is left out, whatever the window shows for it.
 void TakeCounts(const CTestCounters &counters, RunSummary *summary);
+// The response times as the run's evidence measured them; those of kinds
+// the test does not send, or of a return that cannot come, are not awaited.
+void TakeTimes(const CResponseTimes &times, const RunOptions &options, RunSummary *summary);
 // The criteria of the options for the kinds of request the test sends, and
 // the exit status: 1 when one failed or the port went away, else 0.
 void Judge(const RunOptions &options, RunSummary *summary);

@@ -4,9 +4,11 @@
 #include "RunConsole.h"
 #include "RunOptions.h"
 #include "RunProgress.h"
+#include "RunReport.h"
 #include "SignalPipe.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLoggingCategory>
 #include <cstdio>
 #include <unistd.h>
@@ -48,6 +50,13 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // A report that cannot be written is found before the terminal is tested.
+    QFile report(options.reportPath);
+    if (!options.reportPath.isEmpty() && !report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Print(stderr, QStringLiteral("corvane-run: --report %1: %2").arg(options.reportPath, report.errorString()));
+        return kBadUsage;
+    }
+
     CSignalPipe signalPipe;
     if (!signalPipe.Install()) {
         Print(stderr, QStringLiteral("corvane-run: cannot install the signal handlers"));
@@ -62,16 +71,25 @@ int main(int argc, char *argv[])
 
     if (!console.Start(&message)) {
         progress.Close();
+        report.remove();
         Print(stderr, QStringLiteral("corvane-run: ") + message);
         return kBadUsage;
     }
     app.exec();
     progress.Close();
     if (!console.SetupError().isEmpty()) {
+        report.remove();
         Print(stderr, QStringLiteral("corvane-run: ") + console.SetupError());
         return kBadUsage;
     }
     const RunSummary summary = console.Summary();
     Print(stdout, options.json ? QString::fromUtf8(SummaryJson(summary)) : SummaryText(summary));
+    if (report.isOpen()) {
+        const QString failure = WriteRunReport(report, console);
+        if (!failure.isEmpty()) {
+            Print(stderr, QStringLiteral("corvane-run: ") + failure);
+            return kBadUsage;
+        }
+    }
     return summary.exitStatus;
 }
