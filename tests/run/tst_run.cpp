@@ -135,6 +135,7 @@ private slots:
     void badUsage();
     void interruptedRunPrintsItsSummary();
     void lostPortFailsTheRun();
+    void returningPortLetsTheRunGoOn();
 
 private:
     PortLinkSandbox *m_pSandbox = nullptr;
@@ -334,12 +335,32 @@ void TstRun::lostPortFailsTheRun()
     SimProcess sim;
     QVERIFY2(sim.Start({"--service-freq", "0"}), qPrintable(sim.Error()));
     RunProcess run(m_pFolder->path());
-    run.Start({"--port", "COM1", "--test", "positioning", "--duration", "60", "--period", "1", "--json"});
+    run.Start({"--port", "COM1", "--test", "positioning", "--duration", "60", "--period", "1", "--port-wait", "1",
+               "--json"});
     QTRY_VERIFY_WITH_TIMEOUT(run.Err().contains(QStringLiteral("request 1:")), 10000);
     sim.Stop();
     QVERIFY(run.Finish(5000));
+    QVERIFY2(run.Err().contains(QStringLiteral("did not come back within 1 s")), qPrintable(run.Err()));
     QCOMPARE(run.ExitCode(), 1);
     QCOMPARE(run.Json().value(QLatin1String("ended_by")).toString(), QStringLiteral("port-lost"));
+}
+
+// The terminal goes away for two seconds: the run waits, asks nothing
+// meanwhile, and goes on with the same counts when it is back.
+void TstRun::returningPortLetsTheRunGoOn()
+{
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--service-freq", "0", "--outage-after", "2", "--outage-for", "2"}), qPrintable(sim.Error()));
+    RunProcess run(m_pFolder->path());
+    run.Start({"--port", "COM1", "--test", "positioning", "--duration", "7", "--period", "1", "--json"});
+    QVERIFY(run.Finish(20000));
+    QVERIFY2(run.ExitCode() == 0, qPrintable(run.Out() + run.Err()));
+    QVERIFY2(run.Err().contains(QStringLiteral("the port is back after")), qPrintable(run.Err()));
+    const QJsonObject summary = run.Json();
+    QCOMPARE(summary.value(QLatin1String("ended_by")).toString(), QStringLiteral("duration"));
+    const QJsonObject counts = sim.Stop();
+    QCOMPARE(Field(summary, "positioning", "requests"), Count(counts, "requests", "DWSQ"));
+    QVERIFY(Field(summary, "positioning", "requests") >= 4);
 }
 
 QTEST_GUILESS_MAIN(TstRun)

@@ -130,6 +130,7 @@ void TstRunOptions::refused_data()
     QTest::newRow("negative rate") << kBase + "--min-success-rate -1" << "--min-success-rate -1";
     QTest::newRow("card timeout 0") << kBase + "--card-timeout 0" << "--card-timeout 0";
     QTest::newRow("grace too long") << kBase + "--grace 601" << "--grace 601";
+    QTest::newRow("port wait too long") << kBase + "--port-wait 601" << "--port-wait 601";
     QTest::newRow("message on a positioning test") << kBase + "--message hello" << "need --test messages or mixed";
     QTest::newRow("unknown message type") << kMessages + "--message-type text" << "--message-type text";
     QTest::newRow("汉字 without a text") << kMessages + "--message-type 汉字" << "--message is required";

@@ -41,6 +41,14 @@ CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
         m_eEnd = RunEnd::MessageRefused;
         QMetaObject::invokeMethod(this, [this] { Finish(); }, Qt::QueuedConnection);
     });
+    connect(&m_portReturn, &CPortReturnWatch::returned, this, &CRunConsole::OnPortReturned);
+    m_portWaitTimer.setSingleShot(true);
+    connect(&m_portWaitTimer, &QTimer::timeout, this, [this] {
+        m_portReturn.Cancel();
+        emit notice(QStringLiteral("the port did not come back within %1 s").arg(m_options.portWaitS));
+        m_eEnd = RunEnd::PortLost;
+        Finish();
+    });
     m_phaseTimer.setSingleShot(true);
     m_phaseTimer.setTimerType(Qt::PreciseTimer);   // a coarse one may end a timed run 5 % early
     connect(&m_phaseTimer, &QTimer::timeout, this, [this] {
@@ -81,6 +89,8 @@ bool CRunConsole::Start(QString *error)
     }
     m_session.SetPortOpen(true);
     m_evidence.OnPortOpened();
+    // Once the device is gone it can no longer say what it was.
+    m_portReturn.Remember(IdentifyOpenPort(portnr, m_Port.GetLineSettings().deviceName));
     m_ePhase = Phase::CardCheck;
     m_session.SendCardCheck();
     m_phaseTimer.start(int(m_options.cardTimeoutS * 1000));
@@ -132,13 +142,8 @@ bool CRunConsole::event(QEvent *e)
             emit notice(static_cast<const CCommErrorEvent &>(*e).Text().trimmed());
         return true;
     case WM_COMM_PORTLOST:
-        if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)) && m_ePhase != Phase::Done) {
-            m_evidence.OnPortLost();
-            ClosePort();
-            emit notice(QStringLiteral("the port went away"));
-            m_eEnd = RunEnd::PortLost;
-            Finish();
-        }
+        if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)) && m_ePhase != Phase::Done)
+            OnPortLost();
         return true;
     default:
         return QObject::event(e);
@@ -199,6 +204,8 @@ void CRunConsole::EndTest(RunEnd end)
     if (m_ePhase != Phase::Testing)
         return;
     m_session.StopTest();
+    m_portReturn.Cancel();   // the test is over: a device still away has nothing to answer
+    m_portWaitTimer.stop();
     m_eEnd = end;
     m_ePhase = Phase::Grace;
     m_phaseTimer.start(int(m_options.graceS * 1000));
@@ -219,11 +226,51 @@ void CRunConsole::Finish(const QString &error)
         return;
     m_ePhase = Phase::Done;
     m_phaseTimer.stop();
+    m_portWaitTimer.stop();
+    m_portReturn.Cancel();
     m_session.StopTest();
     m_fElapsedAtEnd = m_testClock.isValid() ? double(m_testClock.elapsed()) / 1000 : 0;
     ClosePort();
     m_strSetupError = error;
     emit finished();
+}
+
+// A test under way waits for the device as the window does: paused, with
+// nothing asked while it is away; before the test, or without a wait, the
+// loss ends the run.
+void CRunConsole::OnPortLost()
+{
+    m_evidence.OnPortLost();
+    ClosePort();
+    if (m_options.portWaitS == 0 || m_ePhase != Phase::Testing) {
+        emit notice(QStringLiteral("the port went away"));
+        m_eEnd = RunEnd::PortLost;
+        Finish();
+        return;
+    }
+    m_session.PauseTest();
+    m_portReturn.Await();
+    m_portWaitTimer.start(int(m_options.portWaitS * 1000));
+    emit notice(QStringLiteral("the port went away; waiting up to %1 s for it to come back").arg(m_options.portWaitS));
+}
+
+// An open that fails (the device is still settling) leaves the watch on.
+void CRunConsole::OnPortReturned(const QString &device)
+{
+    if (!m_Port.ReopenPort(device))
+        return;
+    if (!m_Port.StartMonitor()) {
+        m_Port.Close();
+        return;
+    }
+    const qint64 awayMs = m_portReturn.AwayMs();
+    m_portReturn.Cancel();
+    m_portWaitTimer.stop();
+    m_session.SetPortOpen(true);
+    m_evidence.OnPortOpened();
+    m_session.ResumeTest();
+    m_session.RestartCountdown();
+    emit notice(QStringLiteral("the port is back after %1 s").arg((awayMs + 500) / 1000));
 }
 
 void CRunConsole::ClosePort()

@@ -5,6 +5,7 @@
 // after the requests or the time asked for, then waits a moment for the
 // last answers.
 
+#include "PortReturnWatch.h"
 #include "RunOptions.h"
 #include "RunSummary.h"
 #include "SerialPort.h"
@@ -69,12 +70,16 @@ private:
     void Finish(const QString &setupError = QString());
     void ClosePort();
     void ReportNotice();
+    void OnPortLost();
+    void OnPortReturned(const QString &device);
 
     RunOptions m_options;
     CQtTestTimers m_timers;
     CSerialPort m_Port;
     CTerminalSession m_session;
     CTestEvidence m_evidence;
+    CPortReturnWatch m_portReturn;   // a lost port's device, until it is back
+    QTimer m_portWaitTimer;
     Phase m_ePhase = Phase::Idle;
     RunEnd m_eEnd = RunEnd::Count;
     std::int64_t m_nRequestsSent = 0;

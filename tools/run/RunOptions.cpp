@@ -137,6 +137,9 @@ void AddOptions(QCommandLineParser &parser)
     AddOption(parser, "json", "Print the summary as one JSON object; progress goes to standard error.");
     AddOption(parser, "card-timeout", "Seconds to wait for the card check's answer, 1 to 600.", "s", QStringLiteral("5"));
     AddOption(parser, "grace", "Seconds to wait for the last answers after the last request, 0 to 600.", "s", QStringLiteral("5"));
+    AddOption(parser, "port-wait",
+              "Seconds to wait for a lost port's device to come back, 0 to 600; 0 ends the run at the loss.", "s",
+              QStringLiteral("60"));
 }
 
 bool ReadPort(Reader &reader, RunOptions *o)
@@ -210,6 +213,9 @@ bool ReadWaits(Reader &reader, RunOptions *o)
     if (!reader.Whole("grace", 0, kLongestWaitS, &value))
         return false;
     o->graceS = unsigned(value);
+    if (!reader.Whole("port-wait", 0, kLongestWaitS, &value))
+        return false;
+    o->portWaitS = unsigned(value);
     if (reader.Set("min-success-rate")) {
         double rate = 0;
         if (!reader.Number("min-success-rate", 0, 100, false, &rate))

@@ -31,6 +31,7 @@ struct RunOptions {
     bool json = false;
     unsigned cardTimeoutS = 5;    // wait for the card check's answer
     unsigned graceS = 5;          // wait for the last answers
+    unsigned portWaitS = 60;      // wait for a lost port's device to return; 0: a loss ends the run
 };
 
 enum class RunParse { Run, ShowHelp, ShowVersion, Error };
