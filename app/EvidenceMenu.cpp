@@ -4,13 +4,13 @@
 #include "TerminalTestDlg.h"
 
 #include "ChartsDlg.h"
+#include "ConsoleSettings.h"
 #include "TestReport.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
-#include <QSettings>
 
 namespace {
 
@@ -23,7 +23,7 @@ const char kReportItem[] = "导出测试报告…";
 
 void CTerminalTestDlg::LoadEvidenceSettings()
 {
-    m_evidence.SetJournalOn(QSettings().value(kJournalKey, true).toBool());
+    m_evidence.SetJournalOn(ConsoleSettings().value(QString::fromLatin1(kJournalKey), true).toBool());
 }
 
 void CTerminalTestDlg::AddEvidenceItems(QMenu &menu)
@@ -33,7 +33,7 @@ void CTerminalTestDlg::AddEvidenceItems(QMenu &menu)
     journal->setChecked(m_evidence.IsJournalOn());
     connect(journal, &QAction::toggled, this, [this](bool on) {
         m_evidence.SetJournalOn(on);
-        QSettings().setValue(kJournalKey, on);
+        ConsoleSettings().setValue(QString::fromLatin1(kJournalKey), on);
     });
     connect(menu.addAction(QString::fromUtf8(kChartsItem)), &QAction::triggered, this, &CTerminalTestDlg::ShowCharts);
     connect(menu.addAction(QString::fromUtf8(kReportItem)), &QAction::triggered, this,

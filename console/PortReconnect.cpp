@@ -5,17 +5,13 @@
 
 #include "TerminalTestDlg.h"
 
-#include <QSettings>
+#include "ConsoleSettings.h"
+
 #include <QTime>
 
 namespace {
 
 const char kAutoReconnectKey[] = "port/autoReconnect";
-
-QSettings ConsoleSettings()
-{
-    return QSettings(QStringLiteral("Corvane"), QStringLiteral("corvane"));
-}
 
 } // namespace
 
