@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
                 Megabytes(warmRssKb), qMin(kWarmUpSeconds, seconds / 2), Megabytes(endRssKb));
     std::printf("line_lost: %d reports of %d (%d positions, %d messages decoded)\n", sent - got, sent,
                 decoded.posSuccesses, decoded.msgRx + decoded.msgCrcErrors);
-    PrintBench("line_cpu", cpuShare, "%", 8, Better::Lower);
+    PrintBench("line_cpu", cpuShare, "%", 4, Better::Lower);
     PrintBench("line_delivered", 100.0 * got / sent, "%", 100);
     PrintBench("line_rss_growth", Megabytes(endRssKb - warmRssKb), "MB", 5, Better::Lower);
     return got == sent ? 0 : 1;
