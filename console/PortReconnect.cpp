@@ -51,15 +51,9 @@ void CTerminalTestDlg::OnPortReturned(const QString &device)
 {
     if (!m_Port.ReopenPort(device))
         return;
-    if (!m_Port.StartMonitor()) {
-        m_Port.Close();
-        return;
-    }
     const qint64 awayMs = m_portReturn.AwayMs();
     m_portReturn.Cancel();
-    m_session.SetPortOpen(true);
-    m_session.ResumeTest();
-    m_session.RestartCountdown();
+    m_session.OnPortReturned();
     m_session.ShowNotice(QStringLiteral("%1已于%2秒后重新连接").arg(PortName()).arg((awayMs + 500) / 1000));
     UpdatePortToolTips();
 }

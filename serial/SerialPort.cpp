@@ -58,7 +58,12 @@ bool CSerialPort::ReopenPort(const QString &device)
         return false;
     SerialLineSettings settings = m_lineSettings;
     settings.deviceName = device;
-    return OpenDevice(m_pPortOwner, m_nPortNumber, settings, m_dwEventMask, unsigned(m_nWriteCapacity));
+    if (!OpenDevice(m_pPortOwner, m_nPortNumber, settings, m_dwEventMask, unsigned(m_nWriteCapacity)))
+        return false;
+    if (StartMonitor())
+        return true;
+    Close();
+    return false;
 }
 
 bool CSerialPort::OpenDevice(QObject *pPortOwner, unsigned portnr, const SerialLineSettings &settings,

@@ -58,7 +58,8 @@ public:
 
     // Opens `device` again as the port it was, with the owner, port number,
     // line settings and buffer of the last InitialisePort: a device that went
-    // away and came back, perhaps under another name. Call StartMonitor after.
+    // away and came back, perhaps under another name. It delivers at once;
+    // false, and closed again, when it cannot be opened or started.
     bool ReopenPort(const QString &device);
 
     bool StartMonitor();

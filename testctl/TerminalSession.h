@@ -55,6 +55,14 @@ public:
     // next request a period later.
     void PauseTest() { m_scheduler.Pause(); }
     void ResumeTest() { m_scheduler.Resume(); }
+    // The device of a lost port is back and open again: the test goes on
+    // from where it was, the countdown from the service frequency.
+    void OnPortReturned()
+    {
+        SetPortOpen(true);
+        ResumeTest();
+        RestartCountdown();
+    }
     // From the service frequency, as after a request.
     void RestartCountdown();
     // Requests whose frames never reached the device are not counted.

@@ -259,17 +259,11 @@ void CRunConsole::OnPortReturned(const QString &device)
 {
     if (!m_Port.ReopenPort(device))
         return;
-    if (!m_Port.StartMonitor()) {
-        m_Port.Close();
-        return;
-    }
     const qint64 awayMs = m_portReturn.AwayMs();
     m_portReturn.Cancel();
     m_portWaitTimer.stop();
-    m_session.SetPortOpen(true);
+    m_session.OnPortReturned();
     m_evidence.OnPortOpened();
-    m_session.ResumeTest();
-    m_session.RestartCountdown();
     emit notice(QStringLiteral("the port is back after %1 s").arg((awayMs + 500) / 1000));
 }
 
