@@ -2,8 +2,12 @@
 // A test report's figures read back from its HTML, as a reader finds them
 // in the browser: the results row of a kind of request, and the facts list.
 
+#include "SimProcess.h"
+
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 
 // Columns of a results row.
 enum ReportColumn {
@@ -44,4 +48,20 @@ inline QString ReportFact(const QString &html, const QString &term)
 {
     const QRegularExpression fact(QStringLiteral("<dt>%1</dt><dd>(.*?)</dd>").arg(QRegularExpression::escape(term)));
     return fact.match(html).captured(1);
+}
+
+// The report's figures are the simulator's counts: requests, successes and
+// CRC errors per kind, and the run's suppressions (in all and split by kind).
+inline void CompareReportWithSim(const QString &html, const QJsonObject &counts)
+{
+    const QString positioning = QStringLiteral("定位");
+    const QString messages = QStringLiteral("通信");
+    QCOMPARE(ReportFigure(html, positioning, kReportRequests), Count(counts, "requests", "DWSQ"));
+    QCOMPARE(ReportFigure(html, positioning, kReportSuccesses), Count(counts, "reports", "DWXX"));
+    QCOMPARE(ReportFigure(html, messages, kReportRequests), Count(counts, "requests", "TXSQ"));
+    QCOMPARE(ReportFigure(html, messages, kReportSuccesses), Count(counts, "messages", "intact"));
+    QCOMPARE(ReportFigure(html, messages, kReportCrcErrors), Count(counts, "messages", "crc_error"));
+    QCOMPARE(ReportFact(html, QStringLiteral("系统抑制")), QString::number(Count(counts, "feedback", "07")));
+    QCOMPARE(ReportFigure(html, positioning, kReportSuppressions) + ReportFigure(html, messages, kReportSuppressions),
+             Count(counts, "feedback", "07"));
 }

@@ -52,16 +52,9 @@ void TstE2eReport::reportFiguresEqualTheSimulatorsCounts()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(file.readAll());
-    QCOMPARE(ReportFigure(html, U("定位"), kReportRequests), Count(counts, "requests", "DWSQ"));
-    QCOMPARE(ReportFigure(html, U("定位"), kReportSuccesses), Count(counts, "reports", "DWXX"));
-    QCOMPARE(ReportFigure(html, U("通信"), kReportRequests), Count(counts, "requests", "TXSQ"));
-    QCOMPARE(ReportFigure(html, U("通信"), kReportSuccesses), Count(counts, "messages", "intact"));
-    QCOMPARE(ReportFigure(html, U("通信"), kReportCrcErrors), Count(counts, "messages", "crc_error"));
     // The count shown in the window starts again with each test method; the
     // report keeps the run's.
-    QCOMPARE(ReportFact(html, U("系统抑制")), QString::number(Count(counts, "feedback", "07")));
-    QCOMPARE(ReportFigure(html, U("定位"), kReportSuppressions) + ReportFigure(html, U("通信"), kReportSuppressions),
-             Count(counts, "feedback", "07"));
+    CompareReportWithSim(html, counts);
     QCOMPARE(ReportFact(html, U("终端地址")), QStringLiteral("173041"));
     QCOMPARE(ReportFact(html, U("序列号")), QString::fromLatin1(E2eRig::kSerialNo));
     QCOMPARE(ReportFact(html, U("串口丢失")), QStringLiteral("0"));

@@ -253,14 +253,7 @@ void TstRun::reportFiguresEqualTheSimulatorsCounts()
 
     const QString html = QString::fromUtf8(FileBytes(path));
     QVERIFY(html.endsWith(QLatin1String("</html>\n")));
-    QCOMPARE(ReportFigure(html, U("定位"), kReportRequests), Count(counts, "requests", "DWSQ"));
-    QCOMPARE(ReportFigure(html, U("定位"), kReportSuccesses), Count(counts, "reports", "DWXX"));
-    QCOMPARE(ReportFigure(html, U("通信"), kReportRequests), Count(counts, "requests", "TXSQ"));
-    QCOMPARE(ReportFigure(html, U("通信"), kReportSuccesses), Count(counts, "messages", "intact"));
-    QCOMPARE(ReportFigure(html, U("通信"), kReportCrcErrors), Count(counts, "messages", "crc_error"));
-    QCOMPARE(ReportFact(html, U("系统抑制")), QString::number(Count(counts, "feedback", "07")));
-    QCOMPARE(ReportFigure(html, U("定位"), kReportSuppressions) + ReportFigure(html, U("通信"), kReportSuppressions),
-             Count(counts, "feedback", "07"));
+    CompareReportWithSim(html, counts);
     QCOMPARE(ReportFact(html, U("序列号")), QStringLiteral("R1"));
     QCOMPARE(ReportFact(html, U("测试方式")), U("混合测试"));
     QCOMPARE(ReportFact(html, U("测试周期")), QStringLiteral("1 s"));
