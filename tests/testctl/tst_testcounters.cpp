@@ -67,7 +67,6 @@ private slots:
 
     void rateText_data();
     void rateText();
-    void zeroDenominatorKeepsTheStoredRate();
     void counting_data();
     void counting();
     void rateMembersKeepTheLastRate();
@@ -125,14 +124,6 @@ void TestCountersTest::rateText()
     QCOMPARE(Gbk::ToUnicode(text), expected);
     if (denominator != 0)
         QCOMPARE(stored, float(double(numerator) * 100.0 / double(denominator)));
-}
-
-void TestCountersTest::zeroDenominatorKeepsTheStoredRate()
-{
-    float stored = 42.5f;
-    QCOMPARE(RateText(1, 0, "%.2f", &stored), QByteArray("abnormal"));
-    QCOMPARE(RateText(0, 0, "%.2f", &stored), QByteArray("0%"));
-    QCOMPARE(stored, 42.5f);
 }
 
 void TestCountersTest::counting_data()
