@@ -87,11 +87,8 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
     : QDialog(pParent),
       m_pUi(new Ui::CTerminalTestDlg),
       m_hIcon(MainFrameIcon()),
-      m_timers([this](int id) { m_session.OnTimer(id); }),
-      m_session(m_timers, [this](const unsigned char *bytes, int length) {
-          return m_Port.WriteBytes(bytes, length) ? m_Port.LastWriteId() : std::uint64_t(0);
-      }),
-      m_evidence(m_session),
+      m_session(m_terminal.Session()),
+      m_evidence(m_terminal.Evidence()),
       m_view([this](QWidget *control, const QByteArray &gbkText) { ShowControlText(control, gbkText); })
 {
     m_pUi->setupUi(this);
@@ -116,7 +113,8 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
 
 CTerminalTestDlg::~CTerminalTestDlg()
 {
-    m_session.EndRead();   // a box raised while a read was handled may be up still
+    m_terminal.disconnect(this);
+    m_terminal.Finish();
     delete m_pUi;
 }
 
@@ -170,7 +168,10 @@ void CTerminalTestDlg::BindSessionToView()
     m_view.Bind(m_pNoticeLine, m_session.Notice(), [](QWidget *line, const QByteArray &utf8) {
         static_cast<QLabel *>(line)->setText(QString::fromUtf8(utf8));
     });
-    connect(&m_session, &CTerminalSession::changed, this, &CTerminalTestDlg::QueueRefresh);
+    connect(&m_terminal, &CTerminal::changed, this, &CTerminalTestDlg::QueueRefresh);
+    connect(&m_terminal, &CTerminal::received, this, &CTerminalTestDlg::OnReceived);
+    connect(&m_terminal, &CTerminal::commError, this, &CTerminalTestDlg::OnCommError);
+    ConnectPortEvents();
 }
 
 // A screen reader names a group box by its own title; without a name of its
@@ -210,44 +211,11 @@ void CTerminalTestDlg::PaintTextControlsOpaque()
 
 bool CTerminalTestDlg::event(QEvent *e)
 {
-    switch (int(e->type())) {
-    case WM_COMM_RXBYTE:
-        OnCommRxEvent(static_cast<const CCommRxEvent &>(*e));
-        return true;
-    case WM_COMM_ERROR:
-        // An error or loss of a port since closed no longer concerns us.
-        if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)))
-            OnCommError(static_cast<const CCommErrorEvent &>(*e).Text());
-        return true;
-    case WM_COMM_PORTLOST:
-        if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)))
-            OnPortLost();
-        return true;
-    case QEvent::UpdateRequest:
+    if (e->type() == QEvent::UpdateRequest) {
         QueueRepaint();
         return true;
-    default:
-        return QDialog::event(e);
     }
-}
-
-// A box raised while a byte is handled runs a nested event loop, which may
-// deliver the next read before this one is done: it joins the backlog and
-// is handled after the bytes before it.
-void CTerminalTestDlg::OnCommRxEvent(const CCommRxEvent &e)
-{
-    m_rxBacklog.append(e.Bytes());
-    if (m_bRxBusy)
-        return;
-    m_bRxBusy = true;
-    m_session.BeginRead();
-    while (!m_rxBacklog.isEmpty()) {
-        const QByteArray bytes = std::exchange(m_rxBacklog, QByteArray());
-        for (char c : bytes)
-            OnCommRxByte(std::uint8_t(c), e.PortNumber());
-    }
-    m_bRxBusy = false;
-    m_session.EndRead();
+    return QDialog::event(e);
 }
 
 // Received bytes and the session's texts show together, ten times a second
@@ -292,28 +260,16 @@ void CTerminalTestDlg::RefreshDisplays()
 }
 
 // A port that comes back and goes again would otherwise stack a box on
-// the one the operator has not dismissed yet.
+// the one the operator has not dismissed yet. The box does not hold up the
+// terminal, which goes on awaiting its device meanwhile.
 void CTerminalTestDlg::OnCommError(const QString &text)
 {
-    if (m_bCommErrorBoxUp)
+    if (m_pCommErrorBox)
         return;
-    m_bCommErrorBoxUp = true;
-    QMessageBox::critical(this, QString::fromLatin1(kCommErrorCaption), text);
-    m_bCommErrorBoxUp = false;
-}
-
-void CTerminalTestDlg::OnPortLost()
-{
-    if (!m_session.IsPortOpen())
-        return;
-    m_evidence.OnPortLost();
-    CloseSerial();
-    if (m_bAutoReconnect) {
-        AwaitPortReturn();
-        return;
-    }
-    EnablePortControls(true);
-    UpdatePortToolTips();
+    m_pCommErrorBox = new QMessageBox(QMessageBox::Critical, QString::fromLatin1(kCommErrorCaption), text,
+                                      QMessageBox::Ok, this);
+    m_pCommErrorBox->setAttribute(Qt::WA_DeleteOnClose);
+    m_pCommErrorBox->open();
 }
 
 // Enter and Escape never end the console. A focused button takes Enter
@@ -353,7 +309,7 @@ void CTerminalTestDlg::contextMenuEvent(QContextMenuEvent *e)
     const QAction *about = menu.addAction(QString::fromUtf8(kAboutItem));
     QAction *reconnect = menu.addAction(QString::fromUtf8(kAutoReconnectItem));
     reconnect->setCheckable(true);
-    reconnect->setChecked(m_bAutoReconnect);
+    reconnect->setChecked(AutoReconnect());
     const QAction *chosen = menu.exec(e->globalPos());
     if (chosen == about)
         ShowAboutBox();

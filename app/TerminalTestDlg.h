@@ -7,12 +7,8 @@
 // below names the file that holds it.
 
 #include "ControlIds.h"
-#include "PortReturnWatch.h"
-#include "SerialPort.h"
 #include "StateView.h"
-#include "TerminalSession.h"
-#include "TestEvidence.h"
-#include "TestTimers.h"
+#include "Terminal.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -20,12 +16,14 @@
 #include <QFont>
 #include <QHash>
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QStringDecoder>
 #include <cstdint>
 
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QTimer;
 class QWidget;
 
@@ -40,28 +38,24 @@ public:
     explicit CTerminalTestDlg(QWidget *pParent = nullptr);
     ~CTerminalTestDlg() override;
 
-    // ---- Received data (console/RawDisplay.cpp) --------------------------
-    // One received byte: shown in the raw receive box, then handed to the
-    // session, whose assembler passes intact frames to the decoders.
-    void OnCommRxByte(std::uint8_t b, unsigned portnr);
-
     // What the window shows, for tests and the benchmarks.
+    CTerminal &Terminal() { return m_terminal; }
     CTerminalSession &Session() { return m_session; }
-    const CQtTestTimers &Timers() const { return m_timers; }
-    CSerialPort &Port() { return m_Port; }
+    const CQtTestTimers &Timers() const { return m_terminal.Timers(); }
+    CSerialPort &Port() { return m_terminal.SerialPort(); }
     // Shows at once what the session changed since the last refresh.
     void RefreshDisplays();
 
     // ---- Reconnection (console/PortReconnect.cpp) -------------------------
     // Whether a lost port is awaited and reopened ("断开后自动重连"); kept
     // between runs.
-    bool AutoReconnect() const { return m_bAutoReconnect; }
+    bool AutoReconnect() const { return m_terminal.AwaitsLostPort(); }
     void SetAutoReconnect(bool on);
-    bool IsAwaitingPort() const { return m_portReturn.IsAwaiting(); }
+    bool IsAwaitingPort() const { return m_terminal.State() == CTerminal::PortState::Awaiting; }
 
 protected:
     // ---- Start-up and lifecycle (app/TerminalTestDlg.cpp) ----------------
-    bool event(QEvent *e) override;               // serial worker events
+    bool event(QEvent *e) override;               // repaints at most every kRepaintMs
     void keyPressEvent(QKeyEvent *e) override;    // Enter and Escape never close
     void contextMenuEvent(QContextMenuEvent *e) override; // About, 断开后自动重连
     void closeEvent(QCloseEvent *e) override;
@@ -86,8 +80,8 @@ private:
     // Writes the report with the charts' images; an empty text when it went.
     QString WriteTestReport(const QString &path);
     void OnCommError(const QString &text);  // the "Application Error" box
-    void OnPortLost();                      // the device went away
-    void OnCommRxEvent(const CCommRxEvent &e);  // one OnCommRxByte per byte, in order
+    void OnPortLost(bool awaited);          // the device went away
+    void OnReceived(const QByteArray &bytes);   // shown in the raw receive box
     void QueueRefresh();
     void QueueRepaint();
 
@@ -121,20 +115,17 @@ private:
 
     // ---- Port panel (console/PortPanel.cpp) -----------------------------
     void FillPortLists();
-    void ReadPortSettings();
+    TerminalPort ReadPortSettings() const;
     void EnablePortControls(bool enable);
     void OnOpenClose();
     void OpenSerial();
-    void CloseSerial();
     void FillBaudRates();
     void UpdatePortToolTips();   // the device behind each COM entry
 
     // ---- Reconnection (console/PortReconnect.cpp) -------------------------
     void ReadAutoReconnect();
-    void AwaitPortReturn();
-    void OnPortReturned(const QString &device);
-    void StopAwaitingPort();
-    QString PortName() const;    // COMn of the port panel
+    void ConnectPortEvents();
+    QString PortName() const;    // COMn of the open port
 
     // ---- Selection lists (app/SelectionLists.cpp) ------------------------
     void FillBeams();
@@ -170,36 +161,23 @@ private:
     QFont m_fontCountdown;
     QIcon m_hIcon;
 
-    // The session's timers tick on the window's thread; both outlive the
-    // view, which reads the session on every refresh.
-    CQtTestTimers m_timers;
-    CSerialPort m_Port;
-    CTerminalSession m_session;
-    CTestEvidence m_evidence;
+    // The terminal outlives the view, which reads its session on every
+    // refresh.
+    CTerminal m_terminal;
+    CTerminalSession &m_session;
+    CTestEvidence &m_evidence;
     class CChartsDlg *m_pCharts = nullptr;   // made when first asked for
     CStateView m_view;
 
-    // The port panel.
+    // The port panel: why the last open failed.
     QByteArray m_strPortMessage;
-    int m_nPort = 1;
-    int m_nBaud = 115200;
-    char m_cParity = 'N';
-    int m_nDataBits = 8;
-    int m_nStopBits = 1;
-    // The device of the open port, and the wait for it after a loss.
-    CPortReturnWatch m_portReturn;
-    bool m_bAutoReconnect = true;
-    bool m_bCommErrorBoxUp = false;       // at most one "Application Error" box
+    QPointer<QMessageBox> m_pCommErrorBox;   // at most one "Application Error" box
 
     // Raw display: text gathered since the last flush.
     QByteArray m_strRawPending;
     bool m_bRawPendingHex = false;         // the view the pending bytes were received in
     bool m_bRawLastWasCr = false;          // a CR LF pair makes one line break
     QStringDecoder m_rawDecoder{"GBK"};    // keeps a character split across reads
-    // Received bytes that arrive while earlier ones are still being handled
-    // (a nested event loop) wait here, so that their order holds.
-    QByteArray m_rxBacklog;
-    bool m_bRxBusy = false;
     // What the window shows of the received data follows it this often:
     // gathered raw bytes and the session's texts, shown together. A flooded
     // line repaints no more often than that; the operator's own input may

@@ -22,7 +22,7 @@ void RunEventLoop(int ms)
 
 CConsoleOnLine::CConsoleOnLine(CTerminalTestDlg &dlg) : m_probe(dlg)
 {
-    dlg.installEventFilter(this);
+    dlg.Terminal().installEventFilter(this);
 }
 
 bool CConsoleOnLine::eventFilter(QObject *, QEvent *event)

@@ -42,7 +42,7 @@ int PostInReads(CTerminalTestDlg &dlg, const QByteArray &stream, std::uint32_t s
     int reads = 0;
     for (qsizetype at = 0; at < stream.size(); ++reads) {
         const qsizetype n = qMin<qsizetype>(readSize(rng), stream.size() - at);
-        QCoreApplication::postEvent(&dlg, new CCommRxEvent(1, stream.mid(at, n)));
+        QCoreApplication::postEvent(&dlg.Terminal(), new CCommRxEvent(1, stream.mid(at, n)));
         QCoreApplication::processEvents();
         at += n;
     }

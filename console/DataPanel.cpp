@@ -11,37 +11,6 @@
 
 namespace {
 
-constexpr int kHexSendCapacity = 512;
-
-// Each returns an empty text when the bytes went to the port, otherwise why
-// nothing at all was sent: cutting the data would send something other
-// than what the operator typed.
-QString SendHexText(CSerialPort &port, const QByteArray &text)
-{
-    unsigned char bytes[kHexSendCapacity];
-    bool outOfRoom = false;
-    const int count = HexTextToBytes(text, bytes, kHexSendCapacity, &outOfRoom);
-    if (outOfRoom)
-        return QStringLiteral("十六进制数据超过 %1 字节，未发送。").arg(kHexSendCapacity);
-    if (count > 0 && !port.WriteBytes(bytes, count))
-        return QStringLiteral("串口未能接收这 %1 字节数据，未发送。").arg(count);
-    return {};
-}
-
-// The box's text in the window's code page, line breaks as CR LF, up to the
-// first zero byte.
-QString SendPlainText(CSerialPort &port, const QByteArray &text)
-{
-    const int length = int(qstrlen(text.constData()));
-    if (length > port.WriteBufferSize())
-        return QStringLiteral("发送数据 %1 字节，超过串口发送缓冲区的 %2 字节，未发送。")
-            .arg(length)
-            .arg(port.WriteBufferSize());
-    if (!port.WriteText(text.constData()))
-        return QStringLiteral("串口未能接收这 %1 字节数据，未发送。").arg(length);
-    return {};
-}
-
 // "?" would stand in for what the operator typed.
 QString UnencodableRefusal(const Gbk::Unencodable &unencodable)
 {
@@ -60,10 +29,8 @@ void CTerminalTestDlg::OnSendRaw()
     QString refusal;
     if (!typed.Encodable())
         refusal = UnencodableRefusal(typed.unencodable);
-    else if (IsDlgButtonChecked(IDC_HEX_SEND))
-        refusal = SendHexText(m_Port, typed.gbk);
     else
-        refusal = SendPlainText(m_Port, typed.gbk);
+        refusal = m_terminal.SendRaw(typed.gbk, IsDlgButtonChecked(IDC_HEX_SEND));
     if (!refusal.isEmpty())
         MessageBox(refusal);
 }

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kPortCount = 20;
-constexpr unsigned kWriteBufferSize = 1024;
 const char kNoDevice[] = "no device";
 const char kWatcherName[] = "deviceLookWatcher";
 
@@ -64,7 +63,6 @@ void CTerminalTestDlg::FillPortLists()
                                      57600, 115200, 230400, 460800, 921600}),
                       "115200", 0);
     UpdatePortToolTips();
-    ReadPortSettings();
 }
 
 void CTerminalTestDlg::FillBaudRates()
@@ -73,15 +71,13 @@ void CTerminalTestDlg::FillBaudRates()
         IDC_BAUD_NEW, NumberEntries({1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200}), "19200", 3);
 }
 
-// The entries are the program's own, so each reads; a text that did not
-// would leave the value as it was.
-void CTerminalTestDlg::ReadPortSettings()
+// The entries are the program's own: "COMn" and a number each.
+TerminalPort CTerminalTestDlg::ReadPortSettings() const
 {
-    std::sscanf(GetSelectedItemText(IDC_PORT).constData(), "COM%d", &m_nPort);
-    std::sscanf(GetSelectedItemText(IDC_BAUD).constData(), "%d", &m_nBaud);
-    m_cParity = "None"[0];
-    std::sscanf("8", "%d", &m_nDataBits);
-    std::sscanf("1", "%d", &m_nStopBits);
+    TerminalPort port;
+    port.number = GetSelectedItemText(IDC_PORT).mid(3).toUInt();
+    port.baud = GetSelectedItemText(IDC_BAUD).toUInt();
+    return port;
 }
 
 void CTerminalTestDlg::EnablePortControls(bool enable)
@@ -91,48 +87,24 @@ void CTerminalTestDlg::EnablePortControls(bool enable)
     SetDlgItemText(IDC_OPEN, enable ? "OPEN" : "CLOSE");
 }
 
+// OPEN opens, CLOSE closes, and CLOSE while a lost port is awaited stops
+// the wait. The panel follows the terminal's port state.
 void CTerminalTestDlg::OnOpenClose()
 {
-    if (m_portReturn.IsAwaiting())
-        StopAwaitingPort();
-    else if (!m_session.IsPortOpen())
+    if (m_terminal.State() == CTerminal::PortState::Closed)
         OpenSerial();
     else
-        CloseSerial();
-    EnablePortControls(!m_session.IsPortOpen());
+        m_terminal.Close();
     UpdatePortToolTips();
 }
 
-// A port whose worker cannot start delivers nothing: it is closed again and
-// reported like a port that cannot be opened, rather than shown as open.
 void CTerminalTestDlg::OpenSerial()
 {
-    ReadPortSettings();
-    const QString linkNotice = PortLinkNotice(unsigned(m_nPort));
-    if (!linkNotice.isEmpty())
-        m_session.ShowNotice(linkNotice);
-    const bool opened = m_Port.InitialisePort(this, unsigned(m_nPort), unsigned(m_nBaud), m_cParity,
-                                              unsigned(m_nDataBits), unsigned(m_nStopBits),
-                                              EV_RXCHAR | EV_RXFLAG, kWriteBufferSize);
-    if (opened && m_Port.StartMonitor()) {
-        m_session.SetPortOpen(true);
-        // Once the device is gone it can no longer say what it was.
-        m_portReturn.Remember(IdentifyOpenPort(unsigned(m_nPort), m_Port.GetLineSettings().deviceName));
-        m_evidence.OnPortOpened();
+    QString failure;
+    if (m_terminal.Open(ReadPortSettings(), &failure))
         return;
-    }
-    if (opened)
-        m_Port.Close();
-    m_strPortMessage = Gbk::FromUnicode(PortUnavailableText(unsigned(m_nPort), m_Port.LastOpenFailure()));
-    MessageBox(Gbk::ToUnicode(m_strPortMessage));
-    m_session.SetPortOpen(false);
-}
-
-// Frames still on their way get a moment to reach the device.
-void CTerminalTestDlg::CloseSerial()
-{
-    const SerialCloseResult closed = m_Port.Close();
-    m_session.OnPortClosed({closed.unsentWriteIds.cbegin(), closed.unsentWriteIds.cend()}, closed.unsentBytes);
+    m_strPortMessage = Gbk::FromUnicode(failure);
+    MessageBox(failure);
 }
 
 // Each COM entry names the device it opens on this machine.

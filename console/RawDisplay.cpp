@@ -284,10 +284,10 @@ void CTerminalTestDlg::SetRawDisplayFont()
     box->setFont(RawDisplayFont(box->font()));
 }
 
-void CTerminalTestDlg::OnCommRxByte(std::uint8_t b, unsigned)
+void CTerminalTestDlg::OnReceived(const QByteArray &bytes)
 {
-    ShowRawByte(b);
-    m_session.PushByte(b);
+    for (char c : bytes)
+        ShowRawByte(std::uint8_t(c));
 }
 
 // The view is read per byte: bytes before a switch keep the form they

@@ -89,7 +89,8 @@ public:
     void SendBeamSetting();
     void SendBaudSetting();
     void OnTestMethodChange(const QByteArray &gbkMethodText);
-    void OnTimer(int id) { m_scheduler.OnTimer(id); }
+    // A tick may change what is shown (the countdown) with no frame at all.
+    void OnTimer(int id) { m_scheduler.OnTimer(id); Changed(); }
     // Ends the running test method and leaves every counter as it stands.
     void StopTest() { m_scheduler.Stop(); Changed(); }
     void OnPosClear() { m_counters.ClearPositioning(); Changed(); }

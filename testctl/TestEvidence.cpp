@@ -66,6 +66,13 @@ CTestEvidence::~CTestEvidence()
     m_journal.EndRun();
 }
 
+QString CTestEvidence::EndJournal()
+{
+    m_lastJournalFailure.clear();
+    m_journal.EndRun();
+    return m_lastJournalFailure;
+}
+
 void CTestEvidence::SetJournalOn(bool on)
 {
     if (!on)
@@ -195,6 +202,7 @@ void CTestEvidence::Record(JournalLine &line)
 // Told once, like the result logs, and again only after a batch went through.
 void CTestEvidence::OnJournalOutcome(const QString &failure)
 {
+    m_lastJournalFailure = failure;
     if (failure.isEmpty()) {
         m_bJournalFailureShown = false;
         return;

@@ -34,6 +34,9 @@ public:
     ~CTestEvidence() override;
 
     void SetJournalOn(bool on);
+    // Writes what the journal has gathered and ends its run; the failure,
+    // if it could not, for an owner about to end.
+    QString EndJournal();
     bool IsJournalOn() const { return m_bJournalOn; }
     CJournal &Journal() { return m_journal; }
     const CResponseTimes &ResponseTimes() const { return m_times; }
@@ -79,6 +82,7 @@ private:
     QTimer m_flushTimer;
     bool m_bJournalOn = true;
     bool m_bJournalFailureShown = false;
+    QString m_lastJournalFailure;
     std::uint64_t m_feedbackChange = 0;
     int m_nPortLosses = 0;
     int m_nSuppressions = 0;

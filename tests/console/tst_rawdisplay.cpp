@@ -134,9 +134,9 @@ void TestRawDisplay::chineseSplitAcrossReads()
     const QByteArray text = GbkOf("北斗");
     for (int split = 1; split < text.size(); ++split) {
         window.probe.SetText(IDC_RAW_RECV, QString());
-        QCoreApplication::postEvent(&window.dlg, new CCommRxEvent(1, text.left(split)));
+        QCoreApplication::postEvent(&window.dlg.Terminal(), new CCommRxEvent(1, text.left(split)));
         QCoreApplication::processEvents();
-        QCoreApplication::postEvent(&window.dlg, new CCommRxEvent(1, text.mid(split)));
+        QCoreApplication::postEvent(&window.dlg.Terminal(), new CCommRxEvent(1, text.mid(split)));
         QCoreApplication::processEvents();
         QCOMPARE(BoxText(window.probe), Utf("北斗"));
     }
@@ -245,7 +245,7 @@ void TestRawDisplay::burstFasterThanRedraw()
                           &QTextDocument::contentsChange);
     int reads = 0;
     for (int at = 0; at < stream.size(); at += 5, ++reads)
-        QCoreApplication::postEvent(&window.dlg, new CCommRxEvent(1, stream.mid(at, 5)));
+        QCoreApplication::postEvent(&window.dlg.Terminal(), new CCommRxEvent(1, stream.mid(at, 5)));
     QCoreApplication::processEvents();
     // The box catches up on its own, without anything reading it.
     QTRY_COMPARE(window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV")->toPlainText(), expected);

@@ -135,7 +135,7 @@ void TestResultLogs::recordsOfOneRead()
     console.probe.CountMsgTxUpTo(2);
     const QByteArray message = MessageReport(123456, 0x40, 8, "x");
     const QByteArray read = ExamplePosition() + message + ExamplePosition() + message + ExamplePosition();
-    QCoreApplication::postEvent(&console.dlg, new CCommRxEvent(1, read));
+    QCoreApplication::postEvent(&console.dlg.Terminal(), new CCommRxEvent(1, read));
     QCoreApplication::processEvents();
 
     const QString position = ExamplePositionText();

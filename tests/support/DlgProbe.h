@@ -35,11 +35,7 @@ public:
     void Refresh() { d.RefreshDisplays(); }
 
     // Handlers.
-    void RxBytes(const QByteArray &bytes, unsigned port = 1)
-    {
-        for (char c : bytes)
-            d.OnCommRxByte(std::uint8_t(c), port);
-    }
+    void RxBytes(const QByteArray &bytes) { d.Terminal().Receive(bytes); }
     void FlushRaw() { d.FlushRawDisplay(); }
     void TestMethodChange() { d.OnTestMethodChange(); }
     QString WriteTestReport(const QString &path) { return d.WriteTestReport(path); }
@@ -90,8 +86,9 @@ public:
     }
     QFont StatsFont() const { return d.m_fontStats; }
     QFont CountdownFont() const { return d.m_fontCountdown; }
-    int Baud() const { return d.m_nBaud; }
-    int PortNumber() const { return d.m_nPort; }
+    // The settings of the port last opened.
+    int Baud() const { return int(d.m_terminal.Port().baud); }
+    int PortNumber() const { return int(d.m_terminal.Port().number); }
     QByteArray PortMessage() const { return d.m_strPortMessage; }
 
     CTerminalTestDlg &d;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -517,22 +518,26 @@ void TestMethodsTest::onePeriodInRealTime()
         QVERIFY2(arrivals[i] - arrivals[i - 1] >= 800, qPrintable(QString::number(arrivals[i] - arrivals[i - 1])));
 }
 
+// On a quiet line nothing but the countdown's own tick changes the window:
+// the label counts down by itself, read as it is on the screen.
 void TestMethodsTest::countdownInRealTime()
 {
     OpenPort();
     FeedCard(3);
-    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("100"));
+    const QLabel *countdown = m_probe->Control<QLabel>("IDC_COUNTDOWN");
     QElapsedTimer clock;
     clock.start();
-    Choose(kPositioning);
+    m_probe->Control<QPushButton>("IDC_POS_ONCE")->click();
     QVERIFY(!ReadFrame().isEmpty());
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("2"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(countdown->text(), QStringLiteral("2"), 2000);
     QVERIFY(clock.elapsed() >= 900);
-    QTRY_COMPARE_WITH_TIMEOUT(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("1"), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("0"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(countdown->text(), QStringLiteral("1"), 1300);
+    QVERIFY(clock.elapsed() >= 1900);
+    QTRY_COMPARE_WITH_TIMEOUT(countdown->text(), QStringLiteral("0"), 1300);
+    QVERIFY(clock.elapsed() >= 2900);
     QTest::qWait(1200);
-    QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("0"));
+    QCOMPARE(countdown->text(), QStringLiteral("0"));
     QCOMPARE(int(m_probe->Scheduler().Countdown()), 0);
 }
 

@@ -1,12 +1,8 @@
 #include "RunConsole.h"
 
-#include "Frame.h"
 #include "Gbk.h"
-#include "PortNames.h"
 
 namespace {
-
-constexpr std::uint32_t kPortEvents = EV_RXCHAR | EV_RXFLAG;
 
 QByteArray Instruction(const QByteArray &frame)
 {
@@ -18,13 +14,11 @@ QByteArray Instruction(const QByteArray &frame)
 CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
     : QObject(parent),
       m_options(options),
-      m_timers([this](int id) { m_session.OnTimer(id); }),
-      m_session(m_timers, [this](const unsigned char *bytes, int length) {
-          return m_Port.WriteBytes(bytes, length) ? m_Port.LastWriteId() : std::uint64_t(0);
-      }),
-      m_evidence(m_session)
+      m_session(m_terminal.Session())
 {
-    m_evidence.SetJournalOn(options.journal);
+    m_terminal.Evidence().SetJournalOn(options.journal);
+    // A loss before the test, or with no wait asked for, ends the run.
+    m_terminal.SetAwaitLostPort(options.portWaitS != 0);
     COperatorInputs &inputs = m_session.Inputs();
     inputs.serialNo = options.serialNo;
     inputs.msgType = options.messageType;
@@ -41,10 +35,18 @@ CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
         m_eEnd = RunEnd::MessageRefused;
         QMetaObject::invokeMethod(this, [this] { Finish(); }, Qt::QueuedConnection);
     });
-    connect(&m_portReturn, &CPortReturnWatch::returned, this, &CRunConsole::OnPortReturned);
+    connect(&m_terminal, &CTerminal::portLost, this, [this](bool awaited) {
+        if (m_ePhase != Phase::Done)
+            OnPortLost(awaited);
+    });
+    connect(&m_terminal, &CTerminal::portReturned, this, &CRunConsole::OnPortReturned);
+    connect(&m_terminal, &CTerminal::commError, this, [this](const QString &text) {
+        if (m_ePhase != Phase::Done)
+            emit notice(text.trimmed());
+    });
     m_portWaitTimer.setSingleShot(true);
     connect(&m_portWaitTimer, &QTimer::timeout, this, [this] {
-        m_portReturn.Cancel();
+        m_terminal.Close();
         emit notice(QStringLiteral("the port did not come back within %1 s").arg(m_options.portWaitS));
         m_eEnd = RunEnd::PortLost;
         Finish();
@@ -62,35 +64,22 @@ CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
     });
 }
 
-// Records still held reach their files before the session goes.
+// The terminal tells nothing more once this console is going.
 CRunConsole::~CRunConsole()
 {
-    ClosePort();
+    m_terminal.disconnect(this);
+    m_session.disconnect(this);
+    m_terminal.Close();
 }
 
 bool CRunConsole::Start(QString *error)
 {
-    const unsigned portnr = m_options.portNumber;
-    if (portnr != 0) {
-        const QString linkNotice = PortLinkNotice(portnr);
-        if (!linkNotice.isEmpty())
-            emit notice(linkNotice);
-    }
-    const bool opened = portnr != 0
-        ? m_Port.InitialisePort(this, portnr, m_options.baud, 'N', 8, 1, kPortEvents, Frame::kTxBufferSize)
-        : m_Port.InitialiseDevice(this, m_options.port, m_options.baud, kPortEvents, Frame::kTxBufferSize);
-    if (!opened || !m_Port.StartMonitor()) {
-        if (opened)
-            m_Port.Close();
-        const SerialOpenFailure &failure = m_Port.LastOpenFailure();
-        *error = portnr != 0 ? PortUnavailableText(portnr, failure)
-                             : QStringLiteral("%1 Unavailable\n%2").arg(m_options.port, failure.reason);
+    TerminalPort port;
+    port.number = m_options.portNumber;
+    port.device = m_options.port;
+    port.baud = m_options.baud;
+    if (!m_terminal.Open(port, error))
         return false;
-    }
-    m_session.SetPortOpen(true);
-    m_evidence.OnPortOpened();
-    // Once the device is gone it can no longer say what it was.
-    m_portReturn.Remember(IdentifyOpenPort(portnr, m_Port.GetLineSettings().deviceName));
     m_ePhase = Phase::CardCheck;
     m_session.SendCardCheck();
     m_phaseTimer.start(int(m_options.cardTimeoutS * 1000));
@@ -123,31 +112,9 @@ RunSummary CRunConsole::Summary() const
     summary.elapsedS = ElapsedS();
     summary.end = m_eEnd;
     TakeCounts(m_session.Counters(), &summary);
-    TakeTimes(m_evidence.ResponseTimes(), m_options, &summary);
+    TakeTimes(m_terminal.Evidence().ResponseTimes(), m_options, &summary);
     Judge(m_options, &summary);
     return summary;
-}
-
-bool CRunConsole::event(QEvent *e)
-{
-    switch (int(e->type())) {
-    case WM_COMM_RXBYTE:
-        m_session.BeginRead();
-        for (char c : static_cast<const CCommRxEvent &>(*e).Bytes())
-            m_session.PushByte(std::uint8_t(c));
-        m_session.EndRead();
-        return true;
-    case WM_COMM_ERROR:
-        if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)))
-            emit notice(static_cast<const CCommErrorEvent &>(*e).Text().trimmed());
-        return true;
-    case WM_COMM_PORTLOST:
-        if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)) && m_ePhase != Phase::Done)
-            OnPortLost();
-        return true;
-    default:
-        return QObject::event(e);
-    }
 }
 
 // The count is reached inside the scheduler's own call; the test ends once
@@ -204,7 +171,8 @@ void CRunConsole::EndTest(RunEnd end)
     if (m_ePhase != Phase::Testing)
         return;
     m_session.StopTest();
-    m_portReturn.Cancel();   // the test is over: a device still away has nothing to answer
+    if (m_terminal.State() == CTerminal::PortState::Awaiting)
+        m_terminal.Close();   // the test is over: a device still away has nothing to answer
     m_portWaitTimer.stop();
     m_eEnd = end;
     m_ePhase = Phase::Grace;
@@ -227,10 +195,10 @@ void CRunConsole::Finish(const QString &error)
     m_ePhase = Phase::Done;
     m_phaseTimer.stop();
     m_portWaitTimer.stop();
-    m_portReturn.Cancel();
     m_session.StopTest();
     m_fElapsedAtEnd = m_testClock.isValid() ? double(m_testClock.elapsed()) / 1000 : 0;
-    ClosePort();
+    m_terminal.Close();
+    m_terminal.Finish();   // a journal that fails at its last write says so now
     m_strSetupError = error;
     emit finished();
 }
@@ -238,41 +206,23 @@ void CRunConsole::Finish(const QString &error)
 // A test under way waits for the device as the window does: paused, with
 // nothing asked while it is away; before the test, or without a wait, the
 // loss ends the run.
-void CRunConsole::OnPortLost()
+void CRunConsole::OnPortLost(bool awaited)
 {
-    m_evidence.OnPortLost();
-    ClosePort();
-    if (m_options.portWaitS == 0 || m_ePhase != Phase::Testing) {
+    if (!awaited || m_ePhase != Phase::Testing) {
+        m_terminal.Close();
         emit notice(QStringLiteral("the port went away"));
         m_eEnd = RunEnd::PortLost;
         Finish();
         return;
     }
-    m_session.PauseTest();
-    m_portReturn.Await();
     m_portWaitTimer.start(int(m_options.portWaitS * 1000));
     emit notice(QStringLiteral("the port went away; waiting up to %1 s for it to come back").arg(m_options.portWaitS));
 }
 
-// An open that fails (the device is still settling) leaves the watch on.
-void CRunConsole::OnPortReturned(const QString &device)
+void CRunConsole::OnPortReturned(qint64 awayMs)
 {
-    if (!m_Port.ReopenPort(device))
-        return;
-    const qint64 awayMs = m_portReturn.AwayMs();
-    m_portReturn.Cancel();
     m_portWaitTimer.stop();
-    m_session.OnPortReturned();
-    m_evidence.OnPortOpened();
     emit notice(QStringLiteral("the port is back after %1 s").arg((awayMs + 500) / 1000));
-}
-
-void CRunConsole::ClosePort()
-{
-    if (!m_session.IsPortOpen())
-        return;
-    const SerialCloseResult closed = m_Port.Close();
-    m_session.OnPortClosed({closed.unsentWriteIds.cbegin(), closed.unsentWriteIds.cend()}, closed.unsentBytes);
 }
 
 void CRunConsole::ReportNotice()

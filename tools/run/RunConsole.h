@@ -1,17 +1,12 @@
 #pragma once
-// One unattended run: the port, the terminal session and its timers, as the
-// window owns them, driven by the command line instead of an operator. It
-// opens the port, makes the card check, starts the test method and ends it
-// after the requests or the time asked for, then waits a moment for the
-// last answers.
+// One unattended run: a terminal as the window holds one, driven by the
+// command line instead of an operator. It opens the port, makes the card
+// check, starts the test method and ends it after the requests or the time
+// asked for, then waits a moment for the last answers.
 
-#include "PortReturnWatch.h"
 #include "RunOptions.h"
 #include "RunSummary.h"
-#include "SerialPort.h"
-#include "TerminalSession.h"
-#include "TestEvidence.h"
-#include "TestTimers.h"
+#include "Terminal.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -32,8 +27,9 @@ public:
     // Ctrl+C or SIGTERM: ends the run where it stands.
     void Interrupt();
 
-    const CTerminalSession &Session() const { return m_session; }
-    const CTestEvidence &Evidence() const { return m_evidence; }
+    const CTerminal &Terminal() const { return m_terminal; }
+    const CTerminalSession &Session() const { return m_terminal.Session(); }
+    const CTestEvidence &Evidence() const { return m_terminal.Evidence(); }
     const RunOptions &Options() const { return m_options; }
     Phase CurrentPhase() const { return m_ePhase; }
     std::int64_t RequestsSent() const { return m_nRequestsSent; }
@@ -57,9 +53,6 @@ signals:
     // The run is over: SetupError() or Summary() tells how it went.
     void finished();
 
-protected:
-    bool event(QEvent *e) override;
-
 private:
     void OnFrameWritten(const QByteArray &frame);
     void OnFrameReceived(const QByteArray &frame);
@@ -68,17 +61,13 @@ private:
     void EndTest(RunEnd end);
     void EndGraceIfAnswered();
     void Finish(const QString &setupError = QString());
-    void ClosePort();
     void ReportNotice();
-    void OnPortLost();
-    void OnPortReturned(const QString &device);
+    void OnPortLost(bool awaited);
+    void OnPortReturned(qint64 awayMs);
 
     RunOptions m_options;
-    CQtTestTimers m_timers;
-    CSerialPort m_Port;
-    CTerminalSession m_session;
-    CTestEvidence m_evidence;
-    CPortReturnWatch m_portReturn;   // a lost port's device, until it is back
+    CTerminal m_terminal;
+    CTerminalSession &m_session;
     QTimer m_portWaitTimer;
     Phase m_ePhase = Phase::Idle;
     RunEnd m_eEnd = RunEnd::Count;
