@@ -26,6 +26,13 @@ int WriteAll(int fd, const QByteArray &bytes)
     return 0;
 }
 
+// Why a file that was made here is no longer at `path`.
+int NameLost(const QByteArray &path)
+{
+    struct stat named;
+    return ::lstat(path.constData(), &named) == 0 ? EEXIST : errno;
+}
+
 } // namespace
 
 CAppendFile::~CAppendFile()
@@ -36,13 +43,23 @@ CAppendFile::~CAppendFile()
 int CAppendFile::Append(const QByteArray &path, const QByteArray &bytes)
 {
     if (!StillNamedBy(path)) {
+        if (m_bMadeHere && path == m_path)
+            return NameLost(path);
         Close();
-        if (const int error = Open(path))
+        if (const int error = Open(path, O_CREAT))
             return error;
     }
     const int error = WriteAll(m_fd, bytes);
-    if (error != 0)
+    if (error != 0 && !m_bMadeHere)
         Close();   // the next record starts from a fresh open and its own verdict
+    return error;
+}
+
+int CAppendFile::CreateNew(const QByteArray &path)
+{
+    Close();
+    const int error = Open(path, O_CREAT | O_EXCL);
+    m_bMadeHere = error == 0;
     return error;
 }
 
@@ -52,6 +69,7 @@ void CAppendFile::Close()
         ::close(m_fd);   // the records are written already; close adds nothing to them
     m_fd = -1;
     m_path.clear();
+    m_bMadeHere = false;
 }
 
 bool CAppendFile::StillNamedBy(const QByteArray &path) const
@@ -62,11 +80,11 @@ bool CAppendFile::StillNamedBy(const QByteArray &path) const
     return ::stat(path.constData(), &named) == 0 && named.st_dev == m_device && named.st_ino == m_inode;
 }
 
-int CAppendFile::Open(const QByteArray &path)
+int CAppendFile::Open(const QByteArray &path, int createFlags)
 {
     int fd;
     do
-        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | createFlags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno;

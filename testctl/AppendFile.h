@@ -5,6 +5,8 @@
 // Before each record the name is looked up again: when the operator has
 // moved, deleted or replaced the file, the record goes to a file of that
 // name, as if it had been opened afresh.
+// A file made with CreateNew is written only while it keeps its name: what
+// takes its place was made by someone else and is never touched.
 
 #include <QByteArray>
 #include <sys/types.h>
@@ -17,16 +19,22 @@ public:
     ~CAppendFile();
 
     // Appends every byte to the file at `path` (created when missing);
-    // 0 when they are written, else the system's error number.
+    // 0 when they are written, else the system's error number. For the file
+    // that CreateNew made, ENOENT once it has gone from `path` and EEXIST
+    // once another file stands there.
     int Append(const QByteArray &path, const QByteArray &bytes);
+    // Makes a file at `path`, which must not exist yet (EEXIST when it does,
+    // a link included), and holds it open; 0 or the system's error number.
+    int CreateNew(const QByteArray &path);
     void Close();
 
 private:
     bool StillNamedBy(const QByteArray &path) const;
-    int Open(const QByteArray &path);
+    int Open(const QByteArray &path, int createFlags);
 
     int m_fd = -1;
     QByteArray m_path;
     dev_t m_device = 0;
     ino_t m_inode = 0;
+    bool m_bMadeHere = false;
 };

@@ -1,17 +1,25 @@
 #include "Journal.h"
 
+#include "Gbk.h"
 #include "LogRecord.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 constexpr qint64 kBatchBytes = 64 * 1024;
+// Names tried for one file before the run gives up on it.
+constexpr int kNameTries = 1000;
 
 // Quoted only where a field needs it: a comma, a quote or a line break.
 void AppendField(QByteArray &record, const QByteArray &utf8)
@@ -23,6 +31,14 @@ void AppendField(QByteArray &record, const QByteArray &utf8)
     } else {
         record += utf8;
     }
+}
+
+// A spreadsheet runs a cell that begins with one of these as a formula
+// (OWASP, "CSV Injection"); behind an apostrophe it stays text.
+QByteArray AsText(const QByteArray &utf8)
+{
+    static const QByteArray formulaStarts("=+-@\t\r");
+    return !utf8.isEmpty() && formulaStarts.contains(utf8.front()) ? '\'' + utf8 : utf8;
 }
 
 QByteArray JoinFields(std::initializer_list<QByteArray> fields)
@@ -38,9 +54,50 @@ QByteArray JoinFields(std::initializer_list<QByteArray> fields)
     return record + "\r\n";
 }
 
+QString RunSuffix(int run)
+{
+    return run > 1 ? QStringLiteral("-%1").arg(run) : QString();
+}
+
 QString PartSuffix(int part)
 {
     return part > 1 ? QStringLiteral("_part%1").arg(part, 3, 10, QLatin1Char('0')) : QString();
+}
+
+// The whole name of a journal of this serial number and nothing else: an
+// annotated copy or another serial number's journal is not one.
+QRegularExpression JournalNamePattern(const QByteArray &serialNo)
+{
+    static const QString kAfterSerialNo =
+        QStringLiteral("_journal_([0-9]{8}-[0-9]{6})(?:-([1-9][0-9]*))?(?:_part([0-9]{3,}))?\\.csv$");
+    return QRegularExpression('^' + QRegularExpression::escape(Gbk::ToUnicode(serialNo)) + kAfterSerialNo);
+}
+
+// Older first: by the second the run began, the run within that second,
+// then the part.
+using JournalAge = std::tuple<QString, int, int>;
+
+JournalAge AgeOf(const QRegularExpressionMatch &match)
+{
+    const auto numberOr1 = [&](int group) { return match.hasCaptured(group) ? match.captured(group).toInt() : 1; };
+    return {match.captured(1), numberOr1(2), numberOr1(3)};
+}
+
+bool SameSerialNo(const COperatorText &a, const COperatorText &b)
+{
+    return a.gbk == b.gbk && a.typed == b.typed;
+}
+
+// Why the serial number names no journal, as the result logs refuse it.
+QString NameRefusal(const COperatorText &serialNo, const QDateTime &runStart)
+{
+    if (!serialNo.Encodable())
+        return QCoreApplication::translate("CJournal", "序列号不能用作文件名（第%1个字符“%2”无法以GBK保存）")
+            .arg(serialNo.unencodable.position)
+            .arg(serialNo.unencodable.character);
+    if (JournalFileName(serialNo.gbk, runStart, 1, 1).isEmpty())
+        return QCoreApplication::translate("CJournal", "序列号不能用作文件名（不得含有“/”或“..”）");
+    return {};
 }
 
 } // namespace
@@ -54,22 +111,23 @@ QByteArray JournalHeader()
 QByteArray JournalRecord(const JournalLine &line, qint64 sinceStartMs)
 {
     return JoinFields({line.local.toOffsetFromUtc(line.local.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8(), QByteArray::number(sinceStartMs),
-                       line.direction, line.instruction, line.userAddress, line.shown.toUtf8(), line.outcome,
+                       AsText(line.direction), AsText(line.instruction), line.userAddress,
+                       AsText(line.shown.toUtf8()), AsText(line.outcome),
                        line.responseMs ? QByteArray::number(*line.responseMs) : QByteArray(),
                        line.frame.toHex(' ').toUpper()});
 }
 
-QString JournalFileName(const QByteArray &serialNo, const QDateTime &runStart, int part)
+QString JournalFileName(const QByteArray &serialNo, const QDateTime &runStart, int run, int part)
 {
     const QString stamp = runStart.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return LogFileName(serialNo, "_journal_" + (stamp + PartSuffix(part)).toLatin1() + ".csv");
+    return LogFileName(serialNo, "_journal_" + (stamp + RunSuffix(run) + PartSuffix(part)).toLatin1() + ".csv");
 }
 
 CJournal::CJournal(OutcomeHandler onOutcome) : m_onOutcome(std::move(onOutcome)) {}
 
 CJournal::~CJournal()
 {
-    Flush();
+    WritePending();
 }
 
 void CJournal::SetLimits(qint64 maxFileBytes, int maxFiles)
@@ -78,19 +136,13 @@ void CJournal::SetLimits(qint64 maxFileBytes, int maxFiles)
     m_maxFiles = std::max(1, maxFiles);
 }
 
-void CJournal::Add(const QByteArray &serialNo, const JournalLine &line)
+void CJournal::Add(const COperatorText &serialNo, const JournalLine &line)
 {
-    if (!m_bRunning || serialNo != m_serialNo) {
-        EndRun();
-        m_bRunning = true;
-        m_serialNo = serialNo;
-        m_runStart = line.local;
-        m_runStartMs = line.monotonicMs;
-        m_folder = QDir::currentPath();   // the run's files stay together wherever it goes on
-        StartFile(1);
-    }
+    if (!m_bRunning || !SameSerialNo(serialNo, m_serialNo))
+        BeginRun(serialNo, line);
     const QByteArray record = JournalRecord(line, line.monotonicMs - m_runStartMs);
-    if (m_fileBytes + m_pending.size() + record.size() > m_maxFileBytes && m_fileBytes + m_pending.size() > 0) {
+    if (m_refusal.isEmpty() && m_fileBytes + m_pending.size() + record.size() > m_maxFileBytes
+        && m_fileBytes + m_pending.size() > 0) {
         Flush();
         StartFile(m_part + 1);
     }
@@ -99,56 +151,123 @@ void CJournal::Add(const QByteArray &serialNo, const JournalLine &line)
         Flush();
 }
 
+void CJournal::BeginRun(const COperatorText &serialNo, const JournalLine &line)
+{
+    EndRun();
+    m_bRunning = true;
+    m_serialNo = serialNo;
+    m_runStart = line.local;
+    m_runStartMs = line.monotonicMs;
+    m_folder = QDir::currentPath();   // the run's files stay together wherever it goes on
+    m_run = 1;
+    m_refusal = NameRefusal(serialNo, m_runStart);
+    if (m_refusal.isEmpty()) {
+        StartFile(1);
+        return;
+    }
+    m_fileName.clear();
+    m_fileBytes = 0;
+    m_pending.clear();
+    // A "/" or ".." has always been told by the result logs alone, in the
+    // same words: the notice line keeps naming their file.
+    if (!serialNo.Encodable())
+        Tell(WriteFailure(m_refusal));
+}
+
 void CJournal::StartFile(int part)
 {
     m_part = part;
-    const QString name = JournalFileName(m_serialNo, m_runStart, part);
-    m_fileName = name.isEmpty() ? QString() : QDir(m_folder).filePath(name);
+    m_fileName.clear();
     m_fileBytes = 0;
     m_file.Close();
-    if (m_fileName.isEmpty())
-        return;
     m_pending = JournalHeader();
-    RemoveOldFiles();
+    if (const int error = CreateFile())
+        Tell(WriteFailure(QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// The first file of a run takes the first run number of its second that no
+// file has; a later part, the first part number free from there.
+int CJournal::CreateFile()
+{
+    int &number = m_part == 1 ? m_run : m_part;
+    for (int tries = 0; tries < kNameTries; ++tries, ++number) {
+        const QString path = QDir(m_folder).filePath(JournalFileName(m_serialNo.gbk, m_runStart, m_run, m_part));
+        const int error = m_file.CreateNew(QFile::encodeName(path));
+        if (error == EEXIST)
+            continue;
+        if (error == 0) {
+            m_fileName = path;
+            RemoveOldFiles();
+        }
+        return error;
+    }
+    return EEXIST;
 }
 
 // The files of this serial number sort by the time their run began.
 void CJournal::RemoveOldFiles() const
 {
-    const QString prefix = LogFileName(m_serialNo, "_journal_");
-    QStringList ours;
+    const QRegularExpression pattern = JournalNamePattern(m_serialNo.gbk);
     const QDir folder(m_folder);
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
-        if (name.startsWith(prefix) && name.endsWith(QLatin1String(".csv")) && folder.filePath(name) != m_fileName)
-            ours << name;
+    std::vector<std::pair<JournalAge, QString>> ours;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch() && folder.filePath(name) != m_fileName)
+            ours.emplace_back(AgeOf(match), name);
     }
-    while (ours.size() > m_maxFiles - 1)
-        QFile::remove(folder.filePath(ours.takeFirst()));
+    std::sort(ours.begin(), ours.end());
+    const int excess = int(ours.size()) - (m_maxFiles - 1);
+    for (int i = 0; i < excess; ++i)
+        QFile::remove(folder.filePath(ours[std::size_t(i)].second));
 }
 
 void CJournal::Flush()
 {
+    if (const std::optional<QString> outcome = WritePending())
+        Tell(*outcome);
+}
+
+// Nothing when there was nothing to write, or nowhere to write it.
+std::optional<QString> CJournal::WritePending()
+{
     if (m_pending.isEmpty())
-        return;
-    if (m_fileName.isEmpty()) {
-        m_pending.clear();
-        return;
+        return std::nullopt;
+    if (!m_refusal.isEmpty()) {
+        m_pending.clear();   // told when the run began
+        return std::nullopt;
     }
-    const int error = m_file.Append(QFile::encodeName(m_fileName), m_pending);
+    int error = m_fileName.isEmpty() ? CreateFile() : 0;
+    if (error == 0)
+        error = m_file.Append(QFile::encodeName(m_fileName), m_pending);
     if (error == 0)
         m_fileBytes += m_pending.size();
     m_pending = error != 0 && m_fileBytes == 0 ? JournalHeader() : QByteArray();
-    if (m_onOutcome) {
-        m_onOutcome(error == 0 ? QString()
-                               : QStringLiteral("收发日志未能写入文件“%1”：%2")
-                                     .arg(QFileInfo(m_fileName).fileName(),
-                                          QString::fromLocal8Bit(std::strerror(error))));
-    }
+    return error == 0 ? QString() : WriteFailure(QString::fromLocal8Bit(std::strerror(error)));
 }
 
-void CJournal::EndRun()
+QString CJournal::WriteFailure(const QString &reason) const
 {
-    Flush();
+    const QString name = m_fileName.isEmpty()
+        ? (m_serialNo.Encodable() ? Gbk::ToUnicode(m_serialNo.gbk) : m_serialNo.typed) + QStringLiteral("_journal_")
+              + m_runStart.toString(QStringLiteral("yyyyMMdd-HHmmss")) + RunSuffix(m_run) + PartSuffix(m_part)
+              + QStringLiteral(".csv")
+        : QFileInfo(m_fileName).fileName();
+    return QCoreApplication::translate("CJournal", "收发日志未能写入文件“%1”：%2").arg(name, reason);
+}
+
+void CJournal::Tell(const QString &failure) const
+{
+    if (m_onOutcome)
+        m_onOutcome(failure);
+}
+
+QString CJournal::EndRun()
+{
+    const bool refused = m_bRunning && !m_refusal.isEmpty();
+    const std::optional<QString> outcome = WritePending();
+    if (outcome)
+        Tell(*outcome);
     m_file.Close();
     m_bRunning = false;
+    return refused ? WriteFailure(m_refusal) : outcome.value_or(QString());
 }

@@ -4,10 +4,19 @@
 // millisecond, the time since the run began on a monotonic clock, what the
 // window showed for it and how long the terminal took to answer. UTF-8,
 // RFC 4180, CR LF line ends, so spreadsheets and scripts read it alike.
-// Lines are gathered and written in batches; disk use is bounded by
-// starting a new file past a size and removing the oldest past a count.
+// A text cell that begins with = + - @, a tab or a CR gets an apostrophe in
+// front, so that a spreadsheet shows it as text instead of running it as a
+// formula (a message can hold anything its sender wrote); numbers and
+// frame_hex are written as they are.
+// Each run has a file of its own, made where no file of that name exists:
+// a run that begins in the same second as another, or finds a file of its
+// name, counts on ("-2", "-3" after the time). Lines are gathered and written
+// in batches; disk use is bounded by starting a new file past a size and by
+// removing a serial number's oldest journals past a count (files of any
+// other name are never removed nor counted).
 
 #include "AppendFile.h"
+#include "OperatorText.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -31,9 +40,10 @@ struct JournalLine {
 QByteArray JournalHeader();
 // One record, the time since the run began given apart.
 QByteArray JournalRecord(const JournalLine &line, qint64 sinceStartMs);
-// "<serial>_journal_<yyyyMMdd-HHmmss>[_partNNN].csv", or empty when the
-// serial number cannot name a file in the current folder.
-QString JournalFileName(const QByteArray &serialNo, const QDateTime &runStart, int part);
+// "<serial>_journal_<yyyyMMdd-HHmmss>[-<run>][_part<NNN>].csv", the run
+// shown from 2 and the part from 2, or empty when the serial number cannot
+// name a file in the current folder.
+QString JournalFileName(const QByteArray &serialNo, const QDateTime &runStart, int run, int part);
 
 class CJournal {
 public:
@@ -41,19 +51,32 @@ public:
     using OutcomeHandler = std::function<void(const QString &failure)>;
 
     explicit CJournal(OutcomeHandler onOutcome);
+    // What is gathered is written, but a failure is told to no one: the
+    // owner may be half gone by then. Owners call EndRun() before they go.
     ~CJournal();
 
     void SetLimits(qint64 maxFileBytes, int maxFiles);
-    // A run begins with its first line; its file is named then.
-    void Add(const QByteArray &serialNo, const JournalLine &line);
+    // A run begins with its first line; its file is made then. A serial
+    // number that GBK cannot hold, or that could leave the folder, names no
+    // file: the run's lines are dropped, and the first is told once (the
+    // second the result logs tell).
+    void Add(const COperatorText &serialNo, const JournalLine &line);
     void Flush();
-    // What is gathered is written; the next line begins a new run.
-    void EndRun();
+    // What is gathered is written; the next line begins a new run. Returns
+    // why the run's last lines are not in its file (empty when they are):
+    // a failed write, told to the handler as well, or the serial number's
+    // refusal.
+    QString EndRun();
     bool HasPending() const { return !m_pending.isEmpty(); }
     QString FileName() const { return m_fileName; }
 
 private:
+    void BeginRun(const COperatorText &serialNo, const JournalLine &line);
     void StartFile(int part);
+    int CreateFile();
+    std::optional<QString> WritePending();
+    QString WriteFailure(const QString &reason) const;
+    void Tell(const QString &failure) const;
     void RemoveOldFiles() const;
 
     OutcomeHandler m_onOutcome;
@@ -62,12 +85,14 @@ private:
     int m_maxFiles = 20;
 
     bool m_bRunning = false;
-    QByteArray m_serialNo;
+    COperatorText m_serialNo;
+    QString m_refusal;            // why the serial number names no file
     QDateTime m_runStart;
     qint64 m_runStartMs = 0;
-    int m_part = 0;
+    int m_run = 1;
+    int m_part = 1;
     QString m_folder;
-    QString m_fileName;           // empty when the serial number names no file
+    QString m_fileName;           // empty until the file is made
     qint64 m_fileBytes = 0;
     QByteArray m_pending;
 };

@@ -194,7 +194,7 @@ void CTestEvidence::Record(JournalLine &line)
     m_runLatest = line.local;
     if (!m_bJournalOn)
         return;
-    m_journal.Add(m_session.Inputs().serialNo.gbk, line);
+    m_journal.Add(m_session.Inputs().serialNo, line);
     if (m_journal.HasPending() && !m_flushTimer.isActive())
         m_flushTimer.start();
 }
