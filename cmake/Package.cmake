@@ -11,8 +11,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "Corvane drives a BeiDou RDSS user terminal on a serial line from one window:"
     "it reads the terminal's identity, asks for positions, sends short messages"
     "once or continuously, and counts, shows and logs every answer."
-    "The package also holds corvane-sim, a simulated terminal on a"
-    "pseudo-terminal, for trying the console without the device.")
+    "The package also holds corvane-run, which runs the same continuous tests"
+    "without a window for scripts and CI jobs, and corvane-sim, a simulated"
+    "terminal on a pseudo-terminal, for trying both without the device.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "LinePacing.h"
 #include "PortLink.h"
+#include "ProgramVersion.h"
 #include "RequestReader.h"
 #include "Requests.h"
 #include "SimCounts.h"
@@ -166,6 +167,8 @@ void TstSimParts::options_data()
                         "--seed", "42", "--flood", "--duration", "2.5", "--drop-rate", "0.25"}
         << int(OptionsOutcome::Run) << "port=COM7 address=1 freq=60 baud=9600 seed=42 flood duration=2.5 drop=0.25";
     QTest::newRow("help") << QStringList {"--help"} << int(OptionsOutcome::ShowHelp) << "";
+    QTest::newRow("version") << QStringList {"--version"} << int(OptionsOutcome::ShowVersion)
+                             << QStringLiteral("corvane-sim ") + QLatin1String(kCorvaneVersion);
     QTest::newRow("address above 24 bits") << QStringList {"--address", "16777216"} << int(OptionsOutcome::Error)
                                            << "--address 16777216";
     QTest::newRow("not a port") << QStringList {"--port", "ttyS0"} << int(OptionsOutcome::Error) << "--port ttyS0";
@@ -199,6 +202,11 @@ void TstSimParts::options()
     }
     if (outcome == int(OptionsOutcome::ShowHelp)) {
         QVERIFY(message.contains(QStringLiteral("--crc-error-rate")));
+        return;
+    }
+    if (outcome == int(OptionsOutcome::ShowVersion)) {
+        QCOMPARE(message.section(QLatin1Char('\n'), 0, 0), check);
+        QVERIFY2(message.contains(QStringLiteral("License GPL-3.0-or-later")), qPrintable(message));
         return;
     }
     QStringList got {QStringLiteral("port=") + o.portName, QStringLiteral("address=%1").arg(o.address),

@@ -2,6 +2,7 @@
 // mistakes it refuses before anything opens a port.
 
 #include "Gbk.h"
+#include "ProgramVersion.h"
 #include "RunOptions.h"
 
 #include <QRegularExpression>
@@ -35,6 +36,8 @@ private slots:
     void messageTextsAsTheRequestReadsThem_data();
     void messageTextsAsTheRequestReadsThem();
     void helpNamesEveryOption();
+    void helpAndVersion_data();
+    void helpAndVersion();
 };
 
 void TstRunOptions::accepted_data()
@@ -197,6 +200,35 @@ void TstRunOptions::helpNamesEveryOption()
                                "--report", "--no-journal", "--json",
                                "--card-timeout", "--grace", "Exit status"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+// What a user asks before anything runs: the text is printed as it stands,
+// whatever else is on the line.
+void TstRunOptions::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<RunParse>("outcome");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("holds");
+
+    const QString version = QStringLiteral("corvane-run %1\n").arg(QLatin1String(kCorvaneVersion));
+    const QString licence = QStringLiteral("License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>");
+    QTest::newRow("--version") << "--version" << RunParse::ShowVersion << version << licence;
+    QTest::newRow("-v beside run options") << kBase + "-v" << RunParse::ShowVersion << version << "NO WARRANTY";
+    QTest::newRow("--help-all, listed by --help") << "--help-all" << RunParse::ShowHelp << "Usage: "
+                                                  << "--port-wait";
+}
+
+void TstRunOptions::helpAndVersion()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, start);
+    QFETCH(QString, holds);
+    RunOptions o;
+    QString text;
+    QTEST(ParseRunOptions(Args(line), &o, &text), "outcome");
+    QVERIFY2(text.startsWith(start), qPrintable(text));
+    QVERIFY2(text.contains(holds), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TstRunOptions)

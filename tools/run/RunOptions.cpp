@@ -1,6 +1,7 @@
 #include "RunOptions.h"
 
 #include "Gbk.h"
+#include "ProgramVersion.h"
 #include "Requests.h"
 
 #include <QCommandLineParser>
@@ -302,12 +303,14 @@ RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QStr
         *message = parser.errorText();
         return RunParse::Error;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    // addHelpOption() lists --help-all too; with no Qt options of its own
+    // to add, it shows the same text.
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         *message = parser.helpText();
         return RunParse::ShowHelp;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        *message = QStringLiteral("corvane-run %1").arg(QStringLiteral(CORVANE_VERSION));
+        *message = ProgramVersionText("corvane-run");
         return RunParse::ShowVersion;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -1,5 +1,7 @@
 #include "SimOptions.h"
 
+#include "ProgramVersion.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <limits>
@@ -80,6 +82,7 @@ void AddOptions(QCommandLineParser &parser, OptionReader &reader, const SimOptio
     parser.setApplicationDescription(QStringLiteral(
         "Plays a BeiDou RDSS terminal on a pseudo-terminal published as a COM port."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("COM name to publish."),
                                         QStringLiteral("COMn"), defaults.portName));
     reader.Add(kAddress, QString::number(defaults.address));
@@ -197,6 +200,10 @@ OptionsOutcome ParseSimOptions(const QStringList &arguments, SimOptions *options
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         *message = parser.helpText();
         return OptionsOutcome::ShowHelp;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        *message = ProgramVersionText("corvane-sim");
+        return OptionsOutcome::ShowVersion;
     }
     if (!parser.positionalArguments().isEmpty()) {
         *message = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());

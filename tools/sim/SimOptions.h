@@ -35,8 +35,9 @@ struct SimOptions {
     QList<Outage> outages;        // in turn, each timed from the end of the one before
 };
 
-enum class OptionsOutcome { Run, ShowHelp, Error };
+enum class OptionsOutcome { Run, ShowHelp, ShowVersion, Error };
 
 // `arguments` includes the program name first, as QCoreApplication gives it.
-// On Error, *message says what is wrong; on ShowHelp it holds the help text.
+// On Error, *message says what is wrong; on ShowHelp or ShowVersion it holds
+// the text to print.
 OptionsOutcome ParseSimOptions(const QStringList &arguments, SimOptions *options, QString *message);

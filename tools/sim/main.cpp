@@ -32,6 +32,9 @@ int main(int argc, char *argv[])
     case OptionsOutcome::ShowHelp:
         PrintLine(stdout, message.toLocal8Bit());
         return 0;
+    case OptionsOutcome::ShowVersion:
+        std::fputs(message.toLocal8Bit().constData(), stdout);
+        return 0;
     case OptionsOutcome::Error:
         PrintLine(stderr, "corvane-sim: " + message.toLocal8Bit());
         return 2;
