@@ -37,6 +37,7 @@ CTerminal::~CTerminal()
     blockSignals(true);
     m_portReturn.Cancel();
     CloseLine();
+    m_evidence.EndJournal();
 }
 
 bool CTerminal::Open(const TerminalPort &port, QString *failure)

@@ -61,16 +61,14 @@ CTestEvidence::CTestEvidence(CTerminalSession &session, EvidenceClock clock, QOb
     m_feedbackChange = session.FeedbackText().Change();
 }
 
-CTestEvidence::~CTestEvidence()
-{
-    m_journal.EndRun();
-}
+// The journal writes what it gathered as it goes, telling nobody: by then
+// its owner has had its chance to end the run and hear how it went.
+CTestEvidence::~CTestEvidence() = default;
 
 QString CTestEvidence::EndJournal()
 {
-    m_lastJournalFailure.clear();
-    m_journal.EndRun();
-    return m_lastJournalFailure;
+    m_flushTimer.stop();
+    return m_journal.EndRun();
 }
 
 void CTestEvidence::SetJournalOn(bool on)
@@ -202,7 +200,6 @@ void CTestEvidence::Record(JournalLine &line)
 // Told once, like the result logs, and again only after a batch went through.
 void CTestEvidence::OnJournalOutcome(const QString &failure)
 {
-    m_lastJournalFailure = failure;
     if (failure.isEmpty()) {
         m_bJournalFailureShown = false;
         return;

@@ -82,7 +82,6 @@ private:
     QTimer m_flushTimer;
     bool m_bJournalOn = true;
     bool m_bJournalFailureShown = false;
-    QString m_lastJournalFailure;
     std::uint64_t m_feedbackChange = 0;
     int m_nPortLosses = 0;
     int m_nSuppressions = 0;
