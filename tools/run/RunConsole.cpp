@@ -1,12 +1,13 @@
 #include "RunConsole.h"
 
 #include "Gbk.h"
+#include "Instruction.h"
 
 namespace {
 
-QByteArray Instruction(const QByteArray &frame)
+QByteArray Letters(const QByteArray &frame)
 {
-    return frame.mid(1, 4);
+    return InstructionLetters(InstructionOf(frame));
 }
 
 } // namespace
@@ -121,7 +122,7 @@ RunSummary CRunConsole::Summary() const
 // that call is over, long before the next tick.
 void CRunConsole::OnFrameWritten(const QByteArray &frame)
 {
-    const QByteArray kind = Instruction(frame);
+    const QByteArray kind = Letters(frame);
     if (m_ePhase != Phase::Testing || (kind != "DWSQ" && kind != "TXSQ"))
         return;
     ++m_nRequestsSent;
@@ -137,7 +138,7 @@ void CRunConsole::OnFrameReceived(const QByteArray &frame)
     if (m_ePhase == Phase::Done)
         return;
     emit answerReceived(frame);
-    if (m_ePhase == Phase::CardCheck && Instruction(frame) == "ICXX") {
+    if (m_ePhase == Phase::CardCheck && Letters(frame) == "ICXX") {
         m_phaseTimer.stop();
         m_ePhase = Phase::Testing;
         QMetaObject::invokeMethod(this, &CRunConsole::StartTest, Qt::QueuedConnection);
@@ -161,7 +162,7 @@ void CRunConsole::StartTest()
         return;
     m_testClock.start();
     emit testStarted();
-    m_session.OnTestMethodChange(TestMethodText(m_options.test));
+    m_session.OnTestMethodChange(TestMethodOf(m_options.test));
     if (m_options.durationS > 0)
         m_phaseTimer.start(int(m_options.durationS * 1000));
 }

@@ -1,6 +1,7 @@
 #include "RunProgress.h"
 
 #include "Gbk.h"
+#include "Instruction.h"
 #include "RunConsole.h"
 
 #include <cmath>
@@ -71,15 +72,15 @@ void CRunProgress::OnAnswer(const QByteArray &frame)
         return;
     }
     const CTerminalSession &session = m_console.Session();
-    const QByteArray kind = frame.mid(1, 4);
-    if (kind == "FKXX")
+    const Instruction kind = InstructionOf(frame);
+    if (kind == Instruction::FKXX)
         PrintEvent(QStringLiteral("feedback: ") + Shown(session.FeedbackText()));
-    else if (kind == "DWXX")
+    else if (kind == Instruction::DWXX)
         PrintEvent(QStringLiteral("position: ") + Shown(session.PosResult()));
-    else if (kind == "TXXX")
+    else if (kind == Instruction::TXXX)
         PrintEvent(QStringLiteral("message: ") + Shown(session.MsgRecv()));
-    else if (kind != "ICXX")
-        PrintEvent(QStringLiteral("report: ") + QString::fromLatin1(kind));
+    else if (kind != Instruction::ICXX)
+        PrintEvent(QStringLiteral("report: ") + QString::fromLatin1(InstructionLetters(kind)));
 }
 
 void CRunProgress::OnNotice(const QString &text)
