@@ -37,6 +37,8 @@ public:
     std::optional<ResponseAnswer> OnReceived(const QByteArray &frame, qint64 nowMs);
 
     ResponseFigures Figures(ResponseKind kind) const;
+    // Requests still waiting for this answer, not yet left unanswered.
+    int Waiting(ResponseKind kind) const { return int(m_tracks[int(kind)].waiting.size()); }
     // Answers that found no request waiting: late, repeated or unasked.
     int Unpaired() const { return m_nUnpaired; }
 

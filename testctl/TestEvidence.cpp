@@ -2,10 +2,13 @@
 
 #include "Dispatch.h"
 #include "Gbk.h"
+#include "RateText.h"
 #include "Reports.h"
 #include "TerminalSession.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -204,15 +207,14 @@ void CTestEvidence::OnJournalOutcome(const QString &failure)
     m_bJournalFailureShown = true;
 }
 
-// Rates are drawn once the first request of their kind has gone out.
+// Rates are drawn once the first request of their kind is settled.
 void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer)
 {
     const qint64 runMs = line.monotonicMs - m_runStartMs;
-    const CTestCounters &counters = m_session.Counters();
-    if (counters.PosRequests() > 0)
-        m_charts.posRate.Add(runMs, counters.PosSuccessRate());
-    if (counters.MsgTx() > 0)
-        m_charts.msgRate.Add(runMs, counters.MsgSuccessRate());
+    const bool request = line.direction == "sent" && (line.instruction == "DWSQ" || line.instruction == "TXSQ");
+    if (request && !m_testStart.isValid())
+        m_testStart = line.local;
+    ChartRates(runMs, request ? line.frame : QByteArray());
     if (answer) {
         m_charts.response[std::size_t(answer->kind)].Add(runMs, double(answer->ms));
         m_charts.distribution[std::size_t(answer->kind)].Add(answer->ms);
@@ -225,4 +227,45 @@ void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseA
         }
     }
     ++m_charts.version;
+}
+
+namespace {
+
+// The counters' rate with the requests still waiting for their answer left
+// out: a request fails once its answer is due (a failure feedback, or the
+// next request of its kind), not while it is on its way. None while every
+// request counted still waits.
+std::optional<float> SettledRate(std::int64_t successes, std::int64_t requests, int waiting, float countersRate)
+{
+    const std::int64_t settled = requests - std::max(waiting, 0);
+    if (settled <= 0)
+        return std::nullopt;
+    if (settled == requests)
+        return countersRate;
+    float rate = 0;
+    RateText(successes, settled, "%.2f", &rate);
+    return rate;
+}
+
+// A message whose recipient (offsets 11-13) is its sender (7-9) is awaited
+// back, as the response times await it.
+bool AwaitsReturn(const QByteArray &request)
+{
+    return request.size() >= 14 && request.mid(7, 3) == request.mid(11, 3);
+}
+
+} // namespace
+
+// The session counts a request once its frame went out, after this line:
+// the request just sent already waits, but is not counted yet.
+void CTestEvidence::ChartRates(qint64 runMs, const QByteArray &sentRequest)
+{
+    const CTestCounters &c = m_session.Counters();
+    const QByteArray sent = Instruction(sentRequest);
+    const int posWaiting = m_times.Waiting(ResponseKind::PosFix) - int(sent == "DWSQ");
+    const int msgWaiting = m_times.Waiting(ResponseKind::MsgReturn) - int(sent == "TXSQ" && AwaitsReturn(sentRequest));
+    if (const auto rate = SettledRate(c.PosSuccesses(), c.PosRequests(), posWaiting, c.PosSuccessRate()))
+        m_charts.posRate.Add(runMs, *rate);
+    if (const auto rate = SettledRate(c.MsgRx(), c.MsgTx(), msgWaiting, c.MsgSuccessRate()))
+        m_charts.msgRate.Add(runMs, *rate);
 }

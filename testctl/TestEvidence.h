@@ -58,6 +58,9 @@ public:
     // The first and the latest moment of this run; invalid before it began.
     QDateTime RunStart() const { return m_runStart; }
     QDateTime RunLatest() const { return m_runLatest; }
+    // When the first positioning or message request of this run went out:
+    // the test's start, later than the port's opening and the card check.
+    QDateTime TestStart() const { return m_testStart; }
 
 private:
     void OnFrameWritten(const QByteArray &frame);
@@ -69,6 +72,7 @@ private:
     void RecordUnanswered(ResponseKind kind, const QByteArray &request);
     void OnJournalOutcome(const QString &failure);
     void Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer);
+    void ChartRates(qint64 runMs, const QByteArray &sentRequest);
 
     CTerminalSession &m_session;
     EvidenceClock m_clock;
@@ -87,4 +91,5 @@ private:
     std::array<int, kResponseKinds> m_suppressed{};
     QDateTime m_runStart;
     QDateTime m_runLatest;
+    QDateTime m_testStart;
 };
