@@ -4,11 +4,6 @@
 
 namespace {
 
-// A message whose recipient is its sender comes back to us as a $TXXX.
-bool IsMessageToSelf(const SentRequest &request)
-{
-    return request.message && request.userAddress == request.message->recipient;
-}
 
 qint64 NearestRank(const std::vector<qint64> &sorted, int percent)
 {
@@ -17,6 +12,11 @@ qint64 NearestRank(const std::vector<qint64> &sorted, int percent)
 }
 
 } // namespace
+
+std::vector<ResponseKind> IsMessageToSelf(const SentRequest &request)
+{
+    return request.message && request.userAddress == request.message->recipient;
+}
 
 std::vector<ResponseKind> CResponseTimes::OnSent(const SentRequest &request, qint64 nowMs)
 {

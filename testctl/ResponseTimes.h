@@ -31,6 +31,9 @@ struct ResponseAnswer {
     qint64 ms;
 };
 
+// A message whose recipient is its sender comes back to us as a $TXXX.
+bool IsMessageToSelf(const SentRequest &request);
+
 class CResponseTimes {
 public:
     // Kinds whose waiting request the new one leaves unanswered.
@@ -38,6 +41,8 @@ public:
     std::optional<ResponseAnswer> OnReceived(const ReceivedReport &report, qint64 nowMs);
 
     ResponseFigures Figures(ResponseKind kind) const;
+    // Requests still waiting for this answer, not yet left unanswered.
+    int Waiting(ResponseKind kind) const { return int(m_tracks[int(kind)].waiting.size()); }
     // Answers that found no request waiting: late, repeated or unasked.
     int Unpaired() const { return m_nUnpaired; }
 

@@ -2,10 +2,13 @@
 
 #include "Gbk.h"
 #include "Overloaded.h"
+#include "RateText.h"
 #include "ScreenText.h"
 #include "TerminalSession.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,7 +108,7 @@ void CTestEvidence::OnRequestSent(const SentRequest &request)
         line.shown = Gbk::ToUnicode(request.message->typedText);
     line.outcome = "ok";
     Record(line);
-    Chart(line, std::nullopt);
+    Chart(line, std::nullopt, &request);
 }
 
 void CTestEvidence::OnReportReceived(const ReceivedReport &report)
@@ -222,15 +225,15 @@ void CTestEvidence::OnJournalOutcome(const QString &failure)
     m_bJournalFailureShown = true;
 }
 
-// Rates are drawn once the first request of their kind has gone out.
-void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer)
+// Rates are drawn once the first request of their kind is settled.
+void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer,
+                          const SentRequest *sent)
 {
     const qint64 runMs = line.monotonicMs - m_runStartMs;
-    const CTestCounters &counters = m_session.Counters();
-    if (counters.PosRequests() > 0)
-        m_charts.posRate.Add(runMs, counters.PosSuccessRate());
-    if (counters.MsgTx() > 0)
-        m_charts.msgRate.Add(runMs, counters.MsgSuccessRate());
+    const bool request = sent && (sent->instruction == Instruction::DWSQ || sent->instruction == Instruction::TXSQ);
+    if (request && !m_testStart.isValid())
+        m_testStart = line.local;
+    ChartRates(runMs, request ? sent : nullptr);
     if (answer) {
         m_charts.response[std::size_t(answer->kind)].Add(runMs, double(answer->ms));
         m_charts.distribution[std::size_t(answer->kind)].Add(answer->ms);
@@ -243,4 +246,39 @@ void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseA
         }
     }
     ++m_charts.version;
+}
+
+namespace {
+
+// The counters' rate with the requests still waiting for their answer left
+// out: a request fails once its answer is due (a failure feedback, or the
+// next request of its kind), not while it is on its way. None while every
+// request counted still waits.
+std::optional<float> SettledRate(std::int64_t successes, std::int64_t requests, int waiting, float countersRate)
+{
+    const std::int64_t settled = requests - std::max(waiting, 0);
+    if (settled <= 0)
+        return std::nullopt;
+    if (settled == requests)
+        return countersRate;
+    float rate = 0;
+    RateText(successes, settled, "%.2f", &rate);
+    return rate;
+}
+
+} // namespace
+
+// The session counts a request once its frame went out, after this line:
+// the request just sent already waits, but is not counted yet.
+void CTestEvidence::ChartRates(qint64 runMs, const SentRequest *sent)
+{
+    const CTestCounters &c = m_session.Counters();
+    const bool position = sent && sent->instruction == Instruction::DWSQ;
+    const bool returning = sent && sent->instruction == Instruction::TXSQ && IsMessageToSelf(*sent);
+    const int posWaiting = m_times.Waiting(ResponseKind::PosFix) - int(position);
+    const int msgWaiting = m_times.Waiting(ResponseKind::MsgReturn) - int(returning);
+    if (const auto rate = SettledRate(c.PosSuccesses(), c.PosRequests(), posWaiting, c.PosSuccessRate()))
+        m_charts.posRate.Add(runMs, *rate);
+    if (const auto rate = SettledRate(c.MsgRx(), c.MsgTx(), msgWaiting, c.MsgSuccessRate()))
+        m_charts.msgRate.Add(runMs, *rate);
 }

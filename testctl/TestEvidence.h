@@ -62,6 +62,9 @@ public:
     // The first and the latest moment of this run; invalid before it began.
     QDateTime RunStart() const { return m_runStart; }
     QDateTime RunLatest() const { return m_runLatest; }
+    // When the first positioning or message request of this run went out:
+    // the test's start, later than the port's opening and the card check.
+    QDateTime TestStart() const { return m_testStart; }
 
 private:
     void OnRequestSent(const SentRequest &request);
@@ -74,7 +77,9 @@ private:
     QByteArray BeamsShown() const;
     void RecordUnanswered(ResponseKind kind, const QByteArray &request);
     void OnJournalOutcome(const QString &failure);
-    void Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer);
+    void Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer,
+               const SentRequest *sent = nullptr);
+    void ChartRates(qint64 runMs, const SentRequest *sentRequest);
 
     CTerminalSession &m_session;
     EvidenceClock m_clock;
@@ -92,4 +97,5 @@ private:
     std::array<int, kResponseKinds> m_suppressed{};
     QDateTime m_runStart;
     QDateTime m_runLatest;
+    QDateTime m_testStart;
 };

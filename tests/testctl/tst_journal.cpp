@@ -336,7 +336,9 @@ void TestJournal::journalOffStillTimesAndCharts()
     QCOMPARE(fix.size(), std::size_t(1));
     QCOMPARE(fix[0].ms, 0);
     QCOMPARE(fix[0].mean, 850.0);
-    QCOMPARE(run.evidence.Charts().distribution[int(ResponseKind::PosFix)].Bins()[8], 1);
+    const CHistogram &distribution = run.evidence.Charts().distribution[int(ResponseKind::PosFix)];
+    QCOMPARE(distribution.Total(), 1);
+    QCOMPARE(distribution.MaxMs(), 850);
 }
 
 // A file ends before it passes its size, and a serial number keeps its
