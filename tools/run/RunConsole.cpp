@@ -143,7 +143,9 @@ void CRunConsole::OnFrameReceived(const QByteArray &frame)
         m_ePhase = Phase::Testing;
         QMetaObject::invokeMethod(this, &CRunConsole::StartTest, Qt::QueuedConnection);
     } else if (m_ePhase == Phase::Grace) {
-        EndGraceIfAnswered();
+        // Once every watcher has had the frame: the run must not end
+        // between the decoder and the journal.
+        QMetaObject::invokeMethod(this, &CRunConsole::EndGraceIfAnswered, Qt::QueuedConnection);
     }
 }
 
@@ -184,6 +186,8 @@ void CRunConsole::EndTest(RunEnd end)
 // Every request has its report: nothing more is coming.
 void CRunConsole::EndGraceIfAnswered()
 {
+    if (m_ePhase != Phase::Grace)
+        return;
     const CTestCounters &c = m_session.Counters();
     if (c.PosSuccesses() >= c.PosRequests() && c.MsgRx() + c.MsgCrcErrors() >= c.MsgTx())
         Finish();
