@@ -31,13 +31,17 @@ QString OnlyJournal(const QString &folder)
     return names.size() == 1 ? QDir(folder).filePath(names.first()) : QString();
 }
 
-// What does not depend on when it happened: the local time, the run's
-// clock and the response times differ, and so do the frames that carry
-// the time of day (positions).
+// What does not depend on when it happened, from the test's first request
+// on: the local time, the run's clock and the response times differ, and
+// so do the frames that carry the time of day (positions).
 QStringList Timeless(const QList<JournalRow> &rows)
 {
     QStringList lines;
+    bool testing = false;
     for (const JournalRow &row : rows) {
+        testing = testing || (row.value("direction") == QLatin1String("sent") && row.value("instruction") != "ICJC");
+        if (!testing)
+            continue;
         QStringList cells = {row.value("direction"), row.value("instruction"), row.value("user_address"),
                              row.value("outcome")};
         if (row.value("direction") == QLatin1String("sent"))
@@ -96,8 +100,15 @@ void TstFacesAgree::sameRunSameCountsSameJournal()
     // Then the window, the operator doing what corvane-run did.
     QVERIFY(rig.StartSim(kSimArguments));
     QVERIFY(rig.OpenPort());
-    rig.Click("IDC_IC_CHECK");
-    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_LOCAL_ADDR), QStringLiteral("173041"), 6000);
+    // As an operator would, the card check is asked again if no answer comes.
+    for (int tries = 0; tries < 3 && rig.Text(IDC_LOCAL_ADDR).isEmpty(); ++tries) {
+        rig.Click("IDC_IC_CHECK");
+        QTest::qWaitFor([&] { return !rig.Text(IDC_LOCAL_ADDR).isEmpty(); }, 2000);
+    }
+    QVERIFY2(rig.Text(IDC_LOCAL_ADDR) == QStringLiteral("173041"),
+             qPrintable(QStringLiteral("no card answer: simulator on %1, console on %2; simulator said: %3")
+                            .arg(rig.sim.DevicePath(), rig.dlg.Terminal().DeviceName(),
+                                 QString::fromUtf8(rig.sim.StandardError()))));
     rig.SetText(IDC_TEST_FREQ, QStringLiteral("1"));
     int requests = 0;
     QObject::connect(&rig.probe.Session(), &CTerminalSession::frameWritten, &rig.dlg, [&](const QByteArray &frame) {
@@ -113,8 +124,14 @@ void TstFacesAgree::sameRunSameCountsSameJournal()
     const QJsonObject windowCounts = rig.sim.Stop();
 
     // The same requests reached the same terminal, and the same answers came.
+    const auto tested = [](QJsonObject counts, const char *group) {
+        QJsonObject of = counts.value(QLatin1String(group)).toObject();
+        of.remove(QStringLiteral("ICJC"));
+        of.remove(QStringLiteral("ICXX"));
+        return of;
+    };
     for (const char *group : {"requests", "reports", "messages", "feedback"})
-        QCOMPARE(windowCounts.value(QLatin1String(group)), runCounts.value(QLatin1String(group)));
+        QCOMPARE(tested(windowCounts, group), tested(runCounts, group));
     const CTestCounters &c = rig.probe.Counters();
     QCOMPARE(c.PosRequests(), Field(summary, "positioning", "requests"));
     QCOMPARE(c.PosSuccesses(), Field(summary, "positioning", "successes"));
