@@ -3,10 +3,9 @@
 // from the same session and evidence, with a note in place of the charts
 // that only the window draws.
 
-#include <QString>
+#include <QByteArray>
 
 class CRunConsole;
-class QFile;
 
-// An empty text when the report went into `file`, else why it did not.
-QString WriteRunReport(QFile &file, const CRunConsole &console);
+// The page's bytes (UTF-8).
+QByteArray RunReportHtml(const CRunConsole &console);
