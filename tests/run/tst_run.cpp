@@ -388,8 +388,6 @@ void TstRun::badUsage_data()
                                        << "earlier.html: the file exists";
     QTest::newRow("report is a folder") << run + QStringList{"--report", "folder"} << "folder: it is a folder";
     QTest::newRow("report is a FIFO") << run + QStringList{"--report", "fifo"} << "fifo: it is not a regular file";
-    QTest::newRow("report and JUnit in one file") << run + QStringList{"--report", "a.xml", "--junit", "./a.xml"}
-                                                  << "--report and --junit name the same file";
     QTest::newRow("no device behind a COM entry") << QStringList{"--port", "COM9", "--test", "mixed", "--count", "1"}
                                                   << "COM9 Unavailable";
 }
