@@ -1,5 +1,8 @@
 #include "ChartsDlg.h"
 
+#include "ChartScale.h"
+#include "ChartsPlace.h"
+#include "ConsoleSettings.h"
 #include "TestEvidence.h"
 
 #include <QBarCategoryAxis>
@@ -8,9 +11,12 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QDateTimeAxis>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QLineSeries>
 #include <QPainter>
+#include <QScreen>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -18,59 +24,133 @@
 namespace {
 
 constexpr int kRefreshMs = 300;
+constexpr int kBeamLevels = 4;
+constexpr int kMaxDistributionBins = 40;
+constexpr int kFewPoints = 30;
+// Room a tick's label needs: "HH:mm:ss" and its gap on the time axis.
+constexpr int kTimeTickPx = 80;
+constexpr int kValueTickPx = 36;
+const QMargins kShownMargins(2, 2, 2, 2);
+// The last time tick's label is centred on the plot's right edge, and at
+// the report's size reaches past the chart's.
+const QMargins kReportMargins(4, 4, 16, 4);
+const char kPlaceKey[] = "charts/geometry";
+const QSize kReportImageSize(960, 480);
 
-const QStringList &ResponseNames()
+QStringList ResponseNames()
 {
-    static const QStringList names = {QStringLiteral("定位反馈"), QStringLiteral("定位结果"),
-                                      QStringLiteral("通信反馈"), QStringLiteral("通信回收")};
-    return names;
+    return {CChartsDlg::tr("定位反馈"), CChartsDlg::tr("定位结果"), CChartsDlg::tr("通信反馈"),
+            CChartsDlg::tr("通信回收")};
 }
 
 QStringList BeamNames()
 {
     QStringList names;
     for (int beam = 1; beam <= 10; ++beam)
-        names << QStringLiteral("波束%1").arg(beam);
+        names << QString::number(beam);
     return names;
 }
 
-void Show(QLineSeries *line, const CTimeSeries &series)
+QList<QLineSeries *> Lines(const QChart *chart)
+{
+    QList<QLineSeries *> lines;
+    for (QAbstractSeries *series : chart->series()) {
+        if (auto *line = qobject_cast<QLineSeries *>(series))
+            lines << line;
+    }
+    return lines;
+}
+
+template <typename Axis> Axis *AxisOf(const QChart *chart, Qt::Orientation orientation)
+{
+    const QList<QAbstractAxis *> axes = chart->axes(orientation);
+    return axes.isEmpty() ? nullptr : qobject_cast<Axis *>(axes.first());
+}
+
+// x is the clock's milliseconds, so that the axis reads as the journal does.
+void Show(QLineSeries *line, const CTimeSeries &series, qint64 runStartMs, bool atSecondsEnd)
 {
     QList<QPointF> points;
     for (const ChartPoint &p : series.Points())
-        points << QPointF(double(p.ms) / 1000.0, p.mean);
+        points << QPointF(double(runStartMs + p.ms), atSecondsEnd ? p.last : p.mean);
+    // A lone value, or a few far apart, would draw no line at all.
+    line->setPointsVisible(points.size() < kFewPoints);
     line->replace(points);
 }
 
-void FitAxes(QChart *chart)
+struct Extent {
+    bool any = false;
+    double minX = 0;
+    double maxX = 0;
+    double maxY = 0;
+};
+
+Extent ExtentOf(const QChart *chart)
 {
-    double maxX = 1;
-    double maxY = 1;
-    for (QAbstractSeries *series : chart->series()) {
-        for (const QPointF &p : static_cast<QLineSeries *>(series)->points()) {
-            maxX = std::max(maxX, p.x());
-            maxY = std::max(maxY, p.y());
+    Extent extent;
+    for (const QLineSeries *line : Lines(chart)) {
+        for (const QPointF &p : line->points()) {
+            extent.minX = extent.any ? std::min(extent.minX, p.x()) : p.x();
+            extent.maxX = extent.any ? std::max(extent.maxX, p.x()) : p.x();
+            extent.maxY = extent.any ? std::max(extent.maxY, p.y()) : p.y();
+            extent.any = true;
         }
     }
-    chart->axes(Qt::Horizontal).first()->setRange(0, maxX);
-    chart->axes(Qt::Vertical).first()->setRange(0, maxY * 1.1);
+    return extent;
 }
 
-// The report's charts have one size, however small the charts window is
-// or whether it was ever shown: a cramped chart cuts its axis labels short.
-QImage ReportImage(QChart *chart)
+int TicksFor(double px, int tickPx)
 {
-    const QSize size(960, 480);
-    const QSizeF shown = chart->size();
-    chart->resize(size);
+    return std::max(2, int(px) / tickPx + 1);
+}
+
+// The plot's size without the labels, legend and title around it; a chart
+// not laid out yet (or just resized for the report) is estimated.
+QSizeF PlotSize(const QChart *chart)
+{
+    const QSizeF estimate = chart->size() - QSizeF(70, 90);
+    const QSizeF laidOut = chart->plotArea().size();
+    return laidOut.isEmpty() || laidOut.width() > chart->size().width() ? estimate : laidOut;
+}
+
+void SetValueAxis(QValueAxis *axis, const ValueScale &scale)
+{
+    axis->setRange(0, scale.max);
+    axis->setTickCount(scale.Ticks());
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+}
+
+// An empty chart shows the minute from `fallbackMs` on.
+void FitTimeAxis(QChart *chart, qint64 fallbackMs)
+{
+    const Extent extent = ExtentOf(chart);
+    const qint64 from = extent.any ? qint64(extent.minX) : fallbackMs;
+    const qint64 to = extent.any ? qint64(extent.maxX) : fallbackMs + 60000;
+    const qint64 offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(from).offsetFromUtc()) * 1000;
+    const TimeScale scale = ScaleForTimes(from, to, TicksFor(PlotSize(chart).width(), kTimeTickPx), offsetMs);
+    auto *x = AxisOf<QDateTimeAxis>(chart, Qt::Horizontal);
+    x->setRange(QDateTime::fromMSecsSinceEpoch(scale.fromMs), QDateTime::fromMSecsSinceEpoch(scale.toMs));
+    x->setTickCount(scale.Ticks());
+    x->setFormat(scale.Format());
+}
+
+QImage RenderImage(QChart *chart, const QSize &size)
+{
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     chart->scene()->render(&painter, QRectF(QPointF(), size), QRectF(chart->scenePos(), size));
-    painter.end();
-    chart->resize(shown);
     return image;
+}
+
+QByteArray Png(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 } // namespace
@@ -78,36 +158,27 @@ QImage ReportImage(QChart *chart)
 CChartsDlg::CChartsDlg(const CTestEvidence &evidence, QWidget *parent)
     : QWidget(parent, Qt::Window), m_evidence(evidence)
 {
-    setWindowTitle(QStringLiteral("测试图表"));
-    resize(600, 740);
-    new QGridLayout(this);
+    setWindowTitle(tr("测试图表"));
+    setMinimumSize(kChartsMinimumSize);
+    resize(kChartsPreferredSize);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(4);
 
-    auto *bars = new QBarSeries;
-    auto *set = new QBarSet(QStringLiteral("电平"));
-    for (int beam = 0; beam < 10; ++beam)
-        *set << 0;
-    bars->append(set);
-    m_beamBars << set;
-    auto *beamChart = new QChart;
-    beamChart->setTitle(QStringLiteral("波束电平"));
-    beamChart->addSeries(bars);
-    auto *categories = new QBarCategoryAxis;
-    for (int beam = 1; beam <= 10; ++beam)
-        categories->append(QString::number(beam));
-    beamChart->addAxis(categories, Qt::AlignBottom);
-    bars->attachAxis(categories);
-    auto *levels = new QValueAxis;
-    levels->setRange(0, 4);
-    beamChart->addAxis(levels, Qt::AlignLeft);
-    bars->attachAxis(levels);
-    beamChart->legend()->hide();
-    AddView(beamChart, 0, 0);
-
-    AddView(LineChart(QStringLiteral("波束电平变化 (s)"), 10, BeamNames(), m_beamLines), 0, 1);
-    AddView(LineChart(QStringLiteral("成功率 % (s)"), 2, {QStringLiteral("定位"), QStringLiteral("通信")}, m_rateLines),
-            1, 0);
-    AddView(LineChart(QStringLiteral("应答时间 ms (s)"), 4, ResponseNames(), m_responseLines), 1, 1);
-    AddView(LineChart(QStringLiteral("应答时间分布 (ms)"), 4, ResponseNames(), m_distributionLines), 2, 0);
+    AddView(BeamBarChart(), 0, 0);
+    AddView(LineChart(tr("波束电平变化（图例：波束）"), BeamNames(), m_beamLines), 1, 0, 2);
+    AddView(LineChart(tr("成功率 (%)"), {tr("定位"), tr("通信")}, m_rateLines), 0, 1);
+    AddView(LineChart(tr("应答时间 (ms)"), ResponseNames(), m_responseLines), 2, 0);
+    AddView(LineChart(tr("应答时间分布 (ms)"), ResponseNames(), m_distributionLines), 2, 1);
+    // The distribution's x is milliseconds of answer, not the clock.
+    QChart *distribution = m_views[Distribution]->chart();
+    distribution->removeAxis(AxisOf<QDateTimeAxis>(distribution, Qt::Horizontal));
+    auto *answerMs = new QValueAxis;
+    distribution->addAxis(answerMs, Qt::AlignBottom);
+    for (QLineSeries *line : std::as_const(m_distributionLines))
+        line->attachAxis(answerMs);
+    SetValueAxis(AxisOf<QValueAxis>(m_views[BeamLines]->chart(), Qt::Vertical), {kBeamLevels, 1});
+    SetValueAxis(AxisOf<QValueAxis>(m_views[Rates]->chart(), Qt::Vertical), {100, 25});
 
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &CChartsDlg::Refresh);
@@ -115,31 +186,74 @@ CChartsDlg::CChartsDlg(const CTestEvidence &evidence, QWidget *parent)
     Refresh();
 }
 
-QChart *CChartsDlg::LineChart(const QString &title, int lines, const QStringList &names, QList<QLineSeries *> &series)
+CChartsDlg::~CChartsDlg()
+{
+    if (isVisible())
+        RememberPlace();
+}
+
+QChart *CChartsDlg::BeamBarChart()
+{
+    auto *bars = new QBarSeries;
+    auto *set = new QBarSet(tr("电平"));
+    for (int beam = 0; beam < 10; ++beam)
+        *set << 0;
+    bars->append(set);
+    m_beamBars << set;
+    auto *chart = new QChart;
+    chart->setTitle(tr("波束电平"));
+    chart->addSeries(bars);
+    auto *categories = new QBarCategoryAxis;
+    categories->append(BeamNames());
+    // A category's label gets a tenth of the axis less padding: "10" needs
+    // a smaller font to show whole beside a laptop's console.
+    QFont small = categories->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    categories->setLabelsFont(small);
+    chart->addAxis(categories, Qt::AlignBottom);
+    bars->attachAxis(categories);
+    auto *levels = new QValueAxis;
+    chart->addAxis(levels, Qt::AlignLeft);
+    bars->attachAxis(levels);
+    SetValueAxis(levels, {kBeamLevels, 1});
+    chart->legend()->hide();
+    return chart;
+}
+
+QChart *CChartsDlg::LineChart(const QString &title, const QStringList &names, QList<QLineSeries *> &series)
 {
     auto *chart = new QChart;
     chart->setTitle(title);
-    auto *x = new QValueAxis;
+    auto *x = new QDateTimeAxis;
     auto *y = new QValueAxis;
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
-    for (int i = 0; i < lines; ++i) {
+    for (const QString &name : names) {
         auto *line = new QLineSeries;
-        line->setName(names.value(i));
+        line->setName(name);
         chart->addSeries(line);
         line->attachAxis(x);
         line->attachAxis(y);
         series << line;
     }
-    chart->legend()->setAlignment(Qt::AlignRight);
+    // Below the plot the legend has the chart's whole width.
+    chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }
 
-QChartView *CChartsDlg::AddView(QChart *chart, int row, int column)
+// Narrow margins and a smaller legend leave the labels their room beside
+// a 788 px wide console on a laptop's screen.
+QChartView *CChartsDlg::AddView(QChart *chart, int row, int column, int columnSpan)
 {
+    chart->setMargins(kShownMargins);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+    QFont legendFont = chart->legend()->font();
+    legendFont.setPointSizeF(legendFont.pointSizeF() * 0.9);
+    chart->legend()->setFont(legendFont);
     auto *view = new QChartView(chart, this);
     view->setRenderHint(QPainter::Antialiasing);
-    static_cast<QGridLayout *>(layout())->addWidget(view, row, column);
+    static_cast<QGridLayout *>(layout())->addWidget(view, row, column, 1, columnSpan);
     m_views << view;
     return view;
 }
@@ -147,37 +261,144 @@ QChartView *CChartsDlg::AddView(QChart *chart, int row, int column)
 void CChartsDlg::Refresh()
 {
     const ChartSeries &charts = m_evidence.Charts();
-    if (charts.version == m_shownVersion)
+    // A resized window gets the ticks its new size has room for.
+    if (charts.version == m_shownVersion && size() == m_fittedSize)
         return;
     m_shownVersion = charts.version;
+    m_fittedSize = size();
+    const qint64 runStartMs = m_evidence.RunStart().isValid() ? m_evidence.RunStart().toMSecsSinceEpoch() : 0;
     for (int beam = 0; beam < 10; ++beam) {
         m_beamBars[0]->replace(beam, charts.beamNow[std::size_t(beam)]);
-        Show(m_beamLines[beam], charts.beams[std::size_t(beam)]);
+        Show(m_beamLines[beam], charts.beams[std::size_t(beam)], runStartMs, false);
     }
-    Show(m_rateLines[0], charts.posRate);
-    Show(m_rateLines[1], charts.msgRate);
-    for (int kind = 0; kind < kResponseKinds; ++kind) {
-        Show(m_responseLines[kind], charts.response[std::size_t(kind)]);
-        QList<QPointF> bins;
-        const auto &counts = charts.distribution[std::size_t(kind)].Bins();
-        for (int bin = 0; bin < CHistogram::kBins; ++bin)
-            bins << QPointF(bin * CHistogram::kBinMs, counts[std::size_t(bin)]);
-        m_distributionLines[kind]->replace(bins);
-    }
-    for (int i = 1; i < m_views.size(); ++i)
-        FitAxes(m_views[i]->chart());
+    Show(m_rateLines[0], charts.posRate, runStartMs, true);
+    Show(m_rateLines[1], charts.msgRate, runStartMs, true);
+    for (int kind = 0; kind < kResponseKinds; ++kind)
+        Show(m_responseLines[kind], charts.response[std::size_t(kind)], runStartMs, false);
+    ShowDistribution();
+    FitAxes();
 }
 
+// Steps over bins sized to the largest answer of any kind, so that the
+// kinds read against one scale.
+void CChartsDlg::ShowDistribution()
+{
+    const ChartSeries &charts = m_evidence.Charts();
+    qint64 largest = 0;
+    for (const CHistogram &histogram : charts.distribution)
+        largest = std::max(largest, histogram.MaxMs());
+    for (int kind = 0; kind < kResponseKinds; ++kind) {
+        const CHistogram &histogram = charts.distribution[std::size_t(kind)];
+        QList<QPointF> steps;
+        if (histogram.Total() > 0) {
+            const HistogramBins bins = histogram.Binned(kMaxDistributionBins, largest);
+            for (std::size_t bin = 0; bin < bins.counts.size(); ++bin) {
+                const double from = double(qint64(bin) * bins.binMs);
+                steps << QPointF(from, bins.counts[bin]) << QPointF(from + double(bins.binMs), bins.counts[bin]);
+            }
+        }
+        m_distributionLines[kind]->replace(steps);
+    }
+}
+
+// Ticks as many as the labels have room for at the chart's present size.
+void CChartsDlg::FitAxes()
+{
+    const qint64 fallbackMs = m_evidence.RunStart().isValid() ? m_evidence.RunStart().toMSecsSinceEpoch()
+                                                              : QDateTime::currentMSecsSinceEpoch();
+    for (Chart chart : {BeamLines, Rates, Responses})
+        FitTimeAxis(m_views[chart]->chart(), fallbackMs);
+    QChart *responses = m_views[Responses]->chart();
+    SetValueAxis(AxisOf<QValueAxis>(responses, Qt::Vertical),
+                 ScaleFor(ExtentOf(responses).maxY, TicksFor(PlotSize(responses).height(), kValueTickPx)));
+    QChart *distribution = m_views[Distribution]->chart();
+    const Extent extent = ExtentOf(distribution);
+    SetValueAxis(AxisOf<QValueAxis>(distribution, Qt::Horizontal),
+                 ScaleFor(extent.maxX, TicksFor(PlotSize(distribution).width(), kValueTickPx + 10)));
+    SetValueAxis(AxisOf<QValueAxis>(distribution, Qt::Vertical),
+                 ScaleFor(extent.maxY, TicksFor(PlotSize(distribution).height(), kValueTickPx)));
+}
+
+QString CChartsDlg::Missing(Chart chart) const
+{
+    const ChartSeries &charts = m_evidence.Charts();
+    switch (chart) {
+    case BeamBars:
+    case BeamLines:
+        return charts.beamCount == 0 ? tr("本次测试无自检（波束）报告。") : QString();
+    case Rates:
+        return charts.posRate.IsEmpty() && charts.msgRate.IsEmpty() ? tr("本次测试无已有结果的申请，无成功率。")
+                                                                    : QString();
+    case Responses:
+    case Distribution:
+        return std::all_of(charts.response.begin(), charts.response.end(),
+                           [](const CTimeSeries &series) { return series.IsEmpty(); })
+            ? tr("本次测试未收到应答，无应答时间。")
+            : QString();
+    case kCharts: break;
+    }
+    return QString();
+}
+
+// The report's charts have one size, however small the charts window is
+// or whether it was ever shown: a cramped chart cuts its axis labels short.
 QList<QPair<QString, QByteArray>> CChartsDlg::ChartImages()
 {
     Refresh();
     QList<QPair<QString, QByteArray>> images;
-    for (QChartView *view : m_views) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ReportImage(view->chart()).save(&buffer, "PNG");
-        images << qMakePair(view->chart()->title(), png);
+    for (int chart = 0; chart < kCharts; ++chart) {
+        const QString missing = Missing(Chart(chart));
+        if (!missing.isEmpty()) {
+            if (images.isEmpty() || images.last().first != missing)
+                images << qMakePair(missing, QByteArray());
+            continue;
+        }
+        QChart *shown = m_views[chart]->chart();
+        const QSizeF size = shown->size();
+        shown->setMargins(kReportMargins);
+        Resize(shown, kReportImageSize);
+        images << qMakePair(shown->title(), Png(RenderImage(shown, kReportImageSize)));
+        shown->setMargins(kShownMargins);
+        Resize(shown, size);
     }
     return images;
+}
+
+// The chart lays itself out only when the event loop next runs: the image
+// is taken before then, so the layout is made now, and the ticks fitted to
+// the plot it gives.
+void CChartsDlg::Resize(QChart *chart, const QSizeF &size)
+{
+    chart->resize(size);
+    chart->layout()->activate();
+    FitAxes();
+    chart->layout()->activate();
+}
+
+void CChartsDlg::ShowBeside(const QWidget *mainWindow)
+{
+    if (!isVisible()) {
+        const QRect mainFrame = mainWindow->frameGeometry();
+        const QRect mainClient = mainWindow->geometry();
+        // The window manager frames this window as it frames the main one.
+        const QMargins frame(mainClient.left() - mainFrame.left(), mainClient.top() - mainFrame.top(),
+                             mainFrame.right() - mainClient.right(), mainFrame.bottom() - mainClient.bottom());
+        const ChartsPlaceWish wish{kChartsPreferredSize.grownBy(frame), kChartsMinimumSize.grownBy(frame),
+                                   ConsoleSettings().value(QString::fromLatin1(kPlaceKey)).toRect()};
+        setGeometry(ChartsPlace(mainWindow->screen()->availableGeometry(), mainFrame, wish).marginsRemoved(frame));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void CChartsDlg::hideEvent(QHideEvent *event)
+{
+    RememberPlace();
+    QWidget::hideEvent(event);
+}
+
+void CChartsDlg::RememberPlace()
+{
+    ConsoleSettings().setValue(QString::fromLatin1(kPlaceKey), frameGeometry());
 }

@@ -24,17 +24,35 @@ class CChartsDlg : public QWidget {
 
 public:
     explicit CChartsDlg(const CTestEvidence &evidence, QWidget *parent = nullptr);
-    // Each chart as a PNG image, with its caption.
+    ~CChartsDlg() override;
+    // Shows the window where it was last left, else beside `mainWindow`
+    // (or over it when the screen has no room beside it), wholly on the
+    // screen; a window already shown is only raised.
+    void ShowBeside(const QWidget *mainWindow);
+    // Each chart as a PNG image, with its caption; a chart without data is
+    // left out, its caption then saying what did not happen.
     QList<QPair<QString, QByteArray>> ChartImages();
     void Refresh();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
-    QChartView *AddView(QChart *chart, int row, int column);
-    QChart *LineChart(const QString &title, int lines, const QStringList &names, QList<QLineSeries *> &series);
+    enum Chart { BeamBars, BeamLines, Rates, Responses, Distribution, kCharts };
+
+    QChartView *AddView(QChart *chart, int row, int column, int columnSpan = 1);
+    QChart *LineChart(const QString &title, const QStringList &names, QList<QLineSeries *> &series);
+    QChart *BeamBarChart();
+    void ShowDistribution();
+    void FitAxes();
+    void Resize(QChart *chart, const QSizeF &size);
+    QString Missing(Chart chart) const;
+    void RememberPlace();
 
     const CTestEvidence &m_evidence;
     QTimer m_refresh;
     quint64 m_shownVersion = ~0ull;
+    QSize m_fittedSize;
     QList<QChartView *> m_views;
     QList<QBarSet *> m_beamBars;
     QList<QLineSeries *> m_beamLines;

@@ -46,10 +46,7 @@ void CTerminalTestDlg::ShowCharts()
 {
     if (!m_pCharts)
         m_pCharts = new CChartsDlg(m_evidence, this);
-    if (!m_pCharts->isVisible())
-        m_pCharts->move(frameGeometry().topRight());
-    m_pCharts->show();
-    m_pCharts->raise();
+    m_pCharts->ShowBeside(this);
 }
 
 void CTerminalTestDlg::ExportTestReport()
@@ -69,6 +66,7 @@ QString CTerminalTestDlg::WriteTestReport(const QString &path)
         m_pCharts = new CChartsDlg(m_evidence, this);
     ReportFacts facts = ReportFactsOf(m_session, m_evidence);
     facts.charts = m_pCharts->ChartImages();
+    facts.port = PortText(m_Port.GetLineSettings().deviceName, m_Port.GetLineSettings().baud);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(TestReportHtml(facts).toUtf8()) < 0
         || !file.flush())

@@ -20,6 +20,31 @@ QByteArray LineText(const QLineEdit *edit)
     return Gbk::FromUnicode(edit->text());
 }
 
+// The lists name the choices; the session takes them as values. A typed
+// text that names no message type is mixed, and one that names no test
+// method is 普通模式, as the console has always read them.
+MessageType MessageTypeOfLabel(const QByteArray &gbkLabel)
+{
+    const QString label = Gbk::ToUnicode(gbkLabel);
+    if (label == QStringLiteral("代码"))
+        return MessageType::Code;
+    if (label == QStringLiteral("汉字"))
+        return MessageType::Chinese;
+    return MessageType::Mixed;
+}
+
+TestMethod TestMethodOfLabel(const QByteArray &gbkLabel)
+{
+    const QString label = Gbk::ToUnicode(gbkLabel);
+    if (label == QStringLiteral("连续通信"))
+        return TestMethod::ContinuousMessage;
+    if (label == QStringLiteral("连续定位"))
+        return TestMethod::ContinuousPositioning;
+    if (label == QStringLiteral("混合测试"))
+        return TestMethod::Mixed;
+    return TestMethod::Normal;
+}
+
 } // namespace
 
 void CTerminalTestDlg::ConnectHandlers()
@@ -104,7 +129,6 @@ void CTerminalTestDlg::ConnectInputs()
         int id;
         QByteArray COperatorInputs::*field;
     } listInputs[] = {
-        {IDC_MSG_TYPE, &COperatorInputs::msgType},
         {IDC_BEAM, &COperatorInputs::beam},
         {IDC_BAUD_NEW, &COperatorInputs::baudNew},
     };
@@ -114,6 +138,8 @@ void CTerminalTestDlg::ConnectInputs()
             m_session.Inputs().*field = GetSelectedItemText(id);
         });
     }
+    connect(qobject_cast<QComboBox *>(GetDlgItem(IDC_MSG_TYPE)), &QComboBox::activated, this,
+            [this] { m_session.Inputs().msgType = MessageTypeOfLabel(GetSelectedItemText(IDC_MSG_TYPE)); });
 
     for (int id : {IDC_POS_RESULT, IDC_TIME, IDC_SUPPRESS_COUNT}) {
         auto *edit = qobject_cast<QLineEdit *>(GetDlgItem(id));
@@ -142,7 +168,7 @@ void CTerminalTestDlg::OnInputFilled(FilledInput input, const QByteArray &gbkTex
 
 void CTerminalTestDlg::OnTestMethodChange()
 {
-    m_session.OnTestMethodChange(GetSelectedItemText(IDC_TEST_METHOD));
+    m_session.OnTestMethodChange(TestMethodOfLabel(GetSelectedItemText(IDC_TEST_METHOD)));
     ShowTestMethodControls();
 }
 

@@ -30,7 +30,8 @@ void CTerminalTestDlg::FillBeams()
 // The list sorts itself: it shows 代码, 汉字, 混发.
 void CTerminalTestDlg::FillMessageTypes()
 {
-    m_session.Inputs().msgType = FillSelectionList(IDC_MSG_TYPE, GbkTexts({"混发", "代码", "汉字"}), GbkText("混发"), 0);
+    FillSelectionList(IDC_MSG_TYPE, GbkTexts({"混发", "代码", "汉字"}), GbkText("混发"), 0);
+    m_session.Inputs().msgType = MessageType::Mixed;
 }
 
 void CTerminalTestDlg::FillTestMethods()

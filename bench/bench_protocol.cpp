@@ -1,5 +1,5 @@
-// The protocol core alone: assembler, dispatch and the pure report decoders,
-// in bytes per second of a realistic report stream.
+// The protocol core alone: assembler, dispatch and the pure report decoders
+// (values, no texts), in bytes per second of a realistic report stream.
 
 #include "BenchLine.h"
 #include "Dispatch.h"
@@ -24,12 +24,12 @@ std::size_t DecodeAll(const QByteArray &stream, int *frames)
         const QByteArray &frame = assembler.Frame();
         ++*frames;
         switch (ClassifyFrame(frame)) {
-        case ReportKind::DWXX: sink += PositionResultText(frame).size(); break;
-        case ReportKind::TXXX: sink += DecodeMessage(frame).text.size(); break;
-        case ReportKind::FKXX: sink += DecodeFeedback(frame, 5, 7).text.size(); break;
-        case ReportKind::ICXX: sink += DecodeCardInfo(frame).localAddr.size(); break;
+        case ReportKind::DWXX: sink += DecodePosition(frame).height; break;
+        case ReportKind::TXXX: sink += DecodeMessage(frame).payload.size(); break;
+        case ReportKind::FKXX: sink += DecodeFeedback(frame).rawFlag; break;
+        case ReportKind::ICXX: sink += DecodeCardInfo(frame).address; break;
         case ReportKind::ZJXX: sink += DecodeBeamLevels(frame).count; break;
-        case ReportKind::SJXX: sink += TimeText(frame).size(); break;
+        case ReportKind::SJXX: sink += DecodeTime(frame).second; break;
         case ReportKind::None: break;
         }
     }

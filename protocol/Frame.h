@@ -13,6 +13,7 @@ constexpr int kTxBufferSize = 1024;   // the console's transmit buffer
 constexpr int kHeaderSize = 10;       // "$", letters, length, address
 constexpr int kMinLength = 11;        // header plus checksum, no content
 constexpr char kStart = '$';
+constexpr std::uint32_t kAddressMask = 0xFFFFFF;  // user addresses travel as 24 bits
 
 // XOR of the first `count` bytes: the checksum of a frame being built.
 std::uint8_t Checksum(const char *bytes, int count);

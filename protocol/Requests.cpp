@@ -13,30 +13,19 @@ constexpr std::uint8_t kPositioningCategory = 0x04;
 constexpr int kPositioningZeros = 10; // altitude, antenna, pressure, frequency
 constexpr int kMessageOverhead = 18;
 
-const QByteArray &CodeTypeText()
-{
-    static const QByteArray text = Gbk::FromUnicode(QStringLiteral("代码"));
-    return text;
-}
-
-const QByteArray &ChineseTypeText()
-{
-    static const QByteArray text = Gbk::FromUnicode(QStringLiteral("汉字"));
-    return text;
-}
-
 PayloadResult CodePayload(const QByteArray &text, MessagePayload *payload)
 {
     if (text.isEmpty())
         return PayloadResult::EmptyText;
     payload->category = kCategoryCode;
     payload->bits = 4u * std::uint32_t(text.size());
-    payload->sendText = text;
-    if (text.size() % 2 != 0)
-        payload->sendText.append('F');
+    payload->typedText = text;
+    QByteArray digits = text;
+    if (digits.size() % 2 != 0)
+        digits.append('F');
     unsigned char area[kHexReadCapacity];
     bool outOfRoom = false;
-    const int n = HexTextToBytes(payload->sendText, area, kHexReadCapacity, &outOfRoom);
+    const int n = HexTextToBytes(digits, area, kHexReadCapacity, &outOfRoom);
     if (outOfRoom)
         return PayloadResult::TooManyDigits;
     payload->content = QByteArray(reinterpret_cast<const char *>(area), n);
@@ -48,7 +37,7 @@ PayloadResult ChinesePayload(const QByteArray &text, MessagePayload *payload)
     if (text.isEmpty())
         return PayloadResult::EmptyText;
     payload->category = kCategoryChinese;
-    payload->sendText = text;
+    payload->typedText = text;
     payload->content = text;
     payload->bits = 8u * std::uint32_t(text.size());
     return PayloadResult::Ok;
@@ -58,9 +47,8 @@ PayloadResult MixedPayload(const QByteArray &text, MessagePayload *payload)
 {
     payload->usedTestText = text.isEmpty();
     payload->category = kCategoryCode;
-    payload->sendText = payload->usedTestText ? MixedModeTestText() : text;
-    payload->sendText.prepend(kMixedMark);
-    payload->content = payload->sendText;
+    payload->typedText = payload->usedTestText ? MixedModeTestText() : text;
+    payload->content = kMixedMark + payload->typedText;
     payload->bits = 8u * std::uint32_t(payload->content.size());
     return PayloadResult::Ok;
 }
@@ -86,15 +74,6 @@ int SkipSpaceAndSign(const QByteArray &text, bool *negative)
 }
 
 } // namespace
-
-MessageType MessageTypeFromText(const QByteArray &gbkTypeText)
-{
-    if (gbkTypeText == CodeTypeText())
-        return MessageType::Code;
-    if (gbkTypeText == ChineseTypeText())
-        return MessageType::Chinese;
-    return MessageType::Mixed;
-}
 
 const QByteArray &MixedModeTestText()
 {

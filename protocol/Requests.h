@@ -1,13 +1,10 @@
 #pragma once
 // The positioning request (DWSQ) and the message request (TXSQ).
 
+#include "MessageType.h"
+
 #include <QByteArray>
 #include <cstdint>
-
-enum class MessageType { Code, Chinese, Mixed };
-
-// "代码" and "汉字" (as GBK bytes) name their types; any other text is mixed.
-MessageType MessageTypeFromText(const QByteArray &gbkTypeText);
 
 // The built-in test payload of mixed mode: 76 GBK bytes, no terminator.
 const QByteArray &MixedModeTestText();
@@ -17,7 +14,7 @@ struct MessagePayload {
     std::uint8_t category = 0;  // 0x44 Chinese, 0x46 code and mixed
     std::uint32_t bits = 0;     // length in bits before the low-16 cut
     QByteArray content;         // bytes that go into the frame
-    QByteArray sendText;        // the text as sent: "F" appended, 0xA4 put in front
+    QByteArray typedText;       // as typed, or the test text: no filler "F", no 0xA4
     bool usedTestText = false;  // mixed mode with an empty text
 };
 

@@ -9,24 +9,36 @@ qint64 Floor(qint64 ms, qint64 step)
     return ms - ((ms % step) + step) % step;
 }
 
+// 1, 2 or 5 × 10^n: the smallest at least `least`.
+qint64 NiceWidth(qint64 least)
+{
+    for (qint64 decade = 1;; decade *= 10) {
+        for (qint64 factor : {1, 2, 5}) {
+            if (factor * decade >= least)
+                return factor * decade;
+        }
+    }
+}
+
 } // namespace
 
-void CTimeSeries::AddTo(std::deque<Bucket> &buckets, qint64 start, int count, double sum, double min, double max)
+void CTimeSeries::AddTo(std::deque<Bucket> &buckets, const Bucket &add)
 {
-    if (!buckets.empty() && buckets.back().start == start) {
+    if (!buckets.empty() && buckets.back().start == add.start) {
         Bucket &last = buckets.back();
-        last.count += count;
-        last.sum += sum;
-        last.min = std::min(last.min, min);
-        last.max = std::max(last.max, max);
+        last.count += add.count;
+        last.sum += add.sum;
+        last.min = std::min(last.min, add.min);
+        last.max = std::max(last.max, add.max);
+        last.last = add.last;
         return;
     }
-    buckets.push_back({start, count, sum, min, max});
+    buckets.push_back(add);
 }
 
 void CTimeSeries::Add(qint64 ms, double value)
 {
-    AddTo(m_seconds, Floor(ms, kSecondMs), 1, value, value, value);
+    AddTo(m_seconds, {Floor(ms, kSecondMs), 1, value, value, value, value});
     FoldOldSeconds(ms);
 }
 
@@ -35,8 +47,9 @@ void CTimeSeries::Add(qint64 ms, double value)
 void CTimeSeries::FoldOldSeconds(qint64 nowMs)
 {
     while (!m_seconds.empty() && m_seconds.front().start < nowMs - kSecondsKeptMs) {
-        const Bucket &old = m_seconds.front();
-        AddTo(m_minutes, Floor(old.start, kMinuteMs), old.count, old.sum, old.min, old.max);
+        Bucket old = m_seconds.front();
+        old.start = Floor(old.start, kMinuteMs);
+        AddTo(m_minutes, old);
         m_seconds.pop_front();
     }
     while (m_minutes.size() > kMinutesKept)
@@ -49,14 +62,27 @@ std::vector<ChartPoint> CTimeSeries::Points() const
     points.reserve(Buckets());
     for (const auto *buckets : {&m_minutes, &m_seconds}) {
         for (const Bucket &b : *buckets)
-            points.push_back({b.start, b.sum / b.count, b.min, b.max});
+            points.push_back({b.start, b.sum / b.count, b.min, b.max, b.last});
     }
     return points;
 }
 
+// A clock that stepped back gives no negative time.
 void CHistogram::Add(qint64 ms)
 {
-    const qint64 bin = std::clamp<qint64>(ms / kBinMs, 0, kBins - 1);
-    ++m_bins[std::size_t(bin)];
+    ++m_counts[std::max<qint64>(ms, 0)];
     ++m_total;
+}
+
+HistogramBins CHistogram::Binned(int maxBins, qint64 upToMs) const
+{
+    HistogramBins bins;
+    const qint64 span = std::max<qint64>(upToMs, 0) + 1;
+    bins.binMs = NiceWidth((span + maxBins - 1) / std::max(maxBins, 1));
+    bins.counts.assign(std::size_t((span - 1) / bins.binMs + 1), 0);
+    for (const auto &[ms, count] : m_counts) {
+        if (ms <= upToMs)
+            bins.counts[std::size_t(ms / bins.binMs)] += count;
+    }
+    return bins;
 }

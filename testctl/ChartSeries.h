@@ -10,6 +10,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <vector>
 
 struct ChartPoint {
@@ -17,6 +18,7 @@ struct ChartPoint {
     double mean;
     double min;
     double max;
+    double last;    // as it stood at the end of the second or minute
 };
 
 class CTimeSeries {
@@ -38,25 +40,37 @@ private:
         double sum;
         double min;
         double max;
+        double last;
     };
-    static void AddTo(std::deque<Bucket> &buckets, qint64 start, int count, double sum, double min, double max);
+    static void AddTo(std::deque<Bucket> &buckets, const Bucket &add);
     void FoldOldSeconds(qint64 nowMs);
 
     std::deque<Bucket> m_minutes;
     std::deque<Bucket> m_seconds;
 };
 
-// Counts per 100 ms bin; the last bin holds everything from 10 s on.
+// Bins of a distribution, each `binMs` wide, the first starting at 0.
+struct HistogramBins {
+    qint64 binMs = 1;
+    std::vector<int> counts;
+    qint64 EndMs() const { return binMs * qint64(counts.size()); }
+};
+
+// Counts per millisecond, so that the bins can be sized to the answers
+// that came: a terminal answering in 3 ms and one answering in 3 s both
+// get a readable distribution.
 class CHistogram {
 public:
-    static constexpr int kBinMs = 100;
-    static constexpr int kBins = 101;
     void Add(qint64 ms);
-    const std::array<int, kBins> &Bins() const { return m_bins; }
     int Total() const { return m_total; }
+    qint64 MaxMs() const { return m_counts.empty() ? 0 : m_counts.rbegin()->first; }
+    // Bins 1, 2 or 5 × 10^n ms wide, as few as cover the largest answer
+    // within `maxBins`; ends with the bin that holds it. A distribution
+    // drawn beside others is binned to their common largest answer.
+    HistogramBins Binned(int maxBins, qint64 upToMs) const;
 
 private:
-    std::array<int, kBins> m_bins{};
+    std::map<qint64, int> m_counts;
     int m_total = 0;
 };
 
@@ -64,7 +78,9 @@ struct ChartSeries {
     std::array<int, 10> beamNow{};        // the latest self-check report
     int beamCount = 0;                    // 0 before the first report
     std::array<CTimeSeries, 10> beams;
-    CTimeSeries posRate;                  // percent
+    // Percent, the counters' rate with the requests still awaiting their
+    // answer left out; each point's `last` is the rate at its second's end.
+    CTimeSeries posRate;
     CTimeSeries msgRate;
     std::array<CTimeSeries, kResponseKinds> response;
     std::array<CHistogram, kResponseKinds> distribution;

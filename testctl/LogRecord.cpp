@@ -1,6 +1,7 @@
 #include "LogRecord.h"
 
 #include "Gbk.h"
+#include "ScreenText.h"
 
 #include <cstdio>
 #include <time.h>
@@ -59,16 +60,16 @@ QByteArray LogTimeStampNow()
     return stamp;
 }
 
-QByteArray PositionRecord(const QByteArray &stamp, const QByteArray &result, const QByteArray &rateText)
+QByteArray PositionRecord(const QByteArray &stamp, const PositionFix &fix, const QByteArray &rateText)
 {
-    return '(' + stamp + ')' + result + " (" + rateText + ')';
+    return '(' + stamp + ')' + ScreenText::PositionResult(fix) + " (" + rateText + ')';
 }
 
-QByteArray MessageRecord(const QByteArray &stamp, const QByteArray &sender, const QByteArray &text,
-                         const QByteArray &rateText, const QByteArray &berText)
+QByteArray MessageRecord(const QByteArray &stamp, const ReceivedMessage &message, const QByteArray &rateText,
+                         const QByteArray &berText)
 {
-    return '(' + stamp + ')' + MessageSenderOpen() + sender + "]:" + text + " (" + rateText
-        + ErrorRateLabel() + berText + ')';
+    return '(' + stamp + ')' + MessageSenderOpen() + ScreenText::Decimal(message.sender) + "]:"
+        + ScreenText::MessageText(message) + " (" + rateText + ErrorRateLabel() + berText + ')';
 }
 
 QByteArray LogFileBytes(const QByteArray &record)

@@ -1,5 +1,8 @@
 #pragma once
-// The result log records and their bytes on disk. Texts are GBK.
+// The result log records and their bytes on disk. Texts are GBK; a record
+// quotes a report as the window shows it.
+
+#include "Reports.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,10 +16,10 @@ QByteArray LogTimeStamp(std::time_t secondsSinceEpoch);   // in the local zone
 QByteArray LogTimeStampNow();
 
 // "(stamp)result (rate)"
-QByteArray PositionRecord(const QByteArray &stamp, const QByteArray &result, const QByteArray &rateText);
-// "(stamp)发信方[sender]:text (rate, 误码率:ber)"
-QByteArray MessageRecord(const QByteArray &stamp, const QByteArray &sender, const QByteArray &text,
-                         const QByteArray &rateText, const QByteArray &berText);
+QByteArray PositionRecord(const QByteArray &stamp, const PositionFix &fix, const QByteArray &rateText);
+// "(stamp)发信方[sender]:text (rate, 误码率:ber)", the sender in decimal
+QByteArray MessageRecord(const QByteArray &stamp, const ReceivedMessage &message, const QByteArray &rateText,
+                         const QByteArray &berText);
 
 // What one record adds to its file: a line break first, and every LF
 // written as CR LF, as a text-mode file on the original platform stores it.

@@ -4,26 +4,6 @@
 
 namespace {
 
-constexpr int kFlagOffset = 10;
-constexpr int kFlagOk = 0x00;
-
-bool IsInstruction(const QByteArray &frame, const char *letters)
-{
-    return frame.size() >= 5 && frame.mid(1, 4) == letters;
-}
-
-std::uint32_t U24At(const QByteArray &frame, int offset)
-{
-    const auto byte = [&](int i) { return std::uint32_t(std::uint8_t(frame.at(offset + i))); };
-    return (byte(0) << 16) | (byte(1) << 8) | byte(2);
-}
-
-// A message whose recipient (offsets 11-13) is its sender (offsets 7-9)
-// comes back to us as a $TXXX.
-bool IsMessageToSelf(const QByteArray &frame)
-{
-    return frame.size() >= 14 && U24At(frame, 7) == U24At(frame, 11);
-}
 
 qint64 NearestRank(const std::vector<qint64> &sorted, int percent)
 {
@@ -33,28 +13,20 @@ qint64 NearestRank(const std::vector<qint64> &sorted, int percent)
 
 } // namespace
 
-int FeedbackFlag(const QByteArray &frame)
+std::vector<ResponseKind> IsMessageToSelf(const SentRequest &request)
 {
-    return frame.size() > kFlagOffset ? std::uint8_t(frame.at(kFlagOffset)) : -1;
+    return request.message && request.userAddress == request.message->recipient;
 }
 
-QByteArray FeedbackInstruction(const QByteArray &frame)
-{
-    const int flag = FeedbackFlag(frame);
-    if (flag != 0x00 && flag != 0x01 && flag != 0x06)
-        return QByteArray();
-    return frame.mid(11, 4);
-}
-
-std::vector<ResponseKind> CResponseTimes::OnSent(const QByteArray &frame, qint64 nowMs)
+std::vector<ResponseKind> CResponseTimes::OnSent(const SentRequest &request, qint64 nowMs)
 {
     std::vector<ResponseKind> leftUnanswered;
-    if (IsInstruction(frame, "DWSQ")) {
+    if (request.instruction == Instruction::DWSQ) {
         Expect(ResponseKind::PosFeedback, nowMs, leftUnanswered);
         Expect(ResponseKind::PosFix, nowMs, leftUnanswered);
-    } else if (IsInstruction(frame, "TXSQ")) {
+    } else if (request.instruction == Instruction::TXSQ) {
         Expect(ResponseKind::MsgFeedback, nowMs, leftUnanswered);
-        if (IsMessageToSelf(frame))
+        if (IsMessageToSelf(request))
             Expect(ResponseKind::MsgReturn, nowMs, leftUnanswered);
     }
     return leftUnanswered;
@@ -71,13 +43,13 @@ void CResponseTimes::Expect(ResponseKind kind, qint64 nowMs, std::vector<Respons
     track.waiting.push_back(nowMs);
 }
 
-std::optional<ResponseAnswer> CResponseTimes::OnReceived(const QByteArray &frame, qint64 nowMs)
+std::optional<ResponseAnswer> CResponseTimes::OnReceived(const ReceivedReport &report, qint64 nowMs)
 {
-    if (IsInstruction(frame, "FKXX"))
-        return AnswerFeedback(frame, nowMs);
-    if (IsInstruction(frame, "DWXX"))
+    if (const auto *feedback = std::get_if<Feedback>(&report.value))
+        return AnswerFeedback(*feedback, nowMs);
+    if (std::holds_alternative<PositionFix>(report.value))
         return Answer(ResponseKind::PosFix, nowMs);
-    if (IsInstruction(frame, "TXXX"))
+    if (std::holds_alternative<ReceivedMessage>(report.value))
         return Answer(ResponseKind::MsgReturn, nowMs);
     return std::nullopt;
 }
@@ -85,15 +57,14 @@ std::optional<ResponseAnswer> CResponseTimes::OnReceived(const QByteArray &frame
 // A feedback without an instruction (waiting, suppressed, unknown flags)
 // answers whichever request has waited longest. A request that was not
 // carried out brings no position and no returning message.
-std::optional<ResponseAnswer> CResponseTimes::AnswerFeedback(const QByteArray &frame, qint64 nowMs)
+std::optional<ResponseAnswer> CResponseTimes::AnswerFeedback(const Feedback &feedback, qint64 nowMs)
 {
-    const QByteArray instruction = FeedbackInstruction(frame);
     ResponseKind kind;
-    if (instruction == "DWSQ") {
+    if (feedback.answered == Instruction::DWSQ) {
         kind = ResponseKind::PosFeedback;
-    } else if (instruction == "TXSQ") {
+    } else if (feedback.answered == Instruction::TXSQ) {
         kind = ResponseKind::MsgFeedback;
-    } else if (instruction.isEmpty()) {
+    } else if (!feedback.answered) {
         const auto &pos = At(ResponseKind::PosFeedback).waiting;
         const auto &msg = At(ResponseKind::MsgFeedback).waiting;
         if (pos.empty() && msg.empty()) {
@@ -106,7 +77,7 @@ std::optional<ResponseAnswer> CResponseTimes::AnswerFeedback(const QByteArray &f
         return std::nullopt;   // answers a command typed in the raw panel
     }
     const std::optional<ResponseAnswer> answer = Answer(kind, nowMs);
-    if (answer && FeedbackFlag(frame) != kFlagOk) {
+    if (answer && feedback.flag != FeedbackFlag::Ok) {
         At(kind == ResponseKind::PosFeedback ? ResponseKind::PosFix : ResponseKind::MsgReturn).waiting.clear();
     }
     return answer;

@@ -6,7 +6,8 @@
 // waiting when the next of its kind goes out is counted as unanswered.
 // Times are milliseconds of a monotonic clock that the caller reads.
 
-#include <QByteArray>
+#include "SessionTraffic.h"
+
 #include <QtGlobal>
 
 #include <deque>
@@ -30,13 +31,18 @@ struct ResponseAnswer {
     qint64 ms;
 };
 
+// A message whose recipient is its sender comes back to us as a $TXXX.
+bool IsMessageToSelf(const SentRequest &request);
+
 class CResponseTimes {
 public:
     // Kinds whose waiting request the new one leaves unanswered.
-    std::vector<ResponseKind> OnSent(const QByteArray &frame, qint64 nowMs);
-    std::optional<ResponseAnswer> OnReceived(const QByteArray &frame, qint64 nowMs);
+    std::vector<ResponseKind> OnSent(const SentRequest &request, qint64 nowMs);
+    std::optional<ResponseAnswer> OnReceived(const ReceivedReport &report, qint64 nowMs);
 
     ResponseFigures Figures(ResponseKind kind) const;
+    // Requests still waiting for this answer, not yet left unanswered.
+    int Waiting(ResponseKind kind) const { return int(m_tracks[int(kind)].waiting.size()); }
     // Answers that found no request waiting: late, repeated or unasked.
     int Unpaired() const { return m_nUnpaired; }
 
@@ -49,15 +55,9 @@ private:
 
     void Expect(ResponseKind kind, qint64 nowMs, std::vector<ResponseKind> &leftUnanswered);
     std::optional<ResponseAnswer> Answer(ResponseKind kind, qint64 nowMs);
-    std::optional<ResponseAnswer> AnswerFeedback(const QByteArray &frame, qint64 nowMs);
+    std::optional<ResponseAnswer> AnswerFeedback(const Feedback &feedback, qint64 nowMs);
     Track &At(ResponseKind kind) { return m_tracks[int(kind)]; }
 
     Track m_tracks[kResponseKinds];
     int m_nUnpaired = 0;
 };
-
-// The instruction that a feedback frame names, for the flags that carry
-// one (0x00, 0x01, 0x06); empty otherwise.
-QByteArray FeedbackInstruction(const QByteArray &frame);
-// The feedback flag, or -1 for a frame too short to hold one.
-int FeedbackFlag(const QByteArray &frame);

@@ -1,71 +1,65 @@
-// The decoders: each takes its texts from the pure report code, then shows,
-// counts and logs in that order, so that a log record quotes the rates that
-// already count its own report.
+// The decoders: each keeps the report's value, then shows, counts and logs
+// in that order, so that a log record quotes the rates that already count
+// its own report.
 
 #include "TerminalSession.h"
 
 #include "LogRecord.h"
-#include "Reports.h"
+#include "ScreenText.h"
 
-void CTerminalSession::DecodeDWXX(const QByteArray &frame)
+void CTerminalSession::DecodeDWXX(const PositionFix &fix)
 {
-    const QByteArray result = PositionResultText(frame);
-    m_posResult.Set(result);
+    m_lastPosition = fix;
+    m_posResult.Set(ScreenText::PositionResult(fix));
     m_counters.CountPosition();
-    m_logs.AppendPositionRecord(
-        m_inputs.serialNo,
-        PositionRecord(LogTimeStampNow(), result, m_counters.PosRateText().Text()));
+    m_logs.AppendPositionRecord(m_inputs.serialNo,
+                                PositionRecord(LogTimeStampNow(), fix, m_counters.PosRateText().Text()));
 }
 
-void CTerminalSession::DecodeICXX(const QByteArray &frame)
+void CTerminalSession::DecodeICXX(const CardInfo &card)
 {
-    const CardInfo card = DecodeCardInfo(frame);
-    m_strLocalAddrHex = card.localAddrHex;
-    m_strServiceFreq = card.serviceFreq;
-    m_nServiceFreq = card.serviceFreqValue;
-    m_localAddr.Set(card.localAddr);
-    m_serviceFreq.Set(card.serviceFreq);
+    m_card = card;
+    m_localAddr.Set(ScreenText::Decimal(card.address));
+    m_serviceFreq.Set(ScreenText::Decimal(card.serviceFreq));
 }
 
-void CTerminalSession::DecodeSJXX(const QByteArray &frame)
+void CTerminalSession::DecodeSJXX(const TerminalTime &time)
 {
-    m_timeText.Set(::TimeText(frame));
+    m_lastTime = time;
+    m_timeText.Set(ScreenText::TimeText(time));
 }
 
-void CTerminalSession::DecodeTXXX(const QByteArray &frame)
+void CTerminalSession::DecodeTXXX(const ReceivedMessage &message)
 {
-    const ReceivedMessage message = DecodeMessage(frame);
-    m_msgRecv.Set(message.text);
+    m_lastMessage = message;
+    m_msgRecv.Set(ScreenText::MessageText(message));
     if (message.intact)
         m_counters.CountMessageReceived();
     else
         m_counters.CountCrcError();
-    m_logs.AppendMessageRecord(
-        m_inputs.serialNo,
-        MessageRecord(LogTimeStampNow(), message.sender, message.text, m_counters.MsgRateText().Text(),
-                      m_counters.ErrorRateText().Text()));
+    m_logs.AppendMessageRecord(m_inputs.serialNo,
+                               MessageRecord(LogTimeStampNow(), message, m_counters.MsgRateText().Text(),
+                                             m_counters.ErrorRateText().Text()));
 }
 
-// Beams 7 to 10 keep their texts when the report carries six beams only.
-void CTerminalSession::DecodeZJXX(const QByteArray &frame)
+// Beams 7 to 10 keep their levels when the report carries six beams only.
+void CTerminalSession::DecodeZJXX(const BeamLevels &beams)
 {
-    const BeamLevels beams = DecodeBeamLevels(frame);
-    for (int i = 0; i < beams.count && i < 10; ++i)
-        m_beamLevel[i].Set(beams.level[i]);
-}
-
-void CTerminalSession::DecodeFKXX(const QByteArray &frame)
-{
-    const Feedback feedback = DecodeFeedback(frame, m_counters.PosRequests(), m_counters.MsgTx(),
-                                             m_strIfCodingValue, m_strThresholdValue);
-    switch (feedback.kind) {
-    case Feedback::Text:
-        m_feedback.Set(feedback.text);
-        break;
-    case Feedback::Suppression:
-        m_counters.CountSuppression();
-        break;
-    case Feedback::NoText:
-        break;
+    for (int i = 0; i < beams.count && i < int(m_beams.size()); ++i) {
+        const int level = beams.level[std::size_t(i)];
+        m_beams[std::size_t(i)] = level;
+        m_beamLevel[i].Set(ScreenText::Decimal(std::uint64_t(level)));
     }
+}
+
+// The request counts number the line as they stand when the feedback comes.
+void CTerminalSession::DecodeFKXX(const Feedback &feedback)
+{
+    m_lastFeedback = feedback;
+    const std::optional<QByteArray> text =
+        ScreenText::FeedbackText(feedback, m_counters.PosRequests(), m_counters.MsgTx());
+    if (text)
+        m_feedback.Set(*text);
+    if (feedback.flag == FeedbackFlag::Suppressed)
+        m_counters.CountSuppression();
 }

@@ -35,7 +35,7 @@ void CTerminalSession::SendPositioningRequest()
         return;
     m_posResult.Set(QByteArray());
     Changed();
-    const std::uint64_t writeId = WriteFrame(BuildPositioningRequest(ReadHexAddress(m_strLocalAddrHex)));
+    const std::uint64_t writeId = WriteFrame(BuildPositioningRequest(LocalAddress()));
     if (writeId == 0)
         return;
     RememberRequest(writeId, RequestKind::Positioning);
@@ -49,7 +49,7 @@ void CTerminalSession::SendMessageRequest()
         return;
     m_msgRecv.Set(QByteArray());
     Changed();
-    const std::uint32_t sender = ReadHexAddress(m_strLocalAddrHex);
+    const std::uint32_t sender = LocalAddress();
     const std::uint32_t recipient = ReadMessageRecipient();
     const COperatorText &text = m_inputs.msgText;
     if (!text.Encodable()) {
@@ -57,11 +57,9 @@ void CTerminalSession::SendMessageRequest()
         return;
     }
     MessagePayload payload;
-    const PayloadResult result = BuildMessagePayload(MessageTypeFromText(m_inputs.msgType), text.gbk, &payload);
-    if (result == PayloadResult::EmptyText) {
-        m_strMsgSend = text.gbk;
+    const PayloadResult result = BuildMessagePayload(m_inputs.msgType, text.gbk, &payload);
+    if (result == PayloadResult::EmptyText)
         return;
-    }
     if (result != PayloadResult::Ok) {
         RefuseMessage(RefusalReason(result));
         return;
@@ -70,9 +68,9 @@ void CTerminalSession::SendMessageRequest()
         m_inputs.msgText = COperatorText(MixedModeTestText());
         emit inputFilled(FilledInput::MsgText, MixedModeTestText());
     }
-    m_strMsgSend = payload.sendText;
 
-    const std::uint64_t writeId = WriteFrame(BuildMessageRequest(sender, recipient, payload));
+    const SentMessage sent{m_inputs.msgType, payload.typedText, recipient & Frame::kAddressMask};
+    const std::uint64_t writeId = WriteFrame(BuildMessageRequest(sender, recipient, payload), sent);
     if (writeId == 0)
         return;
     RememberRequest(writeId, RequestKind::Message);
@@ -82,7 +80,7 @@ void CTerminalSession::SendMessageRequest()
 
 void CTerminalSession::RestartCountdown()
 {
-    m_scheduler.RestartCountdown(ReadUnsigned(m_strServiceFreq));
+    m_scheduler.RestartCountdown(std::uint32_t(ServiceFreq()));
 }
 
 // By default the terminal sends the message to itself.
@@ -105,7 +103,7 @@ void CTerminalSession::RefuseMessage(const QString &reason)
     m_bRefusalBoxOpen = false;
 }
 
-std::uint64_t CTerminalSession::WriteFrame(const QByteArray &frame)
+std::uint64_t CTerminalSession::WriteFrame(const QByteArray &frame, const std::optional<SentMessage> &message)
 {
     const int length = int(frame.size());
     const bool fits = length <= int(sizeof(m_TxBuffer));
@@ -114,6 +112,7 @@ std::uint64_t CTerminalSession::WriteFrame(const QByteArray &frame)
     const std::uint64_t writeId = fits ? m_writeFrame(m_TxBuffer, length) : 0;
     if (writeId != 0) {
         emit frameWritten(frame);
+        emit requestSent({InstructionOf(frame), UserAddressOf(frame), frame, message});
         if (m_bWriteFailureShown)
             ClearNotice();
         m_bWriteFailureShown = false;
@@ -153,13 +152,14 @@ std::uint32_t CTerminalSession::FrequencyInput(QByteArray &input, FilledInput wh
 
 void CTerminalSession::SendSignalCheck()
 {
+    m_beams.fill(std::nullopt);
     for (CShownText &level : m_beamLevel)
         level.Set(QByteArray());
     Changed();
     const std::uint32_t freq = FrequencyInput(m_inputs.signalFreq, FilledInput::SignalFreq, 0);
     if (!m_bPortOpen)
         return;
-    WriteFrame(BuildSignalCheck(ReadHexAddress(m_strLocalAddrHex), freq));
+    WriteFrame(BuildSignalCheck(LocalAddress(), freq));
 }
 
 void CTerminalSession::SendTimeOutput()
@@ -167,7 +167,7 @@ void CTerminalSession::SendTimeOutput()
     const std::uint32_t freq = FrequencyInput(m_inputs.timeFreq, FilledInput::TimeFreq, 1);
     if (!m_bPortOpen)
         return;
-    WriteFrame(BuildTimeOutput(ReadHexAddress(m_strLocalAddrHex), freq));
+    WriteFrame(BuildTimeOutput(LocalAddress(), freq));
 }
 
 void CTerminalSession::SendBeamSetting()

@@ -1,10 +1,10 @@
 #include "TerminalSession.h"
 
-#include "Dispatch.h"
 #include "Gbk.h"
-#include "Requests.h"
+#include "Overloaded.h"
 
 #include <cstring>
+#include <variant>
 
 namespace {
 
@@ -43,30 +43,40 @@ void CTerminalSession::EndRead()
 
 void CTerminalSession::DispatchFrame(const QByteArray &frame)
 {
-    switch (ClassifyFrame(frame)) {
-    case ReportKind::DWXX: DecodeDWXX(frame); break;
-    case ReportKind::ICXX: DecodeICXX(frame); break;
-    case ReportKind::SJXX: DecodeSJXX(frame); break;
-    case ReportKind::TXXX: DecodeTXXX(frame); break;
-    case ReportKind::ZJXX: DecodeZJXX(frame); break;
-    case ReportKind::FKXX: DecodeFKXX(frame); break;
-    case ReportKind::None: return;
-    }
+    const ReportValue value = DecodeReport(frame);
+    if (std::holds_alternative<std::monostate>(value))
+        return;
+    std::visit(Overloaded{
+                   [this](const PositionFix &fix) { DecodeDWXX(fix); },
+                   [this](const CardInfo &card) { DecodeICXX(card); },
+                   [this](const TerminalTime &time) { DecodeSJXX(time); },
+                   [this](const ReceivedMessage &message) { DecodeTXXX(message); },
+                   [this](const BeamLevels &beams) { DecodeZJXX(beams); },
+                   [this](const Feedback &feedback) { DecodeFKXX(feedback); },
+                   [](std::monostate) {},
+               },
+               value);
     emit frameReceived(frame);
+    emit reportReceived({InstructionOf(frame), UserAddressOf(frame), frame, value});
     Changed();
+}
+
+const QByteArray &CTerminalSession::LocalAddrHex() const
+{
+    static const QByteArray none;
+    return m_card ? m_card->addressHex : none;
 }
 
 // A method change always stops the running test; with the port closed
 // nothing starts. The typed period is shown back as it is used.
-void CTerminalSession::OnTestMethodChange(const QByteArray &gbkMethodText)
+void CTerminalSession::OnTestMethodChange(TestMethod method)
 {
     m_scheduler.Stop();
     if (!m_bPortOpen)
         return;
     m_counters.ClearSuppressions();
-    const TestMethod method = TestMethodFromText(gbkMethodText);
     if (method != TestMethod::Normal) {
-        const std::uint32_t seconds = TestPeriodSeconds(m_inputs.testFreq, m_nServiceFreq);
+        const std::uint32_t seconds = TestPeriodSeconds(m_inputs.testFreq, ServiceFreq());
         Fill(FilledInput::TestFreq, m_inputs.testFreq, QByteArray::number(seconds));
         m_scheduler.Start(method, seconds);
     }

@@ -6,9 +6,12 @@
 // forwards the operator's actions; a run without a window drives it alike.
 // Everything here runs on its owner's thread.
 
+#include "MessageType.h"
 #include "OperatorText.h"
+#include "Reports.h"
 #include "ResultLogs.h"
 #include "RxAssembler.h"
+#include "SessionTraffic.h"
 #include "ShownText.h"
 #include "TestCounters.h"
 #include "TestScheduler.h"
@@ -16,16 +19,18 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 // What the operator has typed or chosen, as the requests read it.
 struct COperatorInputs {
     COperatorText serialNo;
     COperatorText msgText;      // line breaks as CR LF
     QByteArray msgDest;
-    QByteArray msgType;         // "汉字", "代码" or "混发" (GBK)
+    MessageType msgType = MessageType::Mixed;
     QByteArray testFreq;
     QByteArray signalFreq;
     QByteArray timeFreq;
@@ -88,7 +93,7 @@ public:
     void SendTimeOutput();
     void SendBeamSetting();
     void SendBaudSetting();
-    void OnTestMethodChange(const QByteArray &gbkMethodText);
+    void OnTestMethodChange(TestMethod method);
     // A tick may change what is shown (the countdown) with no frame at all.
     void OnTimer(int id) { m_scheduler.OnTimer(id); Changed(); }
     // Ends the running test method and leaves every counter as it stands.
@@ -103,8 +108,22 @@ public:
     CTestCounters &Counters() { return m_counters; }
     const CTestScheduler &Scheduler() const { return m_scheduler; }
     const CRxAssembler &Assembler() const { return m_rxAssembler; }
-    const QByteArray &LocalAddrHex() const { return m_strLocalAddrHex; }
-    int ServiceFreq() const { return m_nServiceFreq; }
+
+    // What the terminal last reported; none before its first report. The
+    // card stays when the card check empties its displays.
+    const std::optional<CardInfo> &Card() const { return m_card; }
+    const std::optional<PositionFix> &LastPosition() const { return m_lastPosition; }
+    const std::optional<ReceivedMessage> &LastMessage() const { return m_lastMessage; }
+    const std::optional<Feedback> &LastFeedback() const { return m_lastFeedback; }
+    const std::optional<TerminalTime> &LastTime() const { return m_lastTime; }
+    // Each beam's level; none until reported, and again after a signal check.
+    const std::array<std::optional<int>, 10> &Beams() const { return m_beams; }
+    // The requests' sender: 0 until the card has told it.
+    std::uint32_t LocalAddress() const { return m_card ? m_card->address : 0; }
+    const QByteArray &LocalAddrHex() const;
+    int ServiceFreq() const { return m_card ? int(m_card->serviceFreq) : 0; }
+
+    // The texts the window shows.
     const CShownText &LocalAddr() const { return m_localAddr; }
     const CShownText &ServiceFreqText() const { return m_serviceFreq; }
     const CShownText &PosResult() const { return m_posResult; }
@@ -112,7 +131,6 @@ public:
     const CShownText &TimeText() const { return m_timeText; }
     const CShownText &FeedbackText() const { return m_feedback; }
     const CShownText &BeamLevel(int beam) const { return m_beamLevel[beam]; }
-    const QByteArray &MsgSendText() const { return m_strMsgSend; }
     // The notice line: trouble that must not raise a box per event. UTF-8,
     // since it names what the operator typed even where GBK cannot.
     const CShownText &Notice() const { return m_notice; }
@@ -127,20 +145,22 @@ signals:
     void messageRefused(const QString &reason);
     // A whole frame went to the port, and the port took it.
     void frameWritten(const QByteArray &frame);
+    void requestSent(const SentRequest &request);
     // An intact frame arrived, after its decoder has run.
     void frameReceived(const QByteArray &frame);
+    void reportReceived(const ReceivedReport &report);
 
 private:
     enum class RequestKind { Positioning, Message };
 
-    void DecodeDWXX(const QByteArray &frame);
-    void DecodeICXX(const QByteArray &frame);
-    void DecodeSJXX(const QByteArray &frame);
-    void DecodeTXXX(const QByteArray &frame);
-    void DecodeZJXX(const QByteArray &frame);
-    void DecodeFKXX(const QByteArray &frame);
+    void DecodeDWXX(const PositionFix &fix);
+    void DecodeICXX(const CardInfo &card);
+    void DecodeSJXX(const TerminalTime &time);
+    void DecodeTXXX(const ReceivedMessage &message);
+    void DecodeZJXX(const BeamLevels &beams);
+    void DecodeFKXX(const Feedback &feedback);
 
-    std::uint64_t WriteFrame(const QByteArray &frame);
+    std::uint64_t WriteFrame(const QByteArray &frame, const std::optional<SentMessage> &message = std::nullopt);
     void RememberRequest(std::uint64_t writeId, RequestKind kind);
     std::uint32_t ReadMessageRecipient();
     std::uint32_t FrequencyInput(QByteArray &input, FilledInput which, std::uint32_t fallback);
@@ -164,9 +184,13 @@ private:
     CTestScheduler m_scheduler;
     CResultLogs m_logs;
 
-    QByteArray m_strLocalAddrHex;
-    QByteArray m_strServiceFreq;       // the countdown starts here, whatever is shown
-    int m_nServiceFreq = 0;
+    std::optional<CardInfo> m_card;
+    std::optional<PositionFix> m_lastPosition;
+    std::optional<ReceivedMessage> m_lastMessage;
+    std::optional<Feedback> m_lastFeedback;
+    std::optional<TerminalTime> m_lastTime;
+    std::array<std::optional<int>, 10> m_beams;
+
     CShownText m_localAddr;
     CShownText m_serviceFreq;
     CShownText m_posResult;
@@ -174,9 +198,6 @@ private:
     CShownText m_timeText;
     CShownText m_feedback;
     CShownText m_beamLevel[10];
-    QByteArray m_strMsgSend;
-    QByteArray m_strIfCodingValue;     // quoted by the BIAN feedback; nothing sets it
-    QByteArray m_strThresholdValue;    // quoted by the YUZH feedback; nothing sets it
 
     // Counted requests whose frames may still be on their way to the device.
     std::deque<std::pair<std::uint64_t, RequestKind>> m_recentRequests;

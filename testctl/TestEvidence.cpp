@@ -1,11 +1,14 @@
 #include "TestEvidence.h"
 
-#include "Dispatch.h"
 #include "Gbk.h"
-#include "Reports.h"
+#include "Overloaded.h"
+#include "RateText.h"
+#include "ScreenText.h"
 #include "TerminalSession.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,29 +16,27 @@ namespace {
 // a quiet line still shows its frames within this time.
 constexpr int kFlushDelayMs = 250;
 
-QByteArray Instruction(const QByteArray &frame)
-{
-    return frame.mid(1, 4);
-}
-
-QByteArray UserAddress(const QByteArray &frame)
-{
-    if (frame.size() < 10)
-        return QByteArray();
-    const auto byte = [&](int i) { return std::uint32_t(std::uint8_t(frame.at(i))); };
-    return QByteArray::number((byte(7) << 16) | (byte(8) << 8) | byte(9));
-}
-
-QByteArray FeedbackOutcome(int flag)
+QByteArray FeedbackOutcome(FeedbackFlag flag)
 {
     switch (flag) {
-    case 0x00: return "ok";
-    case 0x01: return "failed";
-    case 0x04: return "waiting";
-    case 0x06: return "CRC error";
-    case 0x07: return "suppressed";
-    default: return "other";
+    case FeedbackFlag::Ok: return "ok";
+    case FeedbackFlag::Failed: return "failed";
+    case FeedbackFlag::Waiting: return "waiting";
+    case FeedbackFlag::CrcError: return "CRC error";
+    case FeedbackFlag::Suppressed: return "suppressed";
+    case FeedbackFlag::Other:
+    case FeedbackFlag::Missing: break;
     }
+    return "other";
+}
+
+QByteArray OutcomeOf(const ReportValue &value)
+{
+    if (const auto *feedback = std::get_if<Feedback>(&value))
+        return FeedbackOutcome(feedback->flag);
+    if (const auto *message = std::get_if<ReceivedMessage>(&value))
+        return message->intact ? "ok" : "CRC error";
+    return "ok";
 }
 
 } // namespace
@@ -56,9 +57,8 @@ CTestEvidence::CTestEvidence(CTerminalSession &session, EvidenceClock clock, QOb
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(kFlushDelayMs);
     connect(&m_flushTimer, &QTimer::timeout, this, [this] { m_journal.Flush(); });
-    connect(&session, &CTerminalSession::frameWritten, this, &CTestEvidence::OnFrameWritten);
-    connect(&session, &CTerminalSession::frameReceived, this, &CTestEvidence::OnFrameReceived);
-    m_feedbackChange = session.FeedbackText().Change();
+    connect(&session, &CTerminalSession::requestSent, this, &CTestEvidence::OnRequestSent);
+    connect(&session, &CTerminalSession::reportReceived, this, &CTestEvidence::OnReportReceived);
 }
 
 // The journal writes what it gathered as it goes, telling nobody: by then
@@ -78,43 +78,47 @@ void CTestEvidence::SetJournalOn(bool on)
     m_bJournalOn = on;
 }
 
-JournalLine CTestEvidence::LineFor(const QByteArray &direction, const QByteArray &frame) const
+JournalLine CTestEvidence::LineFor(const QByteArray &direction, Instruction instruction,
+                                   const std::optional<std::uint32_t> &userAddress, const QByteArray &frame) const
 {
     JournalLine line;
     line.local = m_clock.local();
     line.monotonicMs = m_clock.monotonicMs();
     line.direction = direction;
-    line.instruction = Instruction(frame);
-    line.userAddress = UserAddress(frame);
+    line.instruction = InstructionLetters(instruction);
+    if (userAddress)
+        line.userAddress = QByteArray::number(*userAddress);
     line.frame = frame;
     return line;
 }
 
-void CTestEvidence::OnFrameWritten(const QByteArray &frame)
+// A message is journalled as it was typed: the mixed mode's mark and a code
+// text's filler digit are the frame's business.
+void CTestEvidence::OnRequestSent(const SentRequest &request)
 {
-    JournalLine line = LineFor("sent", frame);
+    JournalLine line = LineFor("sent", request.instruction, request.userAddress, request.frame);
     const CTestScheduler &scheduler = m_session.Scheduler();
     if (scheduler.Running() != TestMethod::Normal) {
         m_eLastMethod = scheduler.Running();
         m_nLastPeriodMs = scheduler.TestPeriodMs();
     }
-    for (ResponseKind kind : m_times.OnSent(frame, line.monotonicMs))
+    for (ResponseKind kind : m_times.OnSent(request, line.monotonicMs))
         RecordUnanswered(kind, line.instruction);
-    if (line.instruction == "TXSQ")
-        line.shown = Gbk::ToUnicode(m_session.MsgSendText());
+    if (request.message)
+        line.shown = Gbk::ToUnicode(request.message->typedText);
     line.outcome = "ok";
     Record(line);
-    Chart(line, std::nullopt);
+    Chart(line, std::nullopt, &request);
 }
 
-void CTestEvidence::OnFrameReceived(const QByteArray &frame)
+void CTestEvidence::OnReportReceived(const ReceivedReport &report)
 {
-    JournalLine line = LineFor("received", frame);
-    const std::optional<ResponseAnswer> answer = m_times.OnReceived(frame, line.monotonicMs);
+    JournalLine line = LineFor("received", report.instruction, report.userAddress, report.frame);
+    const std::optional<ResponseAnswer> answer = m_times.OnReceived(report, line.monotonicMs);
     if (answer)
         line.responseMs = answer->ms;
-    line.shown = ShownFor(frame);
-    line.outcome = OutcomeOf(frame);
+    line.shown = ShownFor(report);
+    line.outcome = OutcomeOf(report.value);
     if (line.outcome == "suppressed") {
         ++m_nSuppressions;
         if (answer)
@@ -127,7 +131,7 @@ void CTestEvidence::OnFrameReceived(const QByteArray &frame)
 // A position that never came is the terminal's "no fix".
 void CTestEvidence::RecordUnanswered(ResponseKind kind, const QByteArray &request)
 {
-    JournalLine line = LineFor("event", QByteArray());
+    JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
     line.instruction = request;
     line.outcome = kind == ResponseKind::PosFix ? "no fix" : "unanswered";
     static const char *const kAwaited[] = {"FKXX", "DWXX", "FKXX", "TXXX"};
@@ -138,49 +142,61 @@ void CTestEvidence::RecordUnanswered(ResponseKind kind, const QByteArray &reques
 void CTestEvidence::OnPortLost()
 {
     ++m_nPortLosses;
-    JournalLine line = LineFor("event", QByteArray());
+    JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
     line.outcome = "port lost";
     Record(line);
 }
 
 void CTestEvidence::OnPortOpened()
 {
-    JournalLine line = LineFor("event", QByteArray());
+    JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
     line.outcome = "port open";
     Record(line);
 }
 
-QString CTestEvidence::ShownFor(const QByteArray &frame)
+// What the window showed for the report: beams 7 to 10 keep their levels
+// when a report carries six, and a suppression shows only in its count.
+QString CTestEvidence::ShownFor(const ReceivedReport &report) const
 {
-    QByteArray gbk;
-    switch (ClassifyFrame(frame)) {
-    case ReportKind::DWXX: gbk = m_session.PosResult().Text(); break;
-    case ReportKind::TXXX: gbk = m_session.MsgRecv().Text(); break;
-    case ReportKind::SJXX: gbk = m_session.TimeText().Text(); break;
-    case ReportKind::ICXX: gbk = m_session.LocalAddr().Text() + ' ' + m_session.ServiceFreqText().Text(); break;
-    case ReportKind::ZJXX:
-        for (int beam = 0; beam < 10; ++beam)
-            gbk += (beam ? " " : "") + m_session.BeamLevel(beam).Text();
-        break;
-    case ReportKind::FKXX:
-        if (m_session.FeedbackText().Change() != m_feedbackChange)
-            gbk = m_session.FeedbackText().Text();
-        else if (FeedbackFlag(frame) == 0x07)
-            gbk = m_session.Counters().SuppressText().Text();
-        m_feedbackChange = m_session.FeedbackText().Change();
-        break;
-    case ReportKind::None: break;
-    }
+    const QByteArray gbk = std::visit(
+        Overloaded{
+            [](const PositionFix &fix) { return ScreenText::PositionResult(fix); },
+            [](const ReceivedMessage &message) { return ScreenText::MessageText(message); },
+            [](const TerminalTime &time) { return ScreenText::TimeText(time); },
+            [](const CardInfo &card) {
+                return ScreenText::Decimal(card.address) + ' ' + ScreenText::Decimal(card.serviceFreq);
+            },
+            [this](const BeamLevels &) { return BeamsShown(); },
+            [this](const Feedback &feedback) { return FeedbackShown(feedback); },
+            [](std::monostate) { return QByteArray(); },
+        },
+        report.value);
     return Gbk::ToUnicode(gbk);
 }
 
-QByteArray CTestEvidence::OutcomeOf(const QByteArray &frame) const
+QByteArray CTestEvidence::FeedbackShown(const Feedback &feedback) const
 {
-    switch (ClassifyFrame(frame)) {
-    case ReportKind::FKXX: return FeedbackOutcome(FeedbackFlag(frame));
-    case ReportKind::TXXX: return DecodeMessage(frame).intact ? "ok" : "CRC error";
-    default: return "ok";
+    const CTestCounters &counters = m_session.Counters();
+    const std::optional<QByteArray> text =
+        ScreenText::FeedbackText(feedback, counters.PosRequests(), counters.MsgTx());
+    if (text)
+        return *text;
+    if (feedback.flag == FeedbackFlag::Suppressed)
+        return ScreenText::Decimal(std::uint64_t(counters.SuppressCount()));
+    return QByteArray();
+}
+
+QByteArray CTestEvidence::BeamsShown() const
+{
+    const auto &beams = m_session.Beams();
+    QByteArray shown;
+    for (std::size_t beam = 0; beam < beams.size(); ++beam) {
+        if (beam > 0)
+            shown += ' ';
+        if (beams[beam])
+            shown += ScreenText::Decimal(std::uint64_t(*beams[beam]));
     }
+    return shown;
 }
 
 void CTestEvidence::Record(JournalLine &line)
@@ -209,15 +225,15 @@ void CTestEvidence::OnJournalOutcome(const QString &failure)
     m_bJournalFailureShown = true;
 }
 
-// Rates are drawn once the first request of their kind has gone out.
-void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer)
+// Rates are drawn once the first request of their kind is settled.
+void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer,
+                          const SentRequest *sent)
 {
     const qint64 runMs = line.monotonicMs - m_runStartMs;
-    const CTestCounters &counters = m_session.Counters();
-    if (counters.PosRequests() > 0)
-        m_charts.posRate.Add(runMs, counters.PosSuccessRate());
-    if (counters.MsgTx() > 0)
-        m_charts.msgRate.Add(runMs, counters.MsgSuccessRate());
+    const bool request = sent && (sent->instruction == Instruction::DWSQ || sent->instruction == Instruction::TXSQ);
+    if (request && !m_testStart.isValid())
+        m_testStart = line.local;
+    ChartRates(runMs, request ? sent : nullptr);
     if (answer) {
         m_charts.response[std::size_t(answer->kind)].Add(runMs, double(answer->ms));
         m_charts.distribution[std::size_t(answer->kind)].Add(answer->ms);
@@ -225,9 +241,44 @@ void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseA
     if (line.instruction == "ZJXX") {
         m_charts.beamCount = 10;
         for (int beam = 0; beam < 10; ++beam) {
-            m_charts.beamNow[std::size_t(beam)] = m_session.BeamLevel(beam).Text().toInt();
+            m_charts.beamNow[std::size_t(beam)] = m_session.Beams()[std::size_t(beam)].value_or(0);
             m_charts.beams[std::size_t(beam)].Add(runMs, m_charts.beamNow[std::size_t(beam)]);
         }
     }
     ++m_charts.version;
+}
+
+namespace {
+
+// The counters' rate with the requests still waiting for their answer left
+// out: a request fails once its answer is due (a failure feedback, or the
+// next request of its kind), not while it is on its way. None while every
+// request counted still waits.
+std::optional<float> SettledRate(std::int64_t successes, std::int64_t requests, int waiting, float countersRate)
+{
+    const std::int64_t settled = requests - std::max(waiting, 0);
+    if (settled <= 0)
+        return std::nullopt;
+    if (settled == requests)
+        return countersRate;
+    float rate = 0;
+    RateText(successes, settled, "%.2f", &rate);
+    return rate;
+}
+
+} // namespace
+
+// The session counts a request once its frame went out, after this line:
+// the request just sent already waits, but is not counted yet.
+void CTestEvidence::ChartRates(qint64 runMs, const SentRequest *sent)
+{
+    const CTestCounters &c = m_session.Counters();
+    const bool position = sent && sent->instruction == Instruction::DWSQ;
+    const bool returning = sent && sent->instruction == Instruction::TXSQ && IsMessageToSelf(*sent);
+    const int posWaiting = m_times.Waiting(ResponseKind::PosFix) - int(position);
+    const int msgWaiting = m_times.Waiting(ResponseKind::MsgReturn) - int(returning);
+    if (const auto rate = SettledRate(c.PosSuccesses(), c.PosRequests(), posWaiting, c.PosSuccessRate()))
+        m_charts.posRate.Add(runMs, *rate);
+    if (const auto rate = SettledRate(c.MsgRx(), c.MsgTx(), msgWaiting, c.MsgSuccessRate()))
+        m_charts.msgRate.Add(runMs, *rate);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // What a run leaves behind beside the counters: the journal of every frame,
 // the terminal's response times and the series that the charts draw. It
-// watches a terminal session's frames and reads the texts the session shows
-// for them right after they were handled. The clocks can be replaced, so a
+// watches what a terminal session sends and receives, as values, right
+// after the session has handled them. The clocks can be replaced, so a
 // scripted run gives the same journal bytes every time.
 
 #include "ChartSeries.h"
 #include "Journal.h"
 #include "ResponseTimes.h"
+#include "SessionTraffic.h"
 #include "TestScheduler.h"
 
 #include <QDateTime>
@@ -61,17 +62,24 @@ public:
     // The first and the latest moment of this run; invalid before it began.
     QDateTime RunStart() const { return m_runStart; }
     QDateTime RunLatest() const { return m_runLatest; }
+    // When the first positioning or message request of this run went out:
+    // the test's start, later than the port's opening and the card check.
+    QDateTime TestStart() const { return m_testStart; }
 
 private:
-    void OnFrameWritten(const QByteArray &frame);
-    void OnFrameReceived(const QByteArray &frame);
+    void OnRequestSent(const SentRequest &request);
+    void OnReportReceived(const ReceivedReport &report);
     void Record(JournalLine &line);
-    JournalLine LineFor(const QByteArray &direction, const QByteArray &frame) const;
-    QString ShownFor(const QByteArray &frame);
-    QByteArray OutcomeOf(const QByteArray &frame) const;
+    JournalLine LineFor(const QByteArray &direction, Instruction instruction,
+                        const std::optional<std::uint32_t> &userAddress, const QByteArray &frame) const;
+    QString ShownFor(const ReceivedReport &report) const;
+    QByteArray FeedbackShown(const Feedback &feedback) const;
+    QByteArray BeamsShown() const;
     void RecordUnanswered(ResponseKind kind, const QByteArray &request);
     void OnJournalOutcome(const QString &failure);
-    void Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer);
+    void Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer,
+               const SentRequest *sent = nullptr);
+    void ChartRates(qint64 runMs, const SentRequest *sentRequest);
 
     CTerminalSession &m_session;
     EvidenceClock m_clock;
@@ -82,7 +90,6 @@ private:
     QTimer m_flushTimer;
     bool m_bJournalOn = true;
     bool m_bJournalFailureShown = false;
-    std::uint64_t m_feedbackChange = 0;
     int m_nPortLosses = 0;
     int m_nSuppressions = 0;
     TestMethod m_eLastMethod = TestMethod::Normal;
@@ -90,4 +97,5 @@ private:
     std::array<int, kResponseKinds> m_suppressed{};
     QDateTime m_runStart;
     QDateTime m_runLatest;
+    QDateTime m_testStart;
 };

@@ -4,6 +4,12 @@
 #include "TerminalSession.h"
 #include "TestEvidence.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <cstdlib>
+
 namespace {
 
 const char kStyle[] =
@@ -17,9 +23,16 @@ const char kStyle[] =
     "dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1em}"
     "dt{font-weight:bold}dd{margin:0}"
     "figure{margin:1em 0;page-break-inside:avoid;break-inside:avoid}"
-    "img{max-width:100%;border:1px solid #ccc}"
+    "img{max-width:100%;box-sizing:border-box;border:1px solid #ccc}"
+    ".pass{color:#060}.fail{color:#b00}.verdict{font-size:1.3em;font-weight:bold}"
+    "@page{size:A4;margin:15mm}"
     "@media print{body{margin:0;font-size:10pt}table{font-size:9pt}th{background:none}"
-    "h2{page-break-after:avoid;break-after:avoid}img{max-height:45vh}}";
+    "h2{page-break-after:avoid;break-after:avoid}img{max-width:100%;max-height:45vh}}";
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("TestReport", text);
+}
 
 QString Cell(const QString &text)
 {
@@ -38,9 +51,8 @@ QString KindRow(const ReportKind &kind)
     return QStringLiteral("<tr>") + Cell(kind.name) + Cell(QString::number(kind.requests))
         + Cell(QString::number(kind.successes)) + Cell(kind.rate) + Cell(Figures(kind.feedback))
         + Cell(kind.answerName + QStringLiteral(": ") + Figures(kind.answer)) + Cell(QString::number(kind.crcErrors))
-        + Cell(QString::number(kind.suppressions))
-        + Cell(QString::number(kind.feedback.unanswered + kind.answer.unanswered))
-        + QStringLiteral("</tr>");
+        + Cell(QString::number(kind.suppressions)) + Cell(QString::number(kind.feedback.unanswered))
+        + Cell(QString::number(kind.answer.unanswered)) + QStringLiteral("</tr>");
 }
 
 QString Stamp(const QDateTime &time)
@@ -59,7 +71,76 @@ QString RateOnly(const QByteArray &gbk)
     return Shown(gbk).section(QLatin1Char(':'), -1);
 }
 
+QString CriterionRow(const ReportCriterion &c)
+{
+    const QString outcome = c.held ? QStringLiteral("<td class=\"pass\">%1</td>").arg(Tr("满足"))
+                                   : QStringLiteral("<td class=\"fail\">%1</td>").arg(Tr("未满足"));
+    return QStringLiteral("<tr>") + Cell(c.name) + Cell(c.required) + Cell(c.actual) + outcome
+        + QStringLiteral("</tr>");
+}
+
+QString VerdictHtml(const std::optional<ReportVerdict> &verdict)
+{
+    QString html = QStringLiteral("<h2>%1</h2>").arg(Tr("判定"));
+    if (!verdict)
+        return html + QStringLiteral("<p>%1</p>").arg(Tr("由操作员导出，无判定标准").toHtmlEscaped());
+    html += QStringLiteral("<p><span class=\"verdict %1\">%2</span> %3</p>")
+                .arg(verdict->passed ? QStringLiteral("pass") : QStringLiteral("fail"),
+                     verdict->passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
+                     Tr("结束方式：%1，退出状态：%2").arg(verdict->endedBy).arg(verdict->exitStatus).toHtmlEscaped());
+    if (verdict->criteria.isEmpty())
+        return html + QStringLiteral("<p>%1</p>").arg(Tr("未设判定标准").toHtmlEscaped());
+    html += QStringLiteral("<table><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th></tr>")
+                .arg(Tr("判定标准"), Tr("要求"), Tr("实测"), Tr("结果"));
+    for (const ReportCriterion &criterion : verdict->criteria)
+        html += CriterionRow(criterion);
+    return html + QStringLiteral("</table>");
+}
+
+QString ChartsHtml(const ReportFacts &f)
+{
+    if (f.charts.isEmpty() && f.chartsNote.isEmpty())
+        return QString();
+    QString html = QStringLiteral("<h2>图表</h2>");
+    if (f.charts.isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(f.chartsNote.toHtmlEscaped());
+    for (const auto &chart : f.charts) {
+        // The chart carries its title; a caption would only repeat it.
+        if (chart.second.isEmpty())
+            html += QStringLiteral("<p>%1</p>").arg(chart.first.toHtmlEscaped());
+        else
+            html += QStringLiteral("<figure><img alt=\"%1\" src=\"data:image/png;base64,%2\"></figure>")
+                        .arg(chart.first.toHtmlEscaped(), QString::fromLatin1(chart.second.toBase64()));
+    }
+    return html;
+}
+
 } // namespace
+
+QString TimeZoneText(const QDateTime &at)
+{
+    const int offset = at.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    QString text = QStringLiteral("UTC%1%2:%3")
+                       .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                       .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                       .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    // A zone known only by its offset is named by it already.
+    QStringList names;
+    for (const QString &name : {QString::fromUtf8(at.timeZone().id()), at.timeZoneAbbreviation()}) {
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("UTC")) && !name.startsWith(QLatin1Char('+'))
+            && !name.startsWith(QLatin1Char('-')) && !names.contains(name))
+            names << name;
+    }
+    if (!names.isEmpty())
+        text += QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", ")));
+    return text;
+}
+
+QString PortText(const QString &device, unsigned baud)
+{
+    return device.isEmpty() ? QString() : QStringLiteral("%1, %2 bps").arg(device).arg(baud);
+}
 
 QString TestReportHtml(const ReportFacts &f)
 {
@@ -70,29 +151,27 @@ QString TestReportHtml(const ReportFacts &f)
     const QPair<QString, QString> facts[] = {
         {QStringLiteral("序列号"), f.serialNo},       {QStringLiteral("终端地址"), f.terminalAddress},
         {QStringLiteral("服务频度"), f.serviceFreq},  {QStringLiteral("开始"), Stamp(f.start)},
-        {QStringLiteral("结束"), Stamp(f.end)},       {QStringLiteral("测试方式"), f.method},
-        {QStringLiteral("测试周期"), f.period},       {QStringLiteral("系统抑制"), QString::number(f.suppressions)},
+        {QStringLiteral("结束"), Stamp(f.end)},       {Tr("时区"), f.timeZone},
+        {QStringLiteral("测试方式"), f.method},       {QStringLiteral("测试周期"), f.period},
+        {QStringLiteral("系统抑制"), QString::number(f.suppressions)},
         {QStringLiteral("串口丢失"), QString::number(f.portLosses)},
+        {Tr("串口"), f.port},                         {Tr("程序版本"), f.program},
     };
     // An empty serial-number box leaves a dash, not a gap that looks lost.
     for (const auto &fact : facts) {
         const QString value = fact.second.isEmpty() ? QStringLiteral("—") : fact.second.toHtmlEscaped();
         html += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(fact.first.toHtmlEscaped(), value);
     }
-    html += QStringLiteral("</dl><h2>结果</h2><table><tr><th>申请</th><th>次数</th><th>成功</th><th>成功率</th>"
-                           "<th>反馈时间<br>中位/95%/最大</th><th>应答时间<br>中位/95%/最大</th><th>CRC错误</th>"
-                           "<th>系统抑制</th><th>未应答</th></tr>");
+    html += QStringLiteral("</dl>") + VerdictHtml(f.verdict);
+    // 未应答 is split: a missing feedback and a missing position or return
+    // tell different faults.
+    html += QStringLiteral("<h2>结果</h2><table><tr><th rowspan=\"2\">申请</th><th rowspan=\"2\">次数</th>"
+                           "<th rowspan=\"2\">成功</th><th rowspan=\"2\">成功率</th>"
+                           "<th rowspan=\"2\">反馈时间<br>中位/95%/最大</th><th rowspan=\"2\">应答时间<br>中位/95%/最大</th>"
+                           "<th rowspan=\"2\">CRC错误</th><th rowspan=\"2\">系统抑制</th><th colspan=\"2\">未应答</th></tr>");
+    html += QStringLiteral("<tr><th>%1</th><th>%2</th></tr>").arg(Tr("无反馈"), Tr("无定位/回收"));
     html += KindRow(f.positioning) + KindRow(f.messages) + QStringLiteral("</table>");
-    if (!f.charts.isEmpty() || !f.chartsNote.isEmpty())
-        html += QStringLiteral("<h2>图表</h2>");
-    if (f.charts.isEmpty() && !f.chartsNote.isEmpty())
-        html += QStringLiteral("<p>%1</p>").arg(f.chartsNote.toHtmlEscaped());
-    for (const auto &chart : f.charts) {
-        // The chart carries its title; a caption would only repeat it.
-        html += QStringLiteral("<figure><img alt=\"%1\" src=\"data:image/png;base64,%2\"></figure>")
-                    .arg(chart.first.toHtmlEscaped(), QString::fromLatin1(chart.second.toBase64()));
-    }
-    return html + QStringLiteral("</body></html>\n");
+    return html + ChartsHtml(f) + QStringLiteral("</body></html>\n");
 }
 
 ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &evidence)
@@ -104,8 +183,10 @@ ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &
     f.serviceFreq = Shown(session.ServiceFreqText().Text()) + QStringLiteral(" s");
     f.serialNo = session.Inputs().serialNo.typed.isEmpty() ? Shown(session.Inputs().serialNo.gbk)
                                                            : session.Inputs().serialNo.typed;
-    f.start = evidence.RunStart();
+    f.program = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+    f.start = evidence.TestStart();
     f.end = evidence.RunLatest();
+    f.timeZone = TimeZoneText(f.end.isValid() ? f.end : QDateTime::currentDateTime());
     static const char *const kMethods[] = {"普通模式", "连续通信", "连续定位", "混合测试"};
     const CTestScheduler &scheduler = session.Scheduler();
     const bool running = scheduler.Running() != TestMethod::Normal;

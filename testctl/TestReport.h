@@ -11,6 +11,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 class CTerminalSession;
 class CTestEvidence;
 
@@ -26,7 +28,28 @@ struct ReportKind {
     qint64 suppressions = 0;
 };
 
+// One criterion of corvane-run, its figure, and whether it held.
+struct ReportCriterion {
+    QString name;       // "min-success-rate positioning"
+    QString required;   // "≥ 95%"
+    QString actual;     // "98.50%", or "—" when nothing was measured
+    bool held = false;
+};
+
+// How corvane-run judged the run; a report exported from the window has
+// none, and says so.
+struct ReportVerdict {
+    bool passed = false;
+    QString endedBy;    // "count", "duration", "signal", ...
+    int exitStatus = 0;
+    QList<ReportCriterion> criteria;
+};
+
 struct ReportFacts {
+    QString program;            // name and version
+    QString port;               // device and baud
+    QString timeZone;           // of the times in the report
+    std::optional<ReportVerdict> verdict;
     QString terminalAddress;
     QString serviceFreq;
     QString serialNo;
@@ -38,9 +61,20 @@ struct ReportFacts {
     ReportKind messages;
     qint64 suppressions = 0;    // with those that answered no request waiting
     int portLosses = 0;
-    QList<QPair<QString, QByteArray>> charts;   // caption, PNG bytes
+    // Caption and PNG bytes; without bytes the caption says in the chart's
+    // place why there is none.
+    QList<QPair<QString, QByteArray>> charts;
     QString chartsNote;         // said in the charts' place when there are none
 };
 
+// "UTC+08:00 (Asia/Shanghai, CST)": the offset, with the zone's names
+// when it has them.
+QString TimeZoneText(const QDateTime &at);
+
+// "/dev/ttyUSB0, 115200 bps"; empty for a port never opened.
+QString PortText(const QString &device, unsigned baud);
+
+// The facts of the session and its evidence; the port and the verdict are
+// the caller's to add.
 ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &evidence);
 QString TestReportHtml(const ReportFacts &facts);

@@ -1,6 +1,5 @@
 #include "TestScheduler.h"
 
-#include "Gbk.h"
 #include "Requests.h"
 
 #include <algorithm>
@@ -16,20 +15,6 @@ constexpr std::uint32_t kLongestPeriod = 86400;
 constexpr std::uint32_t kMsPerSecond = 1000;
 
 } // namespace
-
-TestMethod TestMethodFromText(const QByteArray &gbkText)
-{
-    static const QByteArray message = Gbk::FromUnicode(QStringLiteral("连续通信"));
-    static const QByteArray positioning = Gbk::FromUnicode(QStringLiteral("连续定位"));
-    static const QByteArray mixed = Gbk::FromUnicode(QStringLiteral("混合测试"));
-    if (gbkText == message)
-        return TestMethod::ContinuousMessage;
-    if (gbkText == positioning)
-        return TestMethod::ContinuousPositioning;
-    if (gbkText == mixed)
-        return TestMethod::Mixed;
-    return TestMethod::Normal;
-}
 
 // A number too large for the timer (or for 32 bits at all) is held at a day
 // rather than wrapping round into a short period that would flood the

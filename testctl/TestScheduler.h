@@ -13,9 +13,6 @@
 
 enum class TestMethod { Normal, ContinuousMessage, ContinuousPositioning, Mixed };
 
-// "连续通信", "连续定位", "混合测试" (GBK); anything else is 普通模式.
-TestMethod TestMethodFromText(const QByteArray &gbkText);
-
 // Seconds between two requests: the typed number, else the service
 // frequency plus one second, else 61 s; never more than a day.
 std::uint32_t TestPeriodSeconds(const QByteArray &freqText, int serviceFreq);

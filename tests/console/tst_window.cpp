@@ -209,7 +209,7 @@ void TestWindow::startupState()
     QCOMPARE(probe.Baud(), 115200);
     QCOMPARE(probe.Session().Inputs().beam, QByteArray("1"));
     QCOMPARE(probe.Session().Inputs().baudNew, QByteArray("19200"));
-    QCOMPARE(probe.Session().Inputs().msgType, GbkOf("混发"));
+    QCOMPARE(probe.Session().Inputs().msgType, MessageType::Mixed);
     QCOMPARE(probe.SelectedItemText(IDC_TEST_METHOD), GbkOf("普通模式"));
     QCOMPARE(probe.Counters().SuppressCount(), 0);
     for (const ControlName &control : kControls)

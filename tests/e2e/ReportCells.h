@@ -17,7 +17,8 @@ enum ReportColumn {
     kReportRate,
     kReportCrcErrors = 6,
     kReportSuppressions,
-    kReportUnanswered,
+    kReportNoFeedback,      // 未应答, split: no feedback came
+    kReportNoResult,        // or no position (no return of our message)
 };
 
 // The cells of the row whose first cell is `kind` ("定位" or "通信"); empty

@@ -61,7 +61,12 @@ void TstE2eReport::reportFiguresEqualTheSimulatorsCounts()
     // Taken after the test was stopped, it names the test that ran.
     QCOMPARE(ReportFact(html, U("测试方式")), U("混合测试"));
     QCOMPARE(ReportFact(html, U("测试周期")), QStringLiteral("1 s"));
-    QVERIFY(html.contains(QLatin1String("data:image/png;base64,")));
+    QCOMPARE(ReportFact(html, U("串口")), rig.sim.DevicePath() + QStringLiteral(", 115200 bps"));
+    QVERIFY(html.contains(U("<h2>判定</h2><p>由操作员导出，无判定标准</p>")));
+    // No self-check was made: a sentence, not an empty chart; the rates and
+    // response times are drawn.
+    QVERIFY(html.contains(U("<p>本次测试无自检（波束）报告。</p>")));
+    QCOMPARE(html.count(QLatin1String("data:image/png;base64,")), 3);
 }
 
 QTEST_MAIN(TstE2eReport)

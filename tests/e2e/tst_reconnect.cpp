@@ -4,6 +4,7 @@
 // requests that came due meanwhile. Off, a loss closes the panel.
 
 #include "E2eFixture.h"
+#include "JournalRows.h"
 #include "PortNames.h"
 
 #include <QContextMenuEvent>
@@ -83,6 +84,7 @@ private slots:
     void initTestCase();
     void init();
     void mixedTestGoesOn();
+    void journalTellsEveryLossAndReturn();
     void optionOffClosesThePanel();
     void closeStopsWaiting();
     void contextMenuItemIsRemembered();
@@ -166,6 +168,36 @@ void TstReconnect::mixedTestGoesOn()
 
     QCOMPARE(notices.Matching(U("\\ACOM1于\\d\\d:\\d\\d:\\d\\d断开，等待其重新连接…\\z")).size(), 1);
     QCOMPARE(notices.Matching(U("\\ACOM1已于[34]秒后重新连接\\z")).size(), 1);
+}
+
+// Three outages of the line during a mixed test: the journal has a line
+// for each loss and one for each return, beside the first opening.
+void TstReconnect::journalTellsEveryLossAndReturn()
+{
+    E2eRig rig;
+    QVERIFY(rig.StartSim({"--service-freq", "0", "--outage-after", "2", "--outage-for", "1", "--outage-after", "2",
+                          "--outage-for", "1", "--outage-after", "2", "--outage-for", "1"}));
+    QVERIFY(rig.OpenPort());
+    rig.SetText(IDC_TEST_FREQ, QStringLiteral("1"));
+    rig.Choose("IDC_TEST_METHOD", U("混合测试"));
+    int losses = 0;
+    int returns = 0;
+    QObject::connect(&rig.dlg.Terminal(), &CTerminal::portLost, &rig.dlg, [&] { ++losses; });
+    QObject::connect(&rig.dlg.Terminal(), &CTerminal::portReturned, &rig.dlg, [&] { ++returns; });
+    QTRY_VERIFY_WITH_TIMEOUT(returns == 3, 20000);
+    QCOMPARE(losses, 3);
+    rig.Choose("IDC_TEST_METHOD", U("普通模式"));
+    rig.dlg.Terminal().Finish();
+
+    const QStringList journals = QDir::current().entryList({QStringLiteral("E2E_journal_*.csv")}, QDir::Files);
+    QCOMPARE(journals.size(), 1);
+    QStringList events;
+    for (const JournalRow &row : JournalRows(journals.first())) {
+        if (row.value("direction") == QLatin1String("event") && row.value("outcome").startsWith(QLatin1String("port")))
+            events << row.value("outcome");
+    }
+    QCOMPARE(events, QStringList({"port open", "port lost", "port open", "port lost", "port open", "port lost",
+                                  "port open"}));
 }
 
 void TstReconnect::optionOffClosesThePanel()

@@ -8,6 +8,7 @@
 #include "Gbk.h"
 #include "Reports.h"
 #include "Requests.h"
+#include "ScreenText.h"
 #include "SimTerminal.h"
 
 #include <QSet>
@@ -44,21 +45,21 @@ QString Describe(const OutFrame &out)
         return QStringLiteral("FKXX %1 %2").arg(Hex2(f[10]), QString::fromLatin1(f.mid(11, 4)));
     case ReportKind::ICXX: {
         const CardInfo card = DecodeCardInfo(f);
-        return QStringLiteral("ICXX %1 %2").arg(QString::fromLatin1(card.localAddr),
-                                                 QString::fromLatin1(card.serviceFreq));
+        return QStringLiteral("ICXX %1 %2").arg(card.address).arg(card.serviceFreq);
     }
     case ReportKind::DWXX:
-        return QStringLiteral("DWXX ") + Gbk::ToUnicode(PositionResultText(f)).section(QLatin1Char(' '), 0, 0);
+        return QStringLiteral("DWXX ")
+            + Gbk::ToUnicode(ScreenText::PositionResult(DecodePosition(f))).section(QLatin1Char(' '), 0, 0);
     case ReportKind::TXXX: {
         const ReceivedMessage message = DecodeMessage(f);
         return QStringLiteral("TXXX %1 from %2 %3 %4")
-            .arg(Hex2(f[10]), QString::fromLatin1(message.sender), Gbk::ToUnicode(message.text),
+            .arg(Hex2(f[10]), QString::number(message.sender), Gbk::ToUnicode(ScreenText::MessageText(message)),
                  message.intact ? QStringLiteral("ok") : QStringLiteral("crc"));
     }
     case ReportKind::ZJXX:
         return QStringLiteral("ZJXX %1 beams").arg(DecodeBeamLevels(f).count);
     case ReportKind::SJXX:
-        return QStringLiteral("SJXX ") + QString::fromLatin1(TimeText(f));
+        return QStringLiteral("SJXX ") + QString::fromLatin1(ScreenText::TimeText(DecodeTime(f)));
     case ReportKind::None:
         break;
     }

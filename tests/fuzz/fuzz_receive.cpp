@@ -15,12 +15,12 @@ namespace {
 
 void DecodeAsEveryReport(const QByteArray &frame)
 {
-    (void)PositionResultText(frame);
+    (void)DecodePosition(frame);
     (void)DecodeMessage(frame);
-    (void)DecodeFeedback(frame, 3, 4);
+    (void)DecodeFeedback(frame);
     (void)DecodeCardInfo(frame);
     (void)DecodeBeamLevels(frame);
-    (void)TimeText(frame);
+    (void)DecodeTime(frame);
 }
 
 void Convert(const QByteArray &text)

@@ -38,8 +38,6 @@ private slots:
     void messagePayload_data();
     void messagePayload();
     void oversizedPayloadBuildsNoFrame();
-    void messageTypeFromText_data();
-    void messageTypeFromText();
     void anyChangedByteBreaksTheCheck();
     void emptyFrameIsNotIntact();
 };
@@ -93,7 +91,8 @@ void TstFrames::mixedTestTextFrame()
     QCOMPARE(BuildMessagePayload(MessageType::Mixed, QByteArray(), &payload), PayloadResult::Ok);
     QVERIFY(payload.usedTestText);
     QCOMPARE(MixedModeTestText().size(), 76);
-    QCOMPARE(payload.sendText, char(0xA4) + MixedModeTestText());
+    QCOMPARE(payload.typedText, MixedModeTestText());
+    QCOMPARE(payload.content, char(0xA4) + MixedModeTestText());
 
     const QByteArray frame = BuildMessageRequest(kAddress173041, kAddress173041, payload);
     QCOMPARE(frame.size(), 95);
@@ -183,6 +182,7 @@ void TstFrames::messagePayload()
     QCOMPARE(payload.content.size(), contentSize);
     QCOMPARE(int(payload.bits), bits);
     if (result == int(PayloadResult::Ok)) {
+        QCOMPARE(payload.typedText, text);   // no filler "F", no mark
         const QByteArray frame = BuildMessageRequest(1, 2, payload);
         QCOMPARE(frame.size(), 18 + contentSize);
         QVERIFY(frame.size() <= Frame::kTxBufferSize);
@@ -195,26 +195,6 @@ void TstFrames::oversizedPayloadBuildsNoFrame()
     MessagePayload payload;
     payload.content = QByteArray(kMaxMessageContent + 1, 'a');
     QVERIFY(BuildMessageRequest(1, 1, payload).isEmpty());
-}
-
-void TstFrames::messageTypeFromText_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("type");
-
-    QTest::newRow("code") << GbkText(u"代码") << int(MessageType::Code);
-    QTest::newRow("Chinese") << GbkText(u"汉字") << int(MessageType::Chinese);
-    QTest::newRow("mixed") << GbkText(u"混发") << int(MessageType::Mixed);
-    QTest::newRow("code with a blank") << GbkText(u"代码 ") << int(MessageType::Mixed);
-    QTest::newRow("UTF-8 bytes of code") << QByteArray("代码") << int(MessageType::Mixed);
-    QTest::newRow("empty") << QByteArray() << int(MessageType::Mixed);
-}
-
-void TstFrames::messageTypeFromText()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(int, type);
-    QCOMPARE(int(MessageTypeFromText(text)), type);
 }
 
 void TstFrames::anyChangedByteBreaksTheCheck()

@@ -85,12 +85,12 @@ int ExpectedSize(const QByteArray &frame)
 void DecodeEverything(const QByteArray &frame)
 {
     (void)ClassifyFrame(frame);
-    (void)PositionResultText(frame);
+    (void)DecodePosition(frame);
     (void)DecodeMessage(frame);
-    (void)DecodeFeedback(frame, 1, 2);
+    (void)DecodeFeedback(frame);
     (void)DecodeCardInfo(frame);
     (void)DecodeBeamLevels(frame);
-    (void)TimeText(frame);
+    (void)DecodeTime(frame);
     QByteArray hex = frame;
     BytesToHexText(hex);
     QByteArray back = hex;

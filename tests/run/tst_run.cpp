@@ -290,8 +290,9 @@ void TstRun::faultRateFailsTheCriterion()
     SimProcess sim;
     QVERIFY2(sim.Start({"--service-freq", "0", "--fail-rate", "1"}), qPrintable(sim.Error()));
     RunProcess run(m_pFolder->path());
+    const QString report = m_pFolder->filePath(QStringLiteral("run.html"));
     run.Start({"--port", sim.DevicePath(), "--test", "positioning", "--count", "2", "--period", "1",
-               "--grace", "1", "--min-success-rate", "50", "--no-journal"});
+               "--grace", "1", "--min-success-rate", "50", "--no-journal", "--report", report});
     QVERIFY(run.Finish());
     QCOMPARE(run.ExitCode(), 1);
     QVERIFY2(run.Out().contains(U("criterion positioning min-success-rate >= 50%: 0.00% (FAILED)")), qPrintable(run.Out()));
@@ -299,6 +300,12 @@ void TstRun::faultRateFailsTheCriterion()
     QCOMPARE(Count(sim.Stop(), "feedback", "01"), 2);
     QVERIFY(!QFile::exists(m_pFolder->filePath(U("_定位结果.txt"))));
     QVERIFY(Journals(m_pFolder->path()).isEmpty());
+    // The report carries the verdict that the exit status gave.
+    const QString html = QString::fromUtf8(FileBytes(report));
+    QVERIFY2(html.contains(U("FAIL</span> 结束方式：count，退出状态：1")), qPrintable(html));
+    QVERIFY(html.contains(U("<tr><td>min-success-rate positioning</td><td>≥ 50%</td><td>0.00%</td>"
+                            "<td class=\"fail\">未满足</td></tr>")));
+    QCOMPARE(ReportFact(html, U("串口")), sim.DevicePath() + QStringLiteral(", 115200 bps"));
 }
 
 // At 1200 baud the simulator takes over 100 ms to send a feedback frame.
@@ -345,6 +352,8 @@ void TstRun::reportFiguresEqualTheSimulatorsCounts()
     QCOMPARE(ReportFact(html, U("序列号")), QStringLiteral("R1"));
     QCOMPARE(ReportFact(html, U("测试方式")), U("混合测试"));
     QCOMPARE(ReportFact(html, U("测试周期")), QStringLiteral("1 s"));
+    QCOMPARE(ReportFact(html, U("程序版本")), QStringLiteral("corvane-run 1.0.1"));
+    QVERIFY(html.contains(U("PASS</span> 结束方式：count，退出状态：0")));
     QVERIFY(html.contains(QLatin1String("corvane-run")));
     QVERIFY(!html.contains(QLatin1String("<img")));
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(RunParse)
+Q_DECLARE_METATYPE(MessageType)
 
 namespace {
 
@@ -179,14 +180,14 @@ void TstRunOptions::messageTextsAsTheRequestReadsThem_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("gbkType");
+    QTest::addColumn<MessageType>("messageType");
     QTest::addColumn<QByteArray>("gbkText");
 
     const auto gbk = [](const char *utf8) { return Gbk::FromUnicode(QString::fromUtf8(utf8)); };
-    QTest::newRow("mixed, test text") << "混发" << QString() << gbk("混发") << QByteArray();
-    QTest::newRow("chinese alias") << "chinese" << "北斗" << gbk("汉字") << gbk("北斗");
-    QTest::newRow("code") << "代码" << "A1B2" << gbk("代码") << QByteArray("A1B2");
-    QTest::newRow("line break as CR LF") << "mixed" << "a\nb" << gbk("混发") << QByteArray("a\r\nb");
+    QTest::newRow("mixed, test text") << "混发" << QString() << MessageType::Mixed << QByteArray();
+    QTest::newRow("chinese alias") << "chinese" << "北斗" << MessageType::Chinese << gbk("北斗");
+    QTest::newRow("code") << "代码" << "A1B2" << MessageType::Code << QByteArray("A1B2");
+    QTest::newRow("line break as CR LF") << "mixed" << "a\nb" << MessageType::Mixed << QByteArray("a\r\nb");
 }
 
 void TstRunOptions::messageTextsAsTheRequestReadsThem()
@@ -199,7 +200,7 @@ void TstRunOptions::messageTextsAsTheRequestReadsThem()
     RunOptions o;
     QString message;
     QCOMPARE(ParseRunOptions(args, &o, &message), RunParse::Run);
-    QTEST(o.messageType, "gbkType");
+    QTEST(o.messageType, "messageType");
     QTEST(o.message.gbk, "gbkText");
 }
 

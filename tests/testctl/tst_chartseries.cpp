@@ -1,9 +1,15 @@
 // The charts' data without a window: seconds, then minutes past the last
-// hour, a day that stays small, and the response-time distribution.
+// hour, a day that stays small, the response-time distribution binned to
+// the answers that came, and the success-rate curve of a scripted run held
+// against the counters.
 
 #include "ChartSeries.h"
+#include "RateText.h"
+#include "ScriptedRun.h"
 
 #include <QtTest>
+
+#include <map>
 
 class TestChartSeries : public QObject {
     Q_OBJECT
@@ -15,6 +21,7 @@ private slots:
     void aFloodingDayStaysBounded();
     void distribution_data();
     void distribution();
+    void rateCurveIsTheCountersRate();
 };
 
 void TestChartSeries::pointsPerSecond()
@@ -22,14 +29,16 @@ void TestChartSeries::pointsPerSecond()
     CTimeSeries series;
     series.Add(100, 10);
     series.Add(900, 20);
+    series.Add(950, 12);
     series.Add(1000, 5);
     series.Add(2500, 7);
     const std::vector<ChartPoint> points = series.Points();
     QCOMPARE(points.size(), std::size_t(3));
     QCOMPARE(points[0].ms, 0);
-    QCOMPARE(points[0].mean, 15.0);
+    QCOMPARE(points[0].mean, 14.0);
     QCOMPARE(points[0].min, 10.0);
     QCOMPARE(points[0].max, 20.0);
+    QCOMPARE(points[0].last, 12.0);
     QCOMPARE(points[1].ms, 1000);
     QCOMPARE(points[2].ms, 2000);
     QCOMPARE(points[2].mean, 7.0);
@@ -52,6 +61,7 @@ void TestChartSeries::olderThanAnHourPerMinute()
         QCOMPARE(points[minute].mean, 2.0);
         QCOMPARE(points[minute].min, 1.0);
         QCOMPARE(points[minute].max, 3.0);
+        QCOMPARE(points[minute].last, 3.0);
     }
     QCOMPARE(points[3].ms, 90 * 60000);
 }
@@ -72,27 +82,117 @@ void TestChartSeries::aFloodingDayStaysBounded()
         QVERIFY(points[i].ms > points[i - 1].ms);
 }
 
+// The bins follow the answers: a terminal answering within milliseconds is
+// drawn in milliseconds, not in one bin of a ten-second scale.
 void TestChartSeries::distribution_data()
 {
-    QTest::addColumn<qint64>("ms");
-    QTest::addColumn<int>("bin");
-    QTest::newRow("zero") << qint64(0) << 0;
-    QTest::newRow("just below a bin's end") << qint64(99) << 0;
-    QTest::newRow("a bin's start") << qint64(100) << 1;
-    QTest::newRow("just below ten seconds") << qint64(9999) << 99;
-    QTest::newRow("ten seconds") << qint64(10000) << 100;
-    QTest::newRow("an hour") << qint64(3600000) << 100;
-    QTest::newRow("a clock that stepped back") << qint64(-5) << 0;
+    QTest::addColumn<QList<qint64>>("answers");
+    QTest::addColumn<qint64>("binMs");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::newRow("milliseconds") << QList<qint64>{0, 3, 3, 11} << qint64(1)
+                                  << QList<int>{1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1};
+    QTest::newRow("seconds: 500 ms bins up to the largest")
+        << QList<qint64>{120, 3400, 9990} << qint64(500)
+        << QList<int>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    QTest::newRow("an hour's answer widens the bins") << QList<qint64>{5, 3600000} << qint64(100000)
+                                                       << (QList<int>{1} + QList<int>(35, 0) + QList<int>{1});
+    QTest::newRow("a clock that stepped back") << QList<qint64>{-5, 1} << qint64(1) << QList<int>{1, 1};
+    QTest::newRow("one answer") << QList<qint64>{40} << qint64(2) << (QList<int>(20, 0) + QList<int>{1});
 }
 
 void TestChartSeries::distribution()
 {
-    QFETCH(qint64, ms);
-    QFETCH(int, bin);
+    QFETCH(QList<qint64>, answers);
+    QFETCH(qint64, binMs);
+    QFETCH(QList<int>, counts);
     CHistogram histogram;
-    histogram.Add(ms);
-    QCOMPARE(histogram.Bins()[std::size_t(bin)], 1);
-    QCOMPARE(histogram.Total(), 1);
+    for (qint64 ms : answers)
+        histogram.Add(ms);
+    const HistogramBins bins = histogram.Binned(40, histogram.MaxMs());
+    QCOMPARE(bins.binMs, binMs);
+    QCOMPARE(QList<int>(bins.counts.begin(), bins.counts.end()), counts);
+    QVERIFY(bins.EndMs() > histogram.MaxMs());
+    QCOMPARE(histogram.Total(), int(answers.size()));
+}
+
+namespace {
+
+// The curve's value at a second's end: the counters' rate, with the
+// requests still waiting for their answer left out.
+float Expected(std::int64_t successes, std::int64_t requests, int waiting, float countersRate)
+{
+    if (waiting == 0)
+        return countersRate;
+    float rate = -1;
+    RateText(successes, requests - waiting, "%.2f", &rate);
+    return rate;
+}
+
+std::map<qint64, double> Lasts(const CTimeSeries &series)
+{
+    std::map<qint64, double> lasts;
+    for (const ChartPoint &point : series.Points())
+        lasts[point.ms / 1000] = point.last;
+    return lasts;
+}
+
+} // namespace
+
+// Answers within their second, one crossing into the next, a failure
+// feedback, a message with a CRC error, and a terminal that stops
+// answering: second by second the curve is the counters' rate, and a
+// request on its way never counts as a failure.
+void TestChartSeries::rateCurveIsTheCountersRate()
+{
+    using namespace ScriptedFrames;
+    ScriptedRun run;
+    std::map<qint64, double> posExpected;
+    std::map<qint64, double> msgExpected;
+    const CTestCounters &c = run.session.Counters();
+    const auto secondEnds = [&](int posWaiting, int msgWaiting) {
+        const qint64 second = run.nowMs / 1000;
+        posExpected[second] = Expected(c.PosSuccesses(), c.PosRequests(), posWaiting, c.PosSuccessRate());
+        if (c.MsgTx() > 0)
+            msgExpected[second] = Expected(c.MsgRx(), c.MsgTx(), msgWaiting, c.MsgSuccessRate());
+    };
+
+    run.Position(1100);
+    run.Feed(1150, Feedback("00", "DWSQ"));
+    run.Feed(1900, PositionReport());
+    secondEnds(0, 0);                          // 1 of 1
+    run.Position(2100);
+    run.Feed(2200, Feedback("00", "DWSQ"));
+    secondEnds(1, 0);                          // 1 of 2, one on its way: 100 %
+    run.Feed(3200, PositionReport());
+    secondEnds(0, 0);                          // 2 of 2
+    run.Position(4100);
+    run.Feed(4200, Feedback("00", "DWSQ"));
+    secondEnds(1, 0);
+    run.Position(5500);                        // 4100's position never came
+    run.Feed(5600, Feedback("01", "DWSQ"));    // and this one failed: 2 of 4
+    secondEnds(0, 0);
+    run.Message(6100);
+    run.Feed(6150, Feedback("00", "TXSQ"));
+    run.Feed(6500, MessageReport(0));
+    secondEnds(0, 0);
+    run.Message(7100);
+    run.Feed(7200, Feedback("00", "TXSQ"));
+    secondEnds(0, 1);
+    run.Feed(8300, MessageReport(1));          // back, but damaged: 1 of 2
+    secondEnds(0, 0);
+    run.Position(9100);                        // the terminal stops answering
+    secondEnds(1, 0);
+    run.Position(10100);
+    secondEnds(1, 0);
+
+    QCOMPARE(c.PosRequests(), 6);
+    QCOMPARE(c.PosSuccesses(), 2);
+    QCOMPARE(posExpected.at(2), 100.0);
+    QCOMPARE(posExpected.at(10), 40.0);        // 2 of the 5 whose answer is due
+    const std::map<qint64, double> pos = Lasts(run.evidence.Charts().posRate);
+    const std::map<qint64, double> msg = Lasts(run.evidence.Charts().msgRate);
+    QCOMPARE(pos, posExpected);
+    QCOMPARE(msg, msgExpected);
 }
 
 QTEST_GUILESS_MAIN(TestChartSeries)

@@ -2,10 +2,11 @@
 // by line, its reading by Python's csv module, the bounds on its files, the
 // files it must leave alone and the writes that fail.
 
-#include "../protocol/TestFrames.h"
 #include "FakeTestTimers.h"
+#include "Requests.h"
 #include "TerminalSession.h"
 #include "TestEvidence.h"
+#include "TestFrames.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -20,8 +21,9 @@
 #include <optional>
 #include <sys/resource.h>
 
-using TestFrames::GbkText;
 using TestFrames::Hex;
+
+Q_DECLARE_METATYPE(MessageType)
 
 namespace {
 
@@ -30,31 +32,25 @@ const QDateTime kRunStart(QDate(2026, 12, 16), QTime(4, 15), Qt::OffsetFromUTC, 
 const QString kFirstFile = QStringLiteral("SN7_journal_20261216-041500.csv");
 const QByteArray kForeignBytes = "not a journal\r\n";
 
-QByteArray U24(std::uint32_t value)
-{
-    return QByteArray(1, char(value >> 16)) + char(value >> 8) + char(value);
-}
-
 QByteArray CardReport()
 {
-    return TestFrames::Frame("ICXX", U24(kOwnAddress) + QByteArray(5, '\0') + Hex("003C"));
+    return TestFrames::CardReport(kOwnAddress, 60);
 }
 
 QByteArray Feedback(const QByteArray &content)
 {
-    return TestFrames::Frame("FKXX", U24(kOwnAddress) + content);
+    return TestFrames::FeedbackReport(kOwnAddress, content);
 }
 
 QByteArray PositionReport()
 {
-    return TestFrames::Frame("DWXX", U24(kOwnAddress) + Hex("00 000000 0C1E2D32 76051E02 181D0A05 0032 000A"));
+    return TestFrames::PositionReport(kOwnAddress);
 }
 
 // "ABC" in mixed form from ourselves, intact or not.
 QByteArray MessageReport(int crcFlag)
 {
-    return TestFrames::Frame("TXXX", U24(kOwnAddress) + char(0x60) + U24(kOwnAddress) + Hex("0000 0020 A4414243")
-                                         + char(crcFlag));
+    return TestFrames::MessageReport(kOwnAddress, 0x60, 32, Hex("A4414243"), crcFlag, kOwnAddress);
 }
 
 QByteArray FileBytes(const QString &name)
@@ -170,7 +166,7 @@ void PlayScript(Run &run)
     run.Feed(180, Feedback(Hex("00") + "DWSQ"));
     run.Feed(950, PositionReport());
     run.At(1000);
-    run.session.Inputs().msgType = GbkText(u"汉字");
+    run.session.Inputs().msgType = MessageType::Chinese;
     run.session.Inputs().msgText = COperatorText::FromUnicode(QStringLiteral("测,\"试\""));
     run.session.SendMessageRequest();
     run.Feed(1040, Feedback(Hex("00") + "TXSQ"));
@@ -197,6 +193,8 @@ private slots:
     void cleanup();
     void scriptedRunLines();
     void csvModuleReadsIt();
+    void messagesAsTyped_data();
+    void messagesAsTyped();
     void journalOffStillTimesAndCharts();
     void bigFilesContinueAndOldOnesGo();
     void eachRunItsOwnFile_data();
@@ -290,6 +288,43 @@ void TestJournal::csvModuleReadsIt()
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("13 测,\"试\" 850 67"));
 }
 
+// The shown column holds what the operator typed: the mixed mode's mark
+// does not run into the first character, and a code text loses nothing.
+void TestJournal::messagesAsTyped_data()
+{
+    QTest::addColumn<MessageType>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    const QString testText = Gbk::ToUnicode(MixedModeTestText());
+    QTest::newRow("mixed, the test text") << MessageType::Mixed << QString() << testText;
+    QTest::newRow("mixed, typed") << MessageType::Mixed << QStringLiteral("@SUM北斗") << QStringLiteral("@SUM北斗");
+    QTest::newRow("code beginning with @") << MessageType::Code << QStringLiteral("@SUM12")
+                                           << QStringLiteral("@SUM12");
+    QTest::newRow("code, odd count: no filler") << MessageType::Code << QStringLiteral("A1B2C")
+                                                << QStringLiteral("A1B2C");
+}
+
+void TestJournal::messagesAsTyped()
+{
+    QFETCH(MessageType, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    {
+        Run run;
+        run.Feed(0, CardReport());
+        run.At(100);
+        run.session.Inputs().msgType = type;
+        run.session.Inputs().msgText = COperatorText::FromUnicode(typed);
+        run.session.SendMessageRequest();
+    }
+    const QList<QByteArray> lines = FileBytes("SN7_journal_20261216-041500.csv").split('\n');
+    QCOMPARE(lines.size(), 4);   // the header, the card, the message and the end
+    const QStringList fields = QString::fromUtf8(lines.at(2)).split(',');
+    QCOMPARE(fields.mid(2, 3), QStringList({"sent", "TXSQ", "173041"}));
+    QCOMPARE(fields.at(5), shown);
+}
+
 void TestJournal::journalOffStillTimesAndCharts()
 {
     Run run;
@@ -301,7 +336,9 @@ void TestJournal::journalOffStillTimesAndCharts()
     QCOMPARE(fix.size(), std::size_t(1));
     QCOMPARE(fix[0].ms, 0);
     QCOMPARE(fix[0].mean, 850.0);
-    QCOMPARE(run.evidence.Charts().distribution[int(ResponseKind::PosFix)].Bins()[8], 1);
+    const CHistogram &distribution = run.evidence.Charts().distribution[int(ResponseKind::PosFix)];
+    QCOMPARE(distribution.Total(), 1);
+    QCOMPARE(distribution.MaxMs(), 850);
 }
 
 // A file ends before it passes its size, and a serial number keeps its
@@ -494,7 +531,7 @@ void TestJournal::formulaCellsStayText()
     {
         Run run;
         run.Feed(0, CardReport());
-        run.session.Inputs().msgType = GbkText(u"汉字");
+        run.session.Inputs().msgType = MessageType::Chinese;
         int atMs = 0;
         for (const auto &cell : cases) {
             run.At(atMs += 1000);

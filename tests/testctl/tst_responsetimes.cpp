@@ -2,8 +2,8 @@
 // are requests going out and answers coming back, and the figures that
 // each kind ends with.
 
-#include "../protocol/TestFrames.h"
 #include "ResponseTimes.h"
+#include "TestFrames.h"
 
 #include <QtTest>
 
@@ -11,32 +11,35 @@ using TestFrames::Hex;
 
 namespace {
 
-// Sender at offsets 7-9, recipient at 11-13.
-QByteArray Request(const char *letters, std::uint32_t sender, std::uint32_t recipient)
-{
-    const auto u24 = [](std::uint32_t v) { return QByteArray(1, char(v >> 16)) + char(v >> 8) + char(v); };
-    return TestFrames::Frame(letters, u24(sender) + char(0x46) + u24(recipient) + Hex("0000"));
-}
-
-QByteArray FrameFor(const QString &event)
+// Our address is 1.
+SentRequest Sent(const QString &event)
 {
     if (event == "DWSQ")
-        return Request("DWSQ", 1, 0);
+        return {Instruction::DWSQ, 1, {}, std::nullopt};
     if (event == "TXSQ")
-        return Request("TXSQ", 1, 2);
+        return {Instruction::TXSQ, 1, {}, SentMessage{MessageType::Code, "12", 2}};
     if (event == "TXSQself")
-        return Request("TXSQ", 1, 1);
-    if (event == "DWXX")
-        return TestFrames::Frame("DWXX", Hex("000001 00 000000 0C1E2D32 76051E02 181D0A05 0032 000A"));
-    if (event == "TXXX")
-        return TestFrames::Frame("TXXX", Hex("000001 60 000001 0000 0020 A4414243 00"));
-    if (event.startsWith("FK")) {
+        return {Instruction::TXSQ, 1, {}, SentMessage{MessageType::Code, "12", 1}};
+    qFatal("unknown request %s", qPrintable(event));
+}
+
+// Reports as the session passes them on: decoded from their frames.
+ReceivedReport Received(const QString &event)
+{
+    QByteArray frame;
+    if (event == "DWXX") {
+        frame = TestFrames::PositionReport(1);
+    } else if (event == "TXXX") {
+        frame = TestFrames::MessageReport(1, 0x60, 32, Hex("A4414243"), 0, 1);
+    } else if (event.startsWith("FK")) {
         // FK<flag><instruction>: "FK00DWSQ", "FK07"
         const QByteArray flag = QByteArray::fromHex(event.mid(2, 2).toLatin1());
         const QByteArray letters = event.size() > 4 ? event.mid(4).toLatin1() : QByteArray(4, '\0');
-        return TestFrames::Frame("FKXX", Hex("000001") + flag + letters);
+        frame = TestFrames::FeedbackReport(1, flag + letters);
+    } else {
+        qFatal("unknown report %s", qPrintable(event));
     }
-    qFatal("unknown event %s", qPrintable(event));
+    return {InstructionOf(frame), UserAddressOf(frame), frame, DecodeReport(frame)};
 }
 
 QString Text(const ResponseFigures &f)
@@ -107,11 +110,10 @@ void TestResponseTimes::timelines()
     for (const QString &step : script.split(';')) {
         const QStringList parts = step.split(' ');
         const qint64 ms = parts[0].toLongLong();
-        const QByteArray frame = FrameFor(parts[1]);
         if (!parts[1].startsWith("FK") && parts[1].contains("SQ"))
-            times.OnSent(frame, ms);
+            times.OnSent(Sent(parts[1]), ms);
         else
-            times.OnReceived(frame, ms);
+            times.OnReceived(Received(parts[1]), ms);
     }
     QTEST(Text(times.Figures(ResponseKind::PosFeedback)), "posFeedback");
     QTEST(Text(times.Figures(ResponseKind::PosFix)), "posFix");
@@ -126,9 +128,9 @@ void TestResponseTimes::manySamplesGivePercentiles()
     CResponseTimes times;
     qint64 now = 0;
     for (int ms = 100; ms >= 1; --ms) {
-        times.OnSent(FrameFor("DWSQ"), now);
+        times.OnSent(Sent("DWSQ"), now);
         now += ms;
-        const auto answer = times.OnReceived(FrameFor("FK00DWSQ"), now);
+        const auto answer = times.OnReceived(Received("FK00DWSQ"), now);
         QVERIFY(answer && answer->ms == ms && answer->kind == ResponseKind::PosFeedback);
         now += 1000;
     }

@@ -2,10 +2,10 @@
 // writer that the test holds, reports fed byte by byte, timers stepped by
 // hand, and the result logs in a scratch folder.
 
-#include "../protocol/TestFrames.h"
 #include "FakeTestTimers.h"
 #include "Requests.h"
 #include "TerminalSession.h"
+#include "TestFrames.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -14,52 +14,27 @@
 
 #include <memory>
 
+using TestFrames::CardReport;
 using TestFrames::GbkText;
 using TestFrames::Hex;
+using TestFrames::PositionReport;
+
+Q_DECLARE_METATYPE(MessageType)
 
 namespace {
 
-const QByteArray kPositioning = GbkText(u"连续定位");
-const QByteArray kMixed = GbkText(u"混合测试");
-const QByteArray kNormal = GbkText(u"普通模式");
-
 const std::uint32_t kOwnAddress = 173041;   // 0x02A3F1
-
-QByteArray U16(int value)
-{
-    return QByteArray(1, char((value >> 8) & 0xFF)) + char(value & 0xFF);
-}
-
-QByteArray U24(std::uint32_t value)
-{
-    return QByteArray(1, char((value >> 16) & 0xFF)) + char((value >> 8) & 0xFF) + char(value & 0xFF);
-}
-
-// $ICXX: our address, five unread bytes, the service frequency.
-QByteArray CardReport(std::uint32_t address, int serviceFreq)
-{
-    return TestFrames::Frame("ICXX", U24(address) + QByteArray(5, '\0') + U16(serviceFreq));
-}
-
-QByteArray PositionReport()
-{
-    return TestFrames::Frame("DWXX", Hex("000000 00 000000 0C1E2D32 76051E02 181D0A05 0032 000A"));
-}
-
-const QString kPositionText = QStringLiteral("T:12:30:45.50 经:118/5/30.2 纬:24/29/10.5 H:50米 h:10米");
+const QString kPositionText = TestFrames::ExamplePositionText();
 
 // $TXXX of "ABC" in mixed form from `sender`; no CRC flag when crcFlag < 0.
 QByteArray MessageReport(std::uint32_t sender, int crcFlag)
 {
-    QByteArray body = U24(0) + char(0x60) + U24(sender) + U16(0) + U16(32) + Hex("A4414243");
-    if (crcFlag >= 0)
-        body.append(char(crcFlag));
-    return TestFrames::Frame("TXXX", body);
+    return TestFrames::MessageReport(sender, 0x60, 32, Hex("A4414243"), crcFlag);
 }
 
-QByteArray Feedback(const QByteArray &content)
+QByteArray FeedbackReport(const QByteArray &content)
 {
-    return TestFrames::Frame("FKXX", U24(kOwnAddress) + content);
+    return TestFrames::FeedbackReport(kOwnAddress, content);
 }
 
 QByteArray DwsqTo(const char *addressHex)
@@ -116,7 +91,7 @@ struct Bench {
     }
     void ChineseMessage(const QString &text, const QByteArray &dest = "1")
     {
-        session.Inputs().msgType = GbkText(u"汉字");
+        session.Inputs().msgType = MessageType::Chinese;
         session.Inputs().msgDest = dest;
         session.Inputs().msgText = COperatorText::FromUnicode(text);
     }
@@ -159,6 +134,9 @@ private slots:
     void messageReport_data();
     void messageReport();
     void feedbackAndSuppressions();
+    void reportsAreKeptAsValues();
+    void requestSentAsTyped_data();
+    void requestSentAsTyped();
     void unencodableMessageIsRefused();
     void unencodableSerialNumber();
     void recordsOfOneRead();
@@ -325,22 +303,103 @@ void TestTerminalSession::feedbackAndSuppressions()
     bench.session.SendPositioningRequest();
     bench.session.SendPositioningRequest();
     for (int i = 0; i < 3; ++i)
-        bench.Feed(Feedback(Hex("07 00000000")));
+        bench.Feed(FeedbackReport(Hex("07 00000000")));
     QCOMPARE(bench.session.Counters().SuppressCount(), std::int64_t(3));
     QCOMPARE(Shown(bench.session.Counters().SuppressText()), QStringLiteral("3"));
     QCOMPARE(Shown(bench.session.FeedbackText()), QStringLiteral("反馈信息"));
 
-    bench.Feed(Feedback(QByteArray("\x00" "DWSQ", 5)));
+    bench.Feed(FeedbackReport(QByteArray("\x00" "DWSQ", 5)));
     QCOMPARE(Shown(bench.session.FeedbackText()), QStringLiteral("第2次定位申请成功"));
 
     bench.session.SetPortOpen(false);
-    bench.session.OnTestMethodChange(kNormal);
+    bench.session.OnTestMethodChange(TestMethod::Normal);
     QCOMPARE(Shown(bench.session.Counters().SuppressText()), QStringLiteral("3"));
     bench.session.SetPortOpen(true);
-    bench.session.OnTestMethodChange(kNormal);
+    bench.session.OnTestMethodChange(TestMethod::Normal);
     QCOMPARE(bench.session.Counters().SuppressCount(), std::int64_t(0));
     QCOMPARE(Shown(bench.session.Counters().SuppressText()), QStringLiteral("0"));
     QCOMPARE(bench.TakeWritten().size(), 2);   // 普通模式 sends nothing
+}
+
+// The values stay beside the texts: beams 7 to 10 keep theirs through a
+// six-beam report, and a signal check empties all ten.
+void TestTerminalSession::reportsAreKeptAsValues()
+{
+    Bench bench;
+    QList<ReceivedReport> received;
+    QObject::connect(&bench.session, &CTerminalSession::reportReceived, &bench.session,
+                     [&](const ReceivedReport &report) { received << report; });
+    bench.OpenWithCard(kOwnAddress, 5);
+    QCOMPARE(bench.session.Card(), std::optional<CardInfo>(CardInfo{kOwnAddress, "02A3F1", 5}));
+    QCOMPARE(bench.session.LocalAddress(), kOwnAddress);
+
+    const QByteArray tenBeams = TestFrames::Report("ZJXX", kOwnAddress, Hex("00000000 01 02 03 04 05 06 07 08 09 FF"));
+    const QByteArray sixBeams = TestFrames::Report("ZJXX", kOwnAddress, Hex("00000000 09 08 07 06 05 04"));
+    bench.Feed(tenBeams + sixBeams);
+    const std::array<std::optional<int>, 10> kept{9, 8, 7, 6, 5, 4, 7, 8, 9, 255};
+    QCOMPARE(bench.session.Beams(), kept);
+    QCOMPARE(Shown(bench.session.BeamLevel(9)), QStringLiteral("255"));
+    bench.session.SendSignalCheck();
+    QCOMPARE(bench.session.Beams(), (std::array<std::optional<int>, 10>{}));
+
+    bench.Feed(PositionReport() + MessageReport(123456, 1) + FeedbackReport(Hex("04 00000003")));
+    QCOMPARE(bench.session.LastPosition(), std::optional<PositionFix>(DecodePosition(PositionReport())));
+    QCOMPARE(bench.session.LastMessage(),
+             std::optional<ReceivedMessage>(ReceivedMessage{123456, MessageType::Mixed, 32, "ABC", false}));
+    QCOMPARE(bench.session.LastFeedback()->waitSeconds, std::uint8_t(3));
+
+    QCOMPARE(received.size(), 6);
+    QCOMPARE(received.at(3).instruction, Instruction::DWXX);
+    QCOMPARE(received.at(3).userAddress, std::optional<std::uint32_t>(0));
+    QCOMPARE(received.at(3).frame, PositionReport());
+    QCOMPARE(std::get<PositionFix>(received.at(3).value), *bench.session.LastPosition());
+}
+
+// A message is told as the operator typed it, or as the test text: without
+// the mixed mode's mark or a code text's filler "F".
+void TestTerminalSession::requestSentAsTyped_data()
+{
+    QTest::addColumn<MessageType>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("told");
+
+    const QString testText = Gbk::ToUnicode(MixedModeTestText());
+    QTest::newRow("mixed, the test text") << MessageType::Mixed << QString() << testText;
+    QTest::newRow("mixed, typed") << MessageType::Mixed << QStringLiteral("@北斗") << QStringLiteral("@北斗");
+    QTest::newRow("code beginning with @") << MessageType::Code << QStringLiteral("@SUM1") << QStringLiteral("@SUM1");
+    QTest::newRow("code, odd count") << MessageType::Code << QStringLiteral("123") << QStringLiteral("123");
+    QTest::newRow("Chinese") << MessageType::Chinese << QStringLiteral("测试") << QStringLiteral("测试");
+}
+
+void TestTerminalSession::requestSentAsTyped()
+{
+    QFETCH(MessageType, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+
+    Bench bench;
+    QList<SentRequest> sent;
+    QObject::connect(&bench.session, &CTerminalSession::requestSent, &bench.session,
+                     [&](const SentRequest &request) { sent << request; });
+    bench.OpenWithCard();
+    bench.session.Inputs().msgType = type;
+    bench.session.Inputs().msgDest = "16777217";   // 24 bits of it travel: 1
+    bench.session.Inputs().msgText = COperatorText::FromUnicode(typed);
+    bench.session.SendMessageRequest();
+    bench.session.SendPositioningRequest();
+
+    const QByteArrayList written = bench.TakeWritten();
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(0).instruction, Instruction::TXSQ);
+    QCOMPARE(sent.at(0).userAddress, std::optional<std::uint32_t>(kOwnAddress));
+    QCOMPARE(sent.at(0).frame, written.at(0));
+    QVERIFY(sent.at(0).message);
+    QCOMPARE(sent.at(0).message->type, type);
+    QCOMPARE(Gbk::ToUnicode(sent.at(0).message->typedText), told);
+    QCOMPARE(sent.at(0).message->recipient, 1u);
+    QCOMPARE(sent.at(1).instruction, Instruction::DWSQ);
+    QCOMPARE(sent.at(1).frame, written.at(1));
+    QVERIFY(!sent.at(1).message);
 }
 
 // "?" would stand in for what the operator wrote: nothing goes out.
@@ -504,14 +563,14 @@ void TestTerminalSession::inputFilled_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QByteArray>("msgDest");
-    QTest::addColumn<QByteArray>("msgType");
+    QTest::addColumn<MessageType>("msgType");
     QTest::addColumn<QString>("msgText");
     QTest::addColumn<QByteArray>("testFreq");
     QTest::addColumn<QStringList>("filled");
     QTest::addColumn<QByteArray>("sentPart");   // bytes 7 to 13 of the frame written
 
-    const QByteArray chinese = GbkText(u"汉字");
-    const QByteArray mixed = GbkText(u"混发");
+    const MessageType chinese = MessageType::Chinese;
+    const MessageType mixed = MessageType::Mixed;
     const QString testText = Gbk::ToUnicode(MixedModeTestText());
     QTest::newRow("empty recipient: ourselves")
         << "message" << QByteArray() << chinese << "A" << QByteArray()
@@ -536,7 +595,7 @@ void TestTerminalSession::inputFilled()
 {
     QFETCH(QString, action);
     QFETCH(QByteArray, msgDest);
-    QFETCH(QByteArray, msgType);
+    QFETCH(MessageType, msgType);
     QFETCH(QString, msgText);
     QFETCH(QByteArray, testFreq);
     QFETCH(QStringList, filled);
@@ -553,7 +612,7 @@ void TestTerminalSession::inputFilled()
     if (action == "message")
         bench.session.SendMessageRequest();
     else
-        bench.session.OnTestMethodChange(kPositioning);
+        bench.session.OnTestMethodChange(TestMethod::ContinuousPositioning);
 
     QCOMPARE(bench.filled, filled);
     const QByteArrayList written = bench.TakeWritten();
@@ -580,7 +639,7 @@ void TestTerminalSession::closedPortPausesTest()
     bench.OpenWithCard();
     bench.ChineseMessage(QStringLiteral("A"));
     bench.session.Inputs().testFreq = "5";
-    bench.session.OnTestMethodChange(kMixed);
+    bench.session.OnTestMethodChange(TestMethod::Mixed);
     QCOMPARE(bench.timers.Period(TIMER_MIXED), qint64(5000));
 
     bench.session.SetPortOpen(false);
@@ -595,7 +654,7 @@ void TestTerminalSession::closedPortPausesTest()
     QCOMPARE(bench.session.Counters().PosRequests(), std::int64_t(2));
     QCOMPARE(bench.session.Counters().MsgTx(), std::int64_t(1));
 
-    bench.session.OnTestMethodChange(kNormal);
+    bench.session.OnTestMethodChange(TestMethod::Normal);
     QVERIFY(!bench.timers.Fire(TIMER_MIXED));
     QVERIFY(bench.timers.IsTimerRunning(TIMER_COUNTDOWN));
 }

@@ -1,9 +1,14 @@
 // The report page from given facts: every figure where a reader looks for
-// it, texts escaped, charts embedded, and nothing fetched from elsewhere.
+// it, texts escaped, charts embedded, and nothing fetched from elsewhere;
+// and the facts of a scripted run.
 
+#include "ScriptedRun.h"
 #include "TestReport.h"
 
+#include <QTimeZone>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(ReportFacts)
 
 namespace {
 
@@ -23,6 +28,18 @@ ReportFacts SampleFacts()
     f.suppressions = 3;
     f.portLosses = 2;
     f.charts = {{QStringLiteral("波束"), QByteArray("\x89PNG", 4)}};
+    f.program = "corvane-run 1.0.1";
+    f.port = PortText("/dev/ttyUSB0", 115200);
+    f.timeZone = "UTC+08:00 (Asia/Shanghai, CST)";
+    return f;
+}
+
+ReportFacts JudgedFacts(bool passed)
+{
+    ReportFacts f = SampleFacts();
+    f.verdict = ReportVerdict{passed, "duration", passed ? 0 : 1,
+                              {{"min-success-rate positioning", QStringLiteral("≥ 95%"), "80.00%", false},
+                               {"max-response-ms positioning feedback", QStringLiteral("≤ 2000 ms"), "300 ms", true}}};
     return f;
 }
 
@@ -37,6 +54,12 @@ private slots:
     void holds();
     void selfContained();
     void noteInPlaceOfCharts();
+    void verdict_data();
+    void verdict();
+    void noteInPlaceOfAChartWithoutData();
+    void timeZone_data();
+    void timeZone();
+    void factsOfAScriptedRun();
 };
 
 void TestTestReport::holds_data()
@@ -48,11 +71,18 @@ void TestTestReport::holds_data()
     QTest::newRow("start") << "<dd>2026-12-16 04:15:00</dd>";
     QTest::newRow("end") << "<dd>2026-12-16 05:15:30</dd>";
     QTest::newRow("method") << "<dt>测试方式</dt><dd>混合测试</dd>";
-    QTest::newRow("positioning row")
+    QTest::newRow("positioning row, unanswered split")
         << "<tr><td>定位</td><td>10</td><td>8</td><td>成功率:80.00%</td><td>120 / 300 / 310 ms (n=9)</td>"
-           "<td>定位: 900 / 1500 / 1600 ms (n=8)</td><td>0</td><td>2</td><td>3</td></tr>";
+           "<td>定位: 900 / 1500 / 1600 ms (n=8)</td><td>0</td><td>2</td><td>1</td><td>2</td></tr>";
     QTest::newRow("message row without answers")
-        << "<tr><td>通信</td><td>5</td><td>4</td><td>成功率:80.00%</td><td>—</td><td>回收: —</td><td>1</td><td>0</td><td>0</td></tr>";
+        << "<tr><td>通信</td><td>5</td><td>4</td><td>成功率:80.00%</td><td>—</td><td>回收: —</td><td>1</td><td>0</td>"
+           "<td>0</td><td>0</td></tr>";
+    QTest::newRow("unanswered heads its two columns")
+        << "<th colspan=\"2\">未应答</th></tr><tr><th>无反馈</th><th>无定位/回收</th></tr>";
+    QTest::newRow("time zone") << "<dt>时区</dt><dd>UTC+08:00 (Asia/Shanghai, CST)</dd>";
+    QTest::newRow("port and baud") << "<dt>串口</dt><dd>/dev/ttyUSB0, 115200 bps</dd>";
+    QTest::newRow("program version") << "<dt>程序版本</dt><dd>corvane-run 1.0.1</dd>";
+    QTest::newRow("prints on A4") << "@page{size:A4";
     QTest::newRow("suppressions") << "<dt>系统抑制</dt><dd>3</dd>";
     QTest::newRow("port losses") << "<dt>串口丢失</dt><dd>2</dd>";
     QTest::newRow("chart embedded") << "<img alt=\"波束\" src=\"data:image/png;base64,iVBORw==\">";
@@ -83,6 +113,101 @@ void TestTestReport::noteInPlaceOfCharts()
     const QString html = TestReportHtml(facts);
     QVERIFY(html.contains("<h2>图表</h2><p>&lt;无图表&gt;</p>"));
     QVERIFY(!html.contains("<img"));
+}
+
+// From corvane-run: the verdict, how the run ended, and each criterion with
+// its figure; from the window: a sentence that says no criteria were set.
+void TestTestReport::verdict_data()
+{
+    QTest::addColumn<ReportFacts>("facts");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("failed") << JudgedFacts(false)
+                            << QStringList{"<span class=\"verdict fail\">FAIL</span> 结束方式：duration，退出状态：1",
+                                           "<tr><td>min-success-rate positioning</td><td>≥ 95%</td><td>80.00%</td>"
+                                           "<td class=\"fail\">未满足</td></tr>",
+                                           "<tr><td>max-response-ms positioning feedback</td><td>≤ 2000 ms</td>"
+                                           "<td>300 ms</td><td class=\"pass\">满足</td></tr>"};
+    QTest::newRow("passed") << JudgedFacts(true)
+                            << QStringList{"<span class=\"verdict pass\">PASS</span> 结束方式：duration，退出状态：0"};
+    ReportFacts noCriteria = JudgedFacts(true);
+    noCriteria.verdict->criteria.clear();
+    QTest::newRow("passed without criteria") << noCriteria << QStringList{"PASS</span>", "<p>未设判定标准</p>"};
+    QTest::newRow("exported from the window")
+        << SampleFacts() << QStringList{"<h2>判定</h2><p>由操作员导出，无判定标准</p><h2>结果</h2>"};
+}
+
+void TestTestReport::verdict()
+{
+    QFETCH(ReportFacts, facts);
+    QFETCH(QStringList, parts);
+    const QString html = TestReportHtml(facts);
+    for (const QString &part : parts)
+        QVERIFY2(html.contains(part), qPrintable(part));
+    QCOMPARE(html.contains("由操作员导出"), !facts.verdict.has_value());
+}
+
+// No self-check in the run: the report says so where the beam chart would be.
+void TestTestReport::noteInPlaceOfAChartWithoutData()
+{
+    ReportFacts facts = SampleFacts();
+    facts.charts = {{QStringLiteral("本次测试无自检（波束）报告。"), QByteArray()},
+                    {QStringLiteral("成功率"), QByteArray("\x89PNG", 4)}};
+    const QString html = TestReportHtml(facts);
+    QVERIFY(html.contains("<h2>图表</h2><p>本次测试无自检（波束）报告。</p><figure><img alt=\"成功率\""));
+    QCOMPARE(html.count("<img"), 1);
+}
+
+void TestTestReport::timeZone_data()
+{
+    QTest::addColumn<QDateTime>("at");
+    QTest::addColumn<QString>("text");
+    const QDate day(2026, 12, 16);
+    const QTime time(4, 15);
+    QTest::newRow("offset only") << QDateTime(day, time, Qt::OffsetFromUTC, 8 * 3600) << "UTC+08:00";
+    QTest::newRow("west, half hours") << QDateTime(day, time, Qt::OffsetFromUTC, -(3 * 3600 + 1800)) << "UTC-03:30";
+    QTest::newRow("UTC") << QDateTime(day, time, Qt::UTC) << "UTC+00:00";
+    QTest::newRow("a named zone") << QDateTime(day, time, QTimeZone("Asia/Shanghai"))
+                                  << "UTC+08:00 (Asia/Shanghai, CST)";
+}
+
+void TestTestReport::timeZone()
+{
+    QFETCH(QDateTime, at);
+    QFETCH(QString, text);
+    QCOMPARE(TimeZoneText(at), text);
+}
+
+// The card check at 04:15:00 opens the run; the test starts with its first
+// request. A request left without its feedback and one left without its
+// position are told apart, for positions and messages alike.
+void TestTestReport::factsOfAScriptedRun()
+{
+    using namespace ScriptedFrames;
+    ScriptedRun run;
+    run.Position(2500);                        // no feedback, no position
+    run.Position(4000);                        // its feedback, no position
+    run.Feed(4100, Feedback("00", "DWSQ"));
+    run.Position(6000);                        // both
+    run.Feed(6100, Feedback("00", "DWSQ"));
+    run.Feed(6900, PositionReport());
+    run.Message(8000);                         // its feedback, no return
+    run.Feed(8100, Feedback("00", "TXSQ"));
+    run.Message(10000);                        // neither
+    run.Message(12000);                        // both
+    run.Feed(12100, Feedback("00", "TXSQ"));
+    run.Feed(12500, MessageReport(0));
+
+    const ReportFacts facts = ReportFactsOf(run.session, run.evidence);
+    QCOMPARE(facts.start, ScriptedRun::Epoch().addMSecs(2500));
+    QCOMPARE(facts.end, ScriptedRun::Epoch().addMSecs(12500));
+    QCOMPARE(facts.positioning.feedback.unanswered, 1);
+    QCOMPARE(facts.positioning.answer.unanswered, 2);
+    QCOMPARE(facts.messages.feedback.unanswered, 1);
+    QCOMPARE(facts.messages.answer.unanswered, 2);
+    QVERIFY(!facts.verdict);
+    const QString html = TestReportHtml(facts);
+    QVERIFY(html.contains("<dt>开始</dt><dd>2026-12-16 04:15:02</dd>"));
+    QVERIFY(html.contains("<td>0</td><td>0</td><td>1</td><td>2</td></tr>"));
 }
 
 QTEST_GUILESS_MAIN(TestTestReport)

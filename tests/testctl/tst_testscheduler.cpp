@@ -3,7 +3,6 @@
 // mixed turn, the period rule and the seconds counted down.
 
 #include "FakeTestTimers.h"
-#include "Gbk.h"
 #include "TestScheduler.h"
 
 #include <QRegularExpression>
@@ -12,11 +11,6 @@
 Q_DECLARE_METATYPE(TestMethod)
 
 namespace {
-
-const QByteArray kNormal = Gbk::FromUnicode(QStringLiteral("普通模式"));
-const QByteArray kMessages = Gbk::FromUnicode(QStringLiteral("连续通信"));
-const QByteArray kPositioning = Gbk::FromUnicode(QStringLiteral("连续定位"));
-const QByteArray kMixed = Gbk::FromUnicode(QStringLiteral("混合测试"));
 
 const QStringList kStopAll = {"kill 1", "kill 2", "kill 3"};
 
@@ -56,8 +50,6 @@ class TestSchedulerTest : public QObject {
 private slots:
     void initTestCase();
 
-    void methodFromText_data();
-    void methodFromText();
     void start_data();
     void start();
     void ticks_data();
@@ -76,28 +68,6 @@ private slots:
 void TestSchedulerTest::initTestCase()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-}
-
-void TestSchedulerTest::methodFromText_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<TestMethod>("method");
-
-    QTest::newRow("continuous messages") << kMessages << TestMethod::ContinuousMessage;
-    QTest::newRow("continuous positioning") << kPositioning << TestMethod::ContinuousPositioning;
-    QTest::newRow("mixed") << kMixed << TestMethod::Mixed;
-    QTest::newRow("normal") << kNormal << TestMethod::Normal;
-    QTest::newRow("empty") << QByteArray() << TestMethod::Normal;
-    QTest::newRow("compared exactly") << kPositioning + ' ' << TestMethod::Normal;
-    QTest::newRow("UTF-8 is not GBK") << QStringLiteral("连续定位").toUtf8() << TestMethod::Normal;
-}
-
-void TestSchedulerTest::methodFromText()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(TestMethod, method);
-
-    QCOMPARE(TestMethodFromText(text), method);
 }
 
 void TestSchedulerTest::start_data()

@@ -5,6 +5,7 @@
 #include "FailOnWarnings.h"
 #include "DlgProbe.h"
 #include "PtyPeer.h"
+#include "TestFrames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,16 +31,7 @@ constexpr int kMixedTestMessageSize = 95; // the built-in test text, 0xA4 in fro
 // A card report: our own address 0x02A3F1 and the service frequency.
 QByteArray CardReport(int serviceFreq)
 {
-    QByteArray frame("$ICXX");
-    frame.append('\0').append('\0');                      // length, set below
-    frame.append(QByteArray::fromHex("02A3F1"));
-    frame.append(5, '\0');
-    frame.append(char((serviceFreq >> 8) & 0xFF)).append(char(serviceFreq & 0xFF));
-    frame[6] = char(frame.size() + 1);
-    char x = 0;
-    for (char c : frame)
-        x ^= c;
-    return frame.append(x);
+    return TestFrames::CardReport(0x02A3F1, serviceFreq);
 }
 
 // Splits what the console wrote into frames by their length fields.
@@ -56,7 +48,7 @@ QList<QByteArray> TakeFrames(QByteArray &stream)
     return frames;
 }
 
-QByteArray Instruction(const QByteArray &frame) { return frame.left(5); }
+QByteArray FrameHead(const QByteArray &frame) { return frame.left(5); }
 
 } // namespace
 
@@ -220,7 +212,7 @@ void TestMethodsTest::firstRequestAndLockedControls()
         QVERIFY(NothingWritten());
     } else {
         const QByteArray frame = ReadFrame();
-        QCOMPARE(Instruction(frame), firstFrame);
+        QCOMPARE(FrameHead(frame), firstFrame);
         QCOMPARE(frame.size(), firstSize);
         QVERIFY(NothingWritten(200)); // one request, not two
         QCOMPARE(m_probe->TimerInterval(timer), 5000);
@@ -293,7 +285,7 @@ void TestMethodsTest::defaultPeriodFollowsCard()
     Choose(kPositioning);
 
     const QByteArray frame = ReadFrame();
-    QCOMPARE(Instruction(frame), QByteArray("$DWSQ"));
+    QCOMPARE(FrameHead(frame), QByteArray("$DWSQ"));
     if (serviceFreq != 0) // the request carries the address the card gave
         QCOMPARE(frame.mid(7, 3), QByteArray::fromHex("02A3F1"));
     QCOMPARE(int(m_probe->Scheduler().TestPeriodMs()), periodMs);
@@ -306,12 +298,12 @@ void TestMethodsTest::mixedTestAlternates()
     OpenPort();
     m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("5"));
     Choose(kMixed);
-    QCOMPARE(Instruction(ReadFrame()), QByteArray("$DWSQ"));
+    QCOMPARE(FrameHead(ReadFrame()), QByteArray("$DWSQ"));
 
     const QByteArray expected[] = { "$TXSQ", "$DWSQ", "$TXSQ", "$DWSQ" };
     for (const QByteArray &instruction : expected) {
         m_probe->Timer(TIMER_MIXED);
-        QCOMPARE(Instruction(ReadFrame()), instruction);
+        QCOMPARE(FrameHead(ReadFrame()), instruction);
     }
     QCOMPARE(m_probe->Counters().PosRequests(), 3);
     QCOMPARE(m_probe->Counters().MsgTx(), 2);
@@ -365,7 +357,7 @@ void TestMethodsTest::laterChoice()
     if (firstFrame.isEmpty()) {
         QVERIFY(NothingWritten());
     } else {
-        QCOMPARE(Instruction(ReadFrame()), firstFrame);
+        QCOMPARE(FrameHead(ReadFrame()), firstFrame);
         QCOMPARE(m_probe->TimerInterval(timer), 5000); // the seconds kept in IDC_TEST_FREQ
     }
     QCOMPARE(RunningTestTimer(), timer);
@@ -415,7 +407,7 @@ void TestMethodsTest::closedPortPausesTest()
     QVERIFY(NothingWritten(200));
     QCOMPARE(m_probe->TimerInterval(timer), 7000);
     m_probe->Timer(timer);
-    QCOMPARE(Instruction(ReadFrame()), afterReopen);
+    QCOMPARE(FrameHead(ReadFrame()), afterReopen);
 }
 
 void TestMethodsTest::countdown_data()
@@ -513,7 +505,7 @@ void TestMethodsTest::onePeriodInRealTime()
     QVERIFY2(frames.size() >= 3 && frames.size() <= 5, qPrintable(QString::number(frames.size())));
     QVERIFY(arrivals.first() < 900);
     for (int i = 0; i < frames.size(); ++i)
-        QCOMPARE(Instruction(frames[i]), i % 2 == 0 ? first : second);
+        QCOMPARE(FrameHead(frames[i]), i % 2 == 0 ? first : second);
     for (int i = 1; i < arrivals.size(); ++i)
         QVERIFY2(arrivals[i] - arrivals[i - 1] >= 800, qPrintable(QString::number(arrivals[i] - arrivals[i - 1])));
 }
@@ -548,7 +540,7 @@ void TestMethodsTest::lateTicksSendOneRequest()
     OpenPort();
     m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("1"));
     Choose(kPositioning);
-    QCOMPARE(Instruction(ReadFrame()), QByteArray("$DWSQ"));
+    QCOMPARE(FrameHead(ReadFrame()), QByteArray("$DWSQ"));
 
     QThread::msleep(3300);
     QByteArray stream = m_peer->Read(600, 100);

@@ -1,6 +1,8 @@
 #include "RunConsole.h"
 
 #include "Gbk.h"
+#include "Instruction.h"
+#include "Reports.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -10,9 +12,9 @@
 
 namespace {
 
-QByteArray Instruction(const QByteArray &frame)
+QByteArray Letters(const QByteArray &frame)
 {
-    return frame.mid(1, 4);
+    return InstructionLetters(InstructionOf(frame));
 }
 
 QString SignalName(int signo)
@@ -180,7 +182,7 @@ RunSummary CRunConsole::Summary() const
 // that call is over, long before the next tick.
 void CRunConsole::OnFrameWritten(const QByteArray &frame)
 {
-    const QByteArray kind = Instruction(frame);
+    const QByteArray kind = Letters(frame);
     if (m_ePhase != Phase::Testing || (kind != "DWSQ" && kind != "TXSQ"))
         return;
     ++m_nRequestsSent;
@@ -196,15 +198,18 @@ void CRunConsole::OnFrameReceived(const QByteArray &frame)
     if (m_ePhase == Phase::Done)
         return;
     emit answerReceived(frame);
-    const QByteArray kind = Instruction(frame);
+    const QByteArray kind = Letters(frame);
     if (m_ePhase == Phase::CardCheck && kind == "ICXX") {
         m_phaseTimer.Stop();
         m_ePhase = Phase::Testing;
         QMetaObject::invokeMethod(this, &CRunConsole::StartTest, Qt::QueuedConnection);
         return;
     }
-    if (kind == "FKXX" && FeedbackFlag(frame) == 0x00 && FeedbackInstruction(frame) == "TXSQ")
-        ++m_nMsgAccepted;
+    if (kind == "FKXX") {
+        const Feedback feedback = DecodeFeedback(frame);
+        if (feedback.flag == FeedbackFlag::Ok && feedback.answered == Instruction::TXSQ)
+            ++m_nMsgAccepted;
+    }
     if (m_ePhase == Phase::Grace)
         EndGraceIfAnswered();
 }
@@ -256,7 +261,7 @@ void CRunConsole::StartTest()
     m_started = QDateTime::currentDateTime();
     emit testStarted();
     WarnOfShortPeriod();
-    m_session.OnTestMethodChange(TestMethodText(m_options.test));
+    m_session.OnTestMethodChange(TestMethodOf(m_options.test));
     if (m_options.durationS > 0)
         m_phaseTimer.Start(qint64(m_options.durationS * 1000));
 }
@@ -293,12 +298,14 @@ void CRunConsole::EndTest(RunEnd end)
     EndGraceIfAnswered();
 }
 
-// Every request has its report: nothing more is coming.
+// Every request has its report: nothing more is coming. The run ends once
+// the last report has been handled by all that take it (the journal among
+// them), not from within the signal that brought it.
 void CRunConsole::EndGraceIfAnswered()
 {
     const CTestCounters &c = m_session.Counters();
     if (c.PosSuccesses() >= c.PosRequests() && c.MsgRx() + c.MsgCrcErrors() >= c.MsgTx())
-        Finish();
+        QMetaObject::invokeMethod(this, [this] { Finish(); }, Qt::QueuedConnection);
 }
 
 // The journal's last batch is written here, while the run can still say

@@ -25,15 +25,16 @@ constexpr std::uint32_t kHighestAddress = 0xFFFFFF;
 constexpr std::int64_t kLongestResponseMs = 3600000;
 
 // The window's names, and ones that need no Chinese keyboard.
-struct NamedChoice {
+struct NamedType {
     const char *name;   // UTF-8
     const char *alias;
+    MessageType type;
 };
 
-const NamedChoice kMessageTypes[] = {
-    {"汉字", "chinese"},
-    {"代码", "code"},
-    {"混发", "mixed"},
+const NamedType kMessageTypes[] = {
+    {"汉字", "chinese", MessageType::Chinese},
+    {"代码", "code", MessageType::Code},
+    {"混发", "mixed", MessageType::Mixed},
 };
 
 QString HelpText()
@@ -302,18 +303,18 @@ bool ReadMessage(Reader &reader, RunOptions *o)
         return !messageOptions
                || reader.Fail(QCoreApplication::translate("corvane-run", "--message-type, --message and --recipient need --test messages or mixed"));
     const QString type = reader.Value("message-type");
-    const NamedChoice *chosen = nullptr;
-    for (const NamedChoice &choice : kMessageTypes) {
+    const NamedType *chosen = nullptr;
+    for (const NamedType &choice : kMessageTypes) {
         if (type == QString::fromUtf8(choice.name) || type == QLatin1String(choice.alias))
             chosen = &choice;
     }
     if (!chosen)
         return reader.Invalid("message-type", type, QCoreApplication::translate("corvane-run", "汉字, 代码 or 混发 (chinese, code or mixed)"));
-    o->messageType = Gbk::FromUnicode(QString::fromUtf8(chosen->name));
+    o->messageType = chosen->type;
     if (!ReadGbkText(reader, "message", &o->message))
         return false;
     MessagePayload payload;
-    switch (BuildMessagePayload(MessageTypeFromText(o->messageType), o->message.gbk, &payload)) {
+    switch (BuildMessagePayload(o->messageType, o->message.gbk, &payload)) {
     case PayloadResult::Ok:
         break;
     case PayloadResult::EmptyText:
@@ -370,14 +371,14 @@ RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QStr
     return RunParse::Run;
 }
 
-QByteArray TestMethodText(RunTest test)
+TestMethod TestMethodOf(RunTest test)
 {
     switch (test) {
-    case RunTest::Positioning: return Gbk::FromUnicode(QStringLiteral("连续定位"));
-    case RunTest::Messages: return Gbk::FromUnicode(QStringLiteral("连续通信"));
-    case RunTest::Mixed: return Gbk::FromUnicode(QStringLiteral("混合测试"));
+    case RunTest::Positioning: return TestMethod::ContinuousPositioning;
+    case RunTest::Messages: return TestMethod::ContinuousMessage;
+    case RunTest::Mixed: return TestMethod::Mixed;
     }
-    return QByteArray();
+    return TestMethod::Normal;
 }
 
 QString TestName(RunTest test)

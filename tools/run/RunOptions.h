@@ -2,7 +2,9 @@
 // corvane-run's command line: which port, which test, how long, and what
 // makes the run pass.
 
+#include "MessageType.h"
 #include "OperatorText.h"
+#include "TestScheduler.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +23,7 @@ struct RunOptions {
     std::int64_t count = 0;       // requests in all; 0 when the run is timed
     double durationS = 0;         // 0 when the run is counted
     COperatorText serialNo;       // names the result logs, as in the window
-    QByteArray messageType;       // "汉字", "代码" or "混发" (GBK)
+    MessageType messageType = MessageType::Mixed;
     COperatorText message;        // line breaks as CR LF; empty: mixed mode's test text
     QByteArray recipient;         // decimal; empty: the terminal itself
     std::optional<double> minSuccessRate;   // percent
@@ -41,7 +43,7 @@ enum class RunParse { Run, ShowHelp, ShowVersion, Error };
 // wrong; on ShowHelp or ShowVersion it holds the text to print.
 RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QString *message);
 
-// "连续定位", "连续通信" or "混合测试" (GBK), as the window's method list names it.
-QByteArray TestMethodText(RunTest test);
+// The window's test method that runs the test.
+TestMethod TestMethodOf(RunTest test);
 // "positioning", "messages" or "mixed".
 QString TestName(RunTest test);

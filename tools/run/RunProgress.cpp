@@ -1,6 +1,7 @@
 #include "RunProgress.h"
 
 #include "Gbk.h"
+#include "Instruction.h"
 #include "RunConsole.h"
 
 #include <QCoreApplication>
@@ -73,15 +74,16 @@ void CRunProgress::OnAnswer(const QByteArray &frame)
         return;
     }
     const CTerminalSession &session = m_console.Session();
-    const QByteArray kind = frame.mid(1, 4);
-    if (kind == "FKXX")
+    const Instruction kind = InstructionOf(frame);
+    if (kind == Instruction::FKXX)
         PrintEvent(QCoreApplication::translate("corvane-run", "feedback: %1").arg(Shown(session.FeedbackText())));
-    else if (kind == "DWXX")
+    else if (kind == Instruction::DWXX)
         PrintEvent(QCoreApplication::translate("corvane-run", "position: %1").arg(Shown(session.PosResult())));
-    else if (kind == "TXXX")
+    else if (kind == Instruction::TXXX)
         PrintEvent(QCoreApplication::translate("corvane-run", "message: %1").arg(Shown(session.MsgRecv())));
-    else if (kind != "ICXX")
-        PrintEvent(QCoreApplication::translate("corvane-run", "report: %1").arg(QString::fromLatin1(kind)));
+    else if (kind != Instruction::ICXX)
+        PrintEvent(QCoreApplication::translate("corvane-run", "report: %1")
+                       .arg(QString::fromLatin1(InstructionLetters(kind))));
 }
 
 void CRunProgress::OnNotice(const QString &text)

@@ -1,11 +1,17 @@
 #pragma once
 // The HTML test report of a run without a window: the window's report,
-// from the same session and evidence, with a note in place of the charts
-// that only the window draws.
+// from the same session and evidence, with the run's verdict and criteria,
+// and a note in place of the charts that only the window draws.
+
+#include "TestReport.h"
 
 #include <QByteArray>
 
 class CRunConsole;
+struct RunSummary;
 
-// The page's bytes (UTF-8).
-QByteArray RunReportHtml(const CRunConsole &console);
+// The verdict, how the run ended and each criterion with its figure.
+ReportVerdict RunVerdict(const RunSummary &summary);
+
+// The page's bytes (UTF-8), with the verdict of `summary`.
+QByteArray RunReportHtml(const CRunConsole &console, const RunSummary &summary);

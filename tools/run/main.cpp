@@ -75,7 +75,7 @@ void WriteFiles(RunFiles &files, const CRunConsole &console, RunSummary *summary
         }
     };
     if (files.report)
-        publish(files.report.get(), RunReportHtml(console));
+        publish(files.report.get(), RunReportHtml(console, *summary));
     if (files.junit)
         publish(files.junit.get(), RunJunitXml(*summary));
 }

@@ -1,0 +1,21 @@
+#pragma once
+// Where the charts window opens: where the operator left it, while that is
+// still on the screen; else beside the main window where there is room,
+// else over the main window's far side. Always wholly within the screen's
+// available area. Rectangles are frames, title bar included.
+
+#include <QRect>
+#include <QSize>
+
+// Beside a 788 px wide console on a 1366 px wide laptop screen 578 px
+// remain: enough for every label, and the legends in one line each.
+inline const QSize kChartsPreferredSize(760, 740);
+inline const QSize kChartsMinimumSize(560, 600);
+
+struct ChartsPlaceWish {
+    QSize preferred;    // what shows every label at ease
+    QSize minimum;      // what still shows every label in full
+    QRect remembered;   // invalid when there is none
+};
+
+QRect ChartsPlace(const QRect &available, const QRect &mainFrame, const ChartsPlaceWish &wish);
