@@ -148,7 +148,8 @@ public:
         if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=64k") != 0)
             return;
         m_bMounted = true;
-        const int fd = ::open(QFile::encodeName(path + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT, 0644);
+        const int fd =
+            ::open(QFile::encodeName(path + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT, 0644);
         const QByteArray block(4096, '\0');
         while (::write(fd, block.constData(), std::size_t(block.size())) > 0) {
         }
@@ -266,9 +267,11 @@ void TstRun::mixedRunPassesWithTheSimulatorsCounts()
     QCOMPARE(Field(summary, "messages", "sent"), 1);
     // Every answer is timed, and each timed answer holds the criterion.
     QCOMPARE(Times(summary, "positioning_feedback").value(QLatin1String("count")).toInt(), 2);
-    QCOMPARE(Times(summary, "positioning_position").value(QLatin1String("count")).toInt(), Count(counts, "reports", "DWXX"));
+    QCOMPARE(Times(summary, "positioning_position").value(QLatin1String("count")).toInt(),
+             Count(counts, "reports", "DWXX"));
     QCOMPARE(Times(summary, "messages_feedback").value(QLatin1String("count")).toInt(), 1);
-    QCOMPARE(Times(summary, "messages_return").value(QLatin1String("count")).toInt(), Count(counts, "messages", "intact"));
+    QCOMPARE(Times(summary, "messages_return").value(QLatin1String("count")).toInt(),
+             Count(counts, "messages", "intact"));
     const QJsonArray criteria = summary.value(QLatin1String("criteria")).toArray();
     QCOMPARE(criteria.size(), 6);
     for (const QJsonValue &criterion : criteria)
@@ -295,7 +298,8 @@ void TstRun::faultRateFailsTheCriterion()
                "--grace", "1", "--min-success-rate", "50", "--no-journal", "--report", report});
     QVERIFY(run.Finish());
     QCOMPARE(run.ExitCode(), 1);
-    QVERIFY2(run.Out().contains(U("criterion positioning min-success-rate >= 50%: 0.00% (FAILED)")), qPrintable(run.Out()));
+    QVERIFY2(run.Out().contains(U("criterion positioning min-success-rate >= 50%: 0.00% (FAILED)")),
+             qPrintable(run.Out()));
     QVERIFY(run.Out().contains(U("feedback: ")));
     QCOMPARE(Count(sim.Stop(), "feedback", "01"), 2);
     QVERIFY(!QFile::exists(m_pFolder->filePath(U("_定位结果.txt"))));
@@ -551,7 +555,8 @@ void TstRun::endings()
         unwritten << file.toObject().value(QLatin1String("file")).toString();
     if (folder == Folder::Unwritable) {
         QVERIFY2(unwritten.contains(U("U1_定位结果.txt")), qPrintable(unwritten.join(QLatin1Char(','))));
-        QVERIFY2(!unwritten.filter(QStringLiteral("U1_journal_")).isEmpty(), qPrintable(unwritten.join(QLatin1Char(','))));
+        QVERIFY2(!unwritten.filter(QStringLiteral("U1_journal_")).isEmpty(),
+                 qPrintable(unwritten.join(QLatin1Char(','))));
     } else if (folder == Folder::FullReport) {
         QCOMPARE(unwritten, QStringList{full->Path() + QStringLiteral("/run.html")});
         QCOMPARE(Entries(full->Path()), QStringList{QStringLiteral("filler")});

@@ -146,14 +146,16 @@ void TstRunOptions::refused_data()
     QTest::newRow("unknown message type") << kMessages + "--message-type text" << "--message-type text";
     QTest::newRow("汉字 without a text") << kMessages + "--message-type 汉字" << "--message is required";
     QTest::newRow("代码 without a text") << kMessages + "--message-type code" << "--message is required";
-    QTest::newRow("too many code digits") << kMessages + "--message-type 代码 --message " + QString(1025, QLatin1Char('A'))
-                                          << "at most 1024 code digits";
-    QTest::newRow("text too long") << kMessages + "--message " + QString(1007, QLatin1Char('x')) << "at most 1006 bytes";
+    QTest::newRow("too many code digits")
+        << kMessages + "--message-type 代码 --message " + QString(1025, QLatin1Char('A')) << "at most 1024 code digits";
+    QTest::newRow("text too long") << kMessages + "--message " + QString(1007, QLatin1Char('x'))
+                                   << "at most 1006 bytes";
     QTest::newRow("not in GBK") << kMessages + "--message-type 汉字 --message 北斗😀" << "character 3";
     QTest::newRow("serial number not in GBK") << kBase + "--serial-no A😀" << "--serial-no: character 2";
     QTest::newRow("serial number reaching another folder") << kBase + "--serial-no ../SN1"
                                                            << "--serial-no ../SN1: cannot name a file";
-    QTest::newRow("duration past a leap year") << "--port COM1 --test mixed --duration 31622401" << "--duration 31622401";
+    QTest::newRow("duration past a leap year") << "--port COM1 --test mixed --duration 31622401"
+                                               << "--duration 31622401";
     QTest::newRow("recipient past 24 bits") << kMessages + "--recipient 16777216" << "--recipient 16777216";
     QTest::newRow("negative response time") << kBase + "--max-response-ms -1" << "--max-response-ms -1";
     QTest::newRow("response time past an hour") << kBase + "--max-response-ms 3600001" << "--max-response-ms 3600001";

@@ -28,7 +28,8 @@ QString Occupied(const QString &path)
         return QCoreApplication::translate("corvane-run", "it is a folder");
     if (!S_ISREG(st.st_mode))
         return QCoreApplication::translate("corvane-run", "it is not a regular file");
-    return QCoreApplication::translate("corvane-run", "the file exists, and corvane-run replaces no file: give a new name");
+    return QCoreApplication::translate("corvane-run",
+                                       "the file exists, and corvane-run replaces no file: give a new name");
 }
 
 // The permissions a file made by open() would get.

@@ -64,8 +64,9 @@ struct CommError {
 
 CommError CommErrorOf(const QString &text)
 {
-    static const QRegularExpression boxText(QStringLiteral(R"(^WARNING:\s+(\S+) Failed with the following error: \n(.*)\nPort: )"),
-                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression boxText(
+        QStringLiteral(R"(^WARNING:\s+(\S+) Failed with the following error: \n(.*)\nPort: )"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = boxText.match(text);
     if (!match.hasMatch())
         return {QString(), text.simplified()};
@@ -371,9 +372,10 @@ void CRunConsole::OnCommError(const QString &text)
         m_strLossReason = error.reason;
         return;
     }
-    emit notice(error.call.isEmpty()
-                    ? QCoreApplication::translate("corvane-run", "port error: %1").arg(error.reason)
-                    : QCoreApplication::translate("corvane-run", "port error: %1 failed: %2").arg(error.call, error.reason));
+    emit notice(
+        error.call.isEmpty()
+            ? QCoreApplication::translate("corvane-run", "port error: %1").arg(error.reason)
+            : QCoreApplication::translate("corvane-run", "port error: %1 failed: %2").arg(error.call, error.reason));
 }
 
 // A test under way waits for the device as the window does: paused, with

@@ -40,12 +40,14 @@ QList<JunitCase> CasesOf(const RunSummary &s)
         cases << positioning;
     }
     if (s.msgSent > 0) {
-        JunitCase messages{QStringLiteral("message requests"), {},
-                           QCoreApplication::translate("corvane-run", "%1 sent, %2 accepted, %3 received, success rate %4")
-                               .arg(s.msgSent)
-                               .arg(s.msgAccepted)
-                               .arg(s.msgReceived)
-                               .arg(Rate(s.msgSuccessRate))};
+        JunitCase messages{
+            QStringLiteral("message requests"),
+            {},
+            QCoreApplication::translate("corvane-run", "%1 sent, %2 accepted, %3 received, success rate %4")
+                .arg(s.msgSent)
+                .arg(s.msgAccepted)
+                .arg(s.msgReceived)
+                .arg(Rate(s.msgSuccessRate))};
         if (!judgedByCriteria && !MessagesNeverSucceeded(s).isEmpty())
             messages.failures << MessagesNeverSucceeded(s);
         cases << messages;

@@ -90,7 +90,8 @@ public:
         *value = text.toLongLong(&ok, 10);
         if (ok && !text.startsWith(QLatin1Char('+')) && *value >= min && *value <= max)
             return true;
-        return Invalid(name, text, QCoreApplication::translate("corvane-run", "a whole number from %1 to %2").arg(min).arg(max));
+        return Invalid(name, text,
+                       QCoreApplication::translate("corvane-run", "a whole number from %1 to %2").arg(min).arg(max));
     }
     bool Number(const char *name, double min, double max, bool minExcluded, double *value)
     {
@@ -99,14 +100,15 @@ public:
         *value = text.toDouble(&ok);
         if (ok && std::isfinite(*value) && (minExcluded ? *value > min : *value >= min) && *value <= max)
             return true;
-        return Invalid(name, text, QCoreApplication::translate("corvane-run", "a number %1 %2 and at most %3")
-                                       .arg(minExcluded ? QCoreApplication::translate("corvane-run", "above") : QCoreApplication::translate("corvane-run", "from"))
-                                       .arg(min)
-                                       .arg(max));
+        const QString bound = minExcluded
+            ? QCoreApplication::translate("corvane-run", "a number above %1 and at most %2")
+            : QCoreApplication::translate("corvane-run", "a number from %1 and at most %2");
+        return Invalid(name, text, bound.arg(min).arg(max));
     }
     bool Invalid(const char *name, const QString &text, const QString &expected)
     {
-        m_strMessage = QCoreApplication::translate("corvane-run", "--%1 %2: expected %3").arg(QLatin1String(name), text, expected);
+        m_strMessage = QCoreApplication::translate("corvane-run", "--%1 %2: expected %3")
+                           .arg(QLatin1String(name), text, expected);
         return false;
     }
     bool Fail(const QString &message)
@@ -121,43 +123,77 @@ private:
     QString m_strMessage;
 };
 
-void AddOption(QCommandLineParser &parser, const char *name, const char *help, const char *valueName = nullptr,
-               const QString &defaultValue = QString())
-{
-    if (valueName)
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QCoreApplication::translate("corvane-run", help),
-                                            QString::fromLatin1(valueName), defaultValue));
-    else
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QCoreApplication::translate("corvane-run", help)));
-}
+// Name, value name (none for a switch), default value and help of each
+// option, in the order --help lists them.
+struct OptionSpec {
+    const char *name;
+    const char *valueName;
+    const char *defaultValue;   // UTF-8
+    const char *help;           // UTF-8, translated when shown
+};
+
+const OptionSpec kOptions[] = {
+    {"port", "port", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "COM1 to COM254 (as the window's port list finds them), or a device path "
+                                      "such as /dev/ttyUSB0. Required.")},
+    {"baud", "rate", "115200", QT_TRANSLATE_NOOP("corvane-run", "Line rate, one of the window's: 110 to 921600.")},
+    {"test", "test", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "positioning, messages or mixed (positioning and messages in turn). "
+                                      "Required.")},
+    {"period", "s", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Seconds between two requests, 1 to 86400. Default: the service frequency "
+                                      "plus one second.")},
+    {"count", "N", nullptr, QT_TRANSLATE_NOOP("corvane-run", "End after N requests (for mixed: N in all).")},
+    {"duration", "s", nullptr, QT_TRANSLATE_NOOP("corvane-run", "End after s seconds of testing, up to 366 days.")},
+    {"serial-no", "name", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "The terminal's serial number: names the result logs.")},
+    {"message-type", "type", "混发",
+     QT_TRANSLATE_NOOP("corvane-run", "汉字 (or chinese), 代码 (code: hexadecimal digits) or 混发 (mixed).")},
+    {"message", "text", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "The message text. Default with 混发: the built-in test text; needed with "
+                                      "汉字 and 代码.")},
+    {"recipient", "N", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "User address the messages go to, 0 to 16777215. Default: the terminal "
+                                      "itself.")},
+    {"min-success-rate", "percent", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Pass only if the success rate of each kind of request run is at least "
+                                      "this percentage.")},
+    {"max-response-ms", "MS", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Pass only if the 95th percentile of each response time the test waits for "
+                                      "is at most MS milliseconds, 0 to 3600000.")},
+    {"report", "file.html", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Write the HTML test report to this new file (charts only in the "
+                                      "console's report).")},
+    {"junit", "file.xml", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Write the verdict as a JUnit XML result to this new file.")},
+    {"no-journal", nullptr, nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Write no journal of the frames sent and received.")},
+    {"json", nullptr, nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Print the summary as one JSON object; progress goes to standard error.")},
+    {"card-timeout", "s", "5",
+     QT_TRANSLATE_NOOP("corvane-run", "Seconds to wait for the card check's answer, 1 to 600; it is asked up to "
+                                      "three times in that time.")},
+    {"grace", "s", "5",
+     QT_TRANSLATE_NOOP("corvane-run", "Seconds to wait for the last answers after the last request, 0 to 600.")},
+    {"port-wait", "s", "60",
+     QT_TRANSLATE_NOOP("corvane-run", "Seconds to wait for a lost port's device to come back, 0 to 600; 0 ends "
+                                      "the run at the loss.")},
+};
 
 void AddOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(HelpText());
     parser.addHelpOption();
     parser.addVersionOption();
-    AddOption(parser, "port", QT_TRANSLATE_NOOP("corvane-run", "COM1 to COM254 (as the window's port list finds them), or a device path such as /dev/ttyUSB0. Required."), "port");
-    AddOption(parser, "baud", QT_TRANSLATE_NOOP("corvane-run", "Line rate, one of the window's: 110 to 921600."), "rate", QStringLiteral("115200"));
-    AddOption(parser, "test", QT_TRANSLATE_NOOP("corvane-run", "positioning, messages or mixed (positioning and messages in turn). Required."), "test");
-    AddOption(parser, "period", QT_TRANSLATE_NOOP("corvane-run", "Seconds between two requests, 1 to 86400. Default: the service frequency plus one second."), "s");
-    AddOption(parser, "count", QT_TRANSLATE_NOOP("corvane-run", "End after N requests (for mixed: N in all)."), "N");
-    AddOption(parser, "duration", QT_TRANSLATE_NOOP("corvane-run", "End after s seconds of testing, up to 366 days."), "s");
-    AddOption(parser, "serial-no", QT_TRANSLATE_NOOP("corvane-run", "The terminal's serial number: names the result logs."), "name");
-    AddOption(parser, "message-type", QT_TRANSLATE_NOOP("corvane-run", "汉字 (or chinese), 代码 (code: hexadecimal digits) or 混发 (mixed)."), "type",
-              QStringLiteral("混发"));
-    AddOption(parser, "message", QT_TRANSLATE_NOOP("corvane-run", "The message text. Default with 混发: the built-in test text; needed with 汉字 and 代码."), "text");
-    AddOption(parser, "recipient", QT_TRANSLATE_NOOP("corvane-run", "User address the messages go to, 0 to 16777215. Default: the terminal itself."), "N");
-    AddOption(parser, "min-success-rate", QT_TRANSLATE_NOOP("corvane-run", "Pass only if the success rate of each kind of request run is at least this percentage."), "percent");
-    AddOption(parser, "max-response-ms", QT_TRANSLATE_NOOP("corvane-run", "Pass only if the 95th percentile of each response time the test waits for is at most MS milliseconds, 0 to 3600000."), "MS");
-    AddOption(parser, "report", QT_TRANSLATE_NOOP("corvane-run", "Write the HTML test report to this new file (charts only in the console's report)."), "file.html");
-    AddOption(parser, "junit", QT_TRANSLATE_NOOP("corvane-run", "Write the verdict as a JUnit XML result to this new file."), "file.xml");
-    AddOption(parser, "no-journal", QT_TRANSLATE_NOOP("corvane-run", "Write no journal of the frames sent and received."));
-    AddOption(parser, "json", QT_TRANSLATE_NOOP("corvane-run", "Print the summary as one JSON object; progress goes to standard error."));
-    AddOption(parser, "card-timeout", QT_TRANSLATE_NOOP("corvane-run", "Seconds to wait for the card check's answer, 1 to 600; it is asked up to three times in that time."), "s", QStringLiteral("5"));
-    AddOption(parser, "grace", QT_TRANSLATE_NOOP("corvane-run", "Seconds to wait for the last answers after the last request, 0 to 600."), "s", QStringLiteral("5"));
-    AddOption(parser, "port-wait",
-              "Seconds to wait for a lost port's device to come back, 0 to 600; 0 ends the run at the loss.", "s",
-              QStringLiteral("60"));
+    for (const OptionSpec &spec : kOptions) {
+        const QString help = QCoreApplication::translate("corvane-run", spec.help);
+        if (spec.valueName)
+            parser.addOption(QCommandLineOption(QString::fromLatin1(spec.name), help,
+                                                QString::fromLatin1(spec.valueName),
+                                                QString::fromUtf8(spec.defaultValue)));
+        else
+            parser.addOption(QCommandLineOption(QString::fromLatin1(spec.name), help));
+    }
 }
 
 bool ReadPort(Reader &reader, RunOptions *o)
@@ -175,16 +211,18 @@ bool ReadPort(Reader &reader, RunOptions *o)
     }
     if (o->port.startsWith(QLatin1Char('/')))
         return true;
-    return reader.Invalid("port", o->port, QCoreApplication::translate("corvane-run", "COM1 to COM254 or a device path"));
+    return reader.Invalid("port", o->port,
+                          QCoreApplication::translate("corvane-run", "COM1 to COM254 or a device path"));
 }
 
 bool ReadLine(Reader &reader, RunOptions *o)
 {
     std::int64_t baud = 0;
     if (!reader.Whole("baud", 1, 4000000, &baud) || !std::count(std::begin(kBaudRates), std::end(kBaudRates), baud))
-        return reader.Invalid("baud", reader.Value("baud"), QCoreApplication::translate("corvane-run", "one of 110 300 600 1200 2400 4800 9600 "
-                                                                           "14400 19200 38400 57600 115200 230400 "
-                                                                           "460800 921600"));
+        return reader.Invalid("baud", reader.Value("baud"),
+                              QCoreApplication::translate("corvane-run", "one of 110 300 600 1200 2400 4800 9600 "
+                                                                         "14400 19200 38400 57600 115200 230400 "
+                                                                         "460800 921600"));
     o->baud = unsigned(baud);
     return true;
 }
@@ -266,7 +304,8 @@ bool ReadOutputs(Reader &reader, RunOptions *o)
         return false;
     const bool samePath = !o->reportPath.isEmpty()
                           && QFileInfo(o->reportPath).absoluteFilePath() == QFileInfo(o->junitPath).absoluteFilePath();
-    return !samePath || reader.Fail(QCoreApplication::translate("corvane-run", "--report and --junit name the same file"));
+    return !samePath
+           || reader.Fail(QCoreApplication::translate("corvane-run", "--report and --junit name the same file"));
 }
 
 // A serial number that cannot name a file would leave the run without its
@@ -301,7 +340,8 @@ bool ReadMessage(Reader &reader, RunOptions *o)
     const bool messageOptions = reader.Set("message-type") || reader.Set("message") || reader.Set("recipient");
     if (o->test == RunTest::Positioning)
         return !messageOptions
-               || reader.Fail(QCoreApplication::translate("corvane-run", "--message-type, --message and --recipient need --test messages or mixed"));
+               || reader.Fail(QCoreApplication::translate(
+                   "corvane-run", "--message-type, --message and --recipient need --test messages or mixed"));
     const QString type = reader.Value("message-type");
     const NamedType *chosen = nullptr;
     for (const NamedType &choice : kMessageTypes) {
@@ -309,7 +349,9 @@ bool ReadMessage(Reader &reader, RunOptions *o)
             chosen = &choice;
     }
     if (!chosen)
-        return reader.Invalid("message-type", type, QCoreApplication::translate("corvane-run", "汉字, 代码 or 混发 (chinese, code or mixed)"));
+        return reader.Invalid(
+            "message-type", type,
+            QCoreApplication::translate("corvane-run", "汉字, 代码 or 混发 (chinese, code or mixed)"));
     o->messageType = chosen->type;
     if (!ReadGbkText(reader, "message", &o->message))
         return false;
@@ -318,11 +360,14 @@ bool ReadMessage(Reader &reader, RunOptions *o)
     case PayloadResult::Ok:
         break;
     case PayloadResult::EmptyText:
-        return reader.Fail(QCoreApplication::translate("corvane-run", "--message is required with --message-type %1").arg(type));
+        return reader.Fail(
+            QCoreApplication::translate("corvane-run", "--message is required with --message-type %1").arg(type));
     case PayloadResult::TooManyDigits:
-        return reader.Fail(QCoreApplication::translate("corvane-run", "--message: at most %1 code digits").arg(2 * kHexReadCapacity));
+        return reader.Fail(
+            QCoreApplication::translate("corvane-run", "--message: at most %1 code digits").arg(2 * kHexReadCapacity));
     case PayloadResult::FrameTooLong:
-        return reader.Fail(QCoreApplication::translate("corvane-run", "--message: at most %1 bytes in GBK").arg(kMaxMessageContent));
+        return reader.Fail(
+            QCoreApplication::translate("corvane-run", "--message: at most %1 bytes in GBK").arg(kMaxMessageContent));
     }
     if (reader.Set("recipient")) {
         std::int64_t recipient = 0;
@@ -354,7 +399,8 @@ RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QStr
         return RunParse::ShowVersion;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        *message = QCoreApplication::translate("corvane-run", "unexpected argument %1").arg(parser.positionalArguments().first());
+        *message = QCoreApplication::translate("corvane-run", "unexpected argument %1")
+                       .arg(parser.positionalArguments().first());
         return RunParse::Error;
     }
     RunOptions o;

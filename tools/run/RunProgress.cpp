@@ -50,7 +50,8 @@ void CRunProgress::OnTestStarted()
 {
     const CTerminalSession &session = m_console.Session();
     const std::uint32_t periodS = TestPeriodSeconds(session.Inputs().testFreq, session.ServiceFreq());
-    PrintEvent(QCoreApplication::translate("corvane-run", "terminal %1, service frequency %2 s; %3 test, one request every %4 s")
+    PrintEvent(QCoreApplication::translate("corvane-run",
+                                           "terminal %1, service frequency %2 s; %3 test, one request every %4 s")
                    .arg(Shown(session.LocalAddr()))
                    .arg(session.ServiceFreq())
                    .arg(TestName(m_console.Options().test))
@@ -63,8 +64,11 @@ void CRunProgress::OnRequestSent(const QByteArray &kind, std::int64_t number)
         RewriteLine();
         return;
     }
-    const QString what = kind == "DWSQ" ? QCoreApplication::translate("corvane-run", "positioning") : QCoreApplication::translate("corvane-run", "message");
-    PrintEvent(QCoreApplication::translate("corvane-run", "request %1: %2 (%3)").arg(number).arg(what, QString::fromLatin1(kind)));
+    const QString what = kind == "DWSQ" ? QCoreApplication::translate("corvane-run", "positioning")
+                                        : QCoreApplication::translate("corvane-run", "message");
+    PrintEvent(QCoreApplication::translate("corvane-run", "request %1: %2 (%3)")
+                   .arg(number)
+                   .arg(what, QString::fromLatin1(kind)));
 }
 
 void CRunProgress::OnAnswer(const QByteArray &frame)
@@ -130,9 +134,15 @@ void CRunProgress::RewriteLine()
         return r ? QStringLiteral("%1%").arg(*r, 0, 'f', 2) : QStringLiteral("-");
     };
     if (m_console.Options().test != RunTest::Messages)
-        line += QCoreApplication::translate("corvane-run", " | positions %1/%2 %3").arg(s.posSuccesses).arg(s.posRequests).arg(rate(s.posSuccessRate));
+        line += QCoreApplication::translate("corvane-run", " | positions %1/%2 %3")
+                    .arg(s.posSuccesses)
+                    .arg(s.posRequests)
+                    .arg(rate(s.posSuccessRate));
     if (m_console.Options().test != RunTest::Positioning)
-        line += QCoreApplication::translate("corvane-run", " | messages %1/%2 %3").arg(s.msgReceived).arg(s.msgSent).arg(rate(s.msgSuccessRate));
+        line += QCoreApplication::translate("corvane-run", " | messages %1/%2 %3")
+                    .arg(s.msgReceived)
+                    .arg(s.msgSent)
+                    .arg(rate(s.msgSuccessRate));
     line += QStringLiteral(" | ") + TimeLeft();
     Write(m_pStream, QStringLiteral("\r\033[K") + line);
     m_bLineOpen = true;

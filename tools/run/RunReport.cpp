@@ -14,7 +14,8 @@ QString Figure(const std::optional<double> &value, bool ms)
 
 ReportCriterion CriterionOf(const RunCriterion &c)
 {
-    const QString bound = c.atMost ? QStringLiteral("≤ %1 ms").arg(c.required) : QStringLiteral("≥ %1%").arg(c.required);
+    const QString bound =
+        c.atMost ? QStringLiteral("≤ %1 ms").arg(c.required) : QStringLiteral("≥ %1%").arg(c.required);
     return {c.name + QLatin1Char(' ') + c.kind, bound, Figure(c.actual, c.atMost), c.Held()};
 }
 

@@ -224,8 +224,8 @@ QString EndName(RunEnd end)
 QString SummaryText(const RunSummary &s)
 {
     QString text;
-    text += QCoreApplication::translate("corvane-run",
-                                        "corvane-run: %1 test on %2, terminal %3, service frequency %4 s, period %5 s\n")
+    text += QCoreApplication::translate(
+                "corvane-run", "corvane-run: %1 test on %2, terminal %3, service frequency %4 s, period %5 s\n")
                 .arg(s.test, s.port, s.localAddress)
                 .arg(s.serviceFreqS)
                 .arg(s.periodS);
@@ -250,7 +250,9 @@ QString SummaryText(const RunSummary &s)
     }
     for (const RunCriterion &c : s.criteria) {
         text += QCoreApplication::translate("corvane-run", "criterion %1: %2 (%3)\n")
-                    .arg(CriterionText(c), CriterionActual(c), c.Held() ? QCoreApplication::translate("corvane-run", "held") : QCoreApplication::translate("corvane-run", "FAILED"));
+                    .arg(CriterionText(c), CriterionActual(c),
+                         c.Held() ? QCoreApplication::translate("corvane-run", "held")
+                                  : QCoreApplication::translate("corvane-run", "FAILED"));
     }
     for (const RunUnwritten &u : s.unwritten)
         text += QCoreApplication::translate("corvane-run", "not written: %1: %2\n").arg(u.file, u.error);
@@ -259,7 +261,8 @@ QString SummaryText(const RunSummary &s)
     for (const QString &reason : s.reasons)
         text += QCoreApplication::translate("corvane-run", "reason: %1\n").arg(reason);
     text += QCoreApplication::translate("corvane-run", "result: %1 (exit status %2)\n")
-                .arg(s.exitStatus == 0 ? QCoreApplication::translate("corvane-run", "PASS") : QCoreApplication::translate("corvane-run", "FAIL"))
+                .arg(s.exitStatus == 0 ? QCoreApplication::translate("corvane-run", "PASS")
+                                       : QCoreApplication::translate("corvane-run", "FAIL"))
                 .arg(s.exitStatus);
     return text;
 }
@@ -282,6 +285,10 @@ QByteArray SummaryJson(const RunSummary &s)
     QJsonArray unwritten;
     for (const RunUnwritten &u : s.unwritten)
         unwritten.append(QJsonObject{{QStringLiteral("file"), u.file}, {QStringLiteral("error"), u.error}});
+    // With the offset, so that a job in another time zone reads the same moment.
+    const QJsonValue started = s.started.isValid()
+        ? QJsonValue(s.started.toOffsetFromUtc(s.started.offsetFromUtc()).toString(Qt::ISODate))
+        : QJsonValue(QJsonValue::Null);
     const QJsonObject summary{
         {QStringLiteral("port"), s.port},
         {QStringLiteral("test"), s.test},
@@ -289,9 +296,7 @@ QByteArray SummaryJson(const RunSummary &s)
         {QStringLiteral("service_freq_s"), s.serviceFreqS},
         {QStringLiteral("period_s"), qint64(s.periodS)},
         {QStringLiteral("elapsed_s"), std::round(s.elapsedS * 10) / 10},
-        {QStringLiteral("started"), s.started.isValid() ? QJsonValue(s.started.toOffsetFromUtc(s.started.offsetFromUtc())
-                                                                        .toString(Qt::ISODate))
-                                                        : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("started"), started},
         {QStringLiteral("ended_by"), EndName(s.end)},
         {QStringLiteral("positioning"),
          QJsonObject{{QStringLiteral("requests"), qint64(s.posRequests)},
@@ -309,8 +314,8 @@ QByteArray SummaryJson(const RunSummary &s)
         {QStringLiteral("criteria"), criteria},
         {QStringLiteral("unwritten"), unwritten},
         {QStringLiteral("warnings"), JsonList(s.warnings)},
-        {QStringLiteral("reason"), s.reasons.isEmpty() ? QJsonValue(QJsonValue::Null)
-                                                        : QJsonValue(s.reasons.join(QStringLiteral("; ")))},
+        {QStringLiteral("reason"),
+         s.reasons.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s.reasons.join(QStringLiteral("; ")))},
         {QStringLiteral("exit_status"), s.exitStatus},
     };
     return QJsonDocument(summary).toJson(QJsonDocument::Compact);

@@ -115,7 +115,8 @@ int main(int argc, char *argv[])
     CSignalPipe signalPipe;
     if (!signalPipe.Install()) {
         files.Abandon();
-        return SetupFailed(options.json, QCoreApplication::translate("corvane-run", "cannot install the signal handlers"));
+        return SetupFailed(options.json,
+                           QCoreApplication::translate("corvane-run", "cannot install the signal handlers"));
     }
     CRunConsole console(options);
     // With --json, standard output carries the summary alone.
