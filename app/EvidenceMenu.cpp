@@ -66,7 +66,7 @@ QString CTerminalTestDlg::WriteTestReport(const QString &path)
         m_pCharts = new CChartsDlg(m_evidence, this);
     ReportFacts facts = ReportFactsOf(m_session, m_evidence);
     facts.charts = m_pCharts->ChartImages();
-    facts.port = PortText(m_Port.GetLineSettings().deviceName, m_Port.GetLineSettings().baud);
+    facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(TestReportHtml(facts).toUtf8()) < 0
         || !file.flush())

@@ -4,7 +4,6 @@
 
 namespace {
 
-
 qint64 NearestRank(const std::vector<qint64> &sorted, int percent)
 {
     const std::size_t rank = (sorted.size() * std::size_t(percent) + 99) / 100;
@@ -13,7 +12,7 @@ qint64 NearestRank(const std::vector<qint64> &sorted, int percent)
 
 } // namespace
 
-std::vector<ResponseKind> IsMessageToSelf(const SentRequest &request)
+bool IsMessageToSelf(const SentRequest &request)
 {
     return request.message && request.userAddress == request.message->recipient;
 }

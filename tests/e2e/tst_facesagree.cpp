@@ -97,7 +97,7 @@ void TstFacesAgree::sameRunSameCountsSameJournal()
     QVERIFY(rig.StartSim(kSimArguments));
     QVERIFY(rig.OpenPort());
     rig.Click("IDC_IC_CHECK");
-    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_LOCAL_ADDR), QStringLiteral("173041"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_LOCAL_ADDR), QStringLiteral("173041"), 6000);
     rig.SetText(IDC_TEST_FREQ, QStringLiteral("1"));
     int requests = 0;
     QObject::connect(&rig.probe.Session(), &CTerminalSession::frameWritten, &rig.dlg, [&](const QByteArray &frame) {

@@ -25,7 +25,7 @@ inline QByteArray CardReport()
 }
 
 // Flag 00 (or 01) and the instruction it answers.
-inline QByteArray Feedback(const char *flag, const QByteArray &instruction)
+inline QByteArray FeedbackReport(const char *flag, const QByteArray &instruction)
 {
     return TestFrames::Frame("FKXX", U24(kOwnAddress) + Hex(flag) + instruction);
 }

@@ -157,26 +157,26 @@ void TestChartSeries::rateCurveIsTheCountersRate()
     };
 
     run.Position(1100);
-    run.Feed(1150, Feedback("00", "DWSQ"));
+    run.Feed(1150, FeedbackReport("00", "DWSQ"));
     run.Feed(1900, PositionReport());
     secondEnds(0, 0);                          // 1 of 1
     run.Position(2100);
-    run.Feed(2200, Feedback("00", "DWSQ"));
+    run.Feed(2200, FeedbackReport("00", "DWSQ"));
     secondEnds(1, 0);                          // 1 of 2, one on its way: 100 %
     run.Feed(3200, PositionReport());
     secondEnds(0, 0);                          // 2 of 2
     run.Position(4100);
-    run.Feed(4200, Feedback("00", "DWSQ"));
+    run.Feed(4200, FeedbackReport("00", "DWSQ"));
     secondEnds(1, 0);
     run.Position(5500);                        // 4100's position never came
-    run.Feed(5600, Feedback("01", "DWSQ"));    // and this one failed: 2 of 4
+    run.Feed(5600, FeedbackReport("01", "DWSQ"));    // and this one failed: 2 of 4
     secondEnds(0, 0);
     run.Message(6100);
-    run.Feed(6150, Feedback("00", "TXSQ"));
+    run.Feed(6150, FeedbackReport("00", "TXSQ"));
     run.Feed(6500, MessageReport(0));
     secondEnds(0, 0);
     run.Message(7100);
-    run.Feed(7200, Feedback("00", "TXSQ"));
+    run.Feed(7200, FeedbackReport("00", "TXSQ"));
     secondEnds(0, 1);
     run.Feed(8300, MessageReport(1));          // back, but damaged: 1 of 2
     secondEnds(0, 0);

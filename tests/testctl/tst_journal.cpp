@@ -289,7 +289,8 @@ void TestJournal::csvModuleReadsIt()
 }
 
 // The shown column holds what the operator typed: the mixed mode's mark
-// does not run into the first character, and a code text loses nothing.
+// does not run into the first character, and a code text loses nothing. A
+// text that a spreadsheet would take for a formula keeps its apostrophe.
 void TestJournal::messagesAsTyped_data()
 {
     QTest::addColumn<MessageType>("type");
@@ -298,9 +299,9 @@ void TestJournal::messagesAsTyped_data()
 
     const QString testText = Gbk::ToUnicode(MixedModeTestText());
     QTest::newRow("mixed, the test text") << MessageType::Mixed << QString() << testText;
-    QTest::newRow("mixed, typed") << MessageType::Mixed << QStringLiteral("@SUM北斗") << QStringLiteral("@SUM北斗");
+    QTest::newRow("mixed, typed") << MessageType::Mixed << QStringLiteral("@SUM北斗") << QStringLiteral("'@SUM北斗");
     QTest::newRow("code beginning with @") << MessageType::Code << QStringLiteral("@SUM12")
-                                           << QStringLiteral("@SUM12");
+                                           << QStringLiteral("'@SUM12");
     QTest::newRow("code, odd count: no filler") << MessageType::Code << QStringLiteral("A1B2C")
                                                 << QStringLiteral("A1B2C");
 }

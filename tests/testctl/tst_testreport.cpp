@@ -186,15 +186,15 @@ void TestTestReport::factsOfAScriptedRun()
     ScriptedRun run;
     run.Position(2500);                        // no feedback, no position
     run.Position(4000);                        // its feedback, no position
-    run.Feed(4100, Feedback("00", "DWSQ"));
+    run.Feed(4100, FeedbackReport("00", "DWSQ"));
     run.Position(6000);                        // both
-    run.Feed(6100, Feedback("00", "DWSQ"));
+    run.Feed(6100, FeedbackReport("00", "DWSQ"));
     run.Feed(6900, PositionReport());
     run.Message(8000);                         // its feedback, no return
-    run.Feed(8100, Feedback("00", "TXSQ"));
+    run.Feed(8100, FeedbackReport("00", "TXSQ"));
     run.Message(10000);                        // neither
     run.Message(12000);                        // both
-    run.Feed(12100, Feedback("00", "TXSQ"));
+    run.Feed(12100, FeedbackReport("00", "TXSQ"));
     run.Feed(12500, MessageReport(0));
 
     const ReportFacts facts = ReportFactsOf(run.session, run.evidence);

@@ -211,8 +211,10 @@ void CRunConsole::OnFrameReceived(const QByteArray &frame)
         if (feedback.flag == FeedbackFlag::Ok && feedback.answered == Instruction::TXSQ)
             ++m_nMsgAccepted;
     }
+    // Once every watcher has had the frame: the run must not end between
+    // the decoder and the journal.
     if (m_ePhase == Phase::Grace)
-        EndGraceIfAnswered();
+        QMetaObject::invokeMethod(this, &CRunConsole::EndGraceIfAnswered, Qt::QueuedConnection);
 }
 
 void CRunConsole::OnPhaseTimeout()
@@ -299,14 +301,14 @@ void CRunConsole::EndTest(RunEnd end)
     EndGraceIfAnswered();
 }
 
-// Every request has its report: nothing more is coming. The run ends once
-// the last report has been handled by all that take it (the journal among
-// them), not from within the signal that brought it.
+// Every request has its report: nothing more is coming.
 void CRunConsole::EndGraceIfAnswered()
 {
+    if (m_ePhase != Phase::Grace)
+        return;
     const CTestCounters &c = m_session.Counters();
     if (c.PosSuccesses() >= c.PosRequests() && c.MsgRx() + c.MsgCrcErrors() >= c.MsgTx())
-        QMetaObject::invokeMethod(this, [this] { Finish(); }, Qt::QueuedConnection);
+        Finish();
 }
 
 // The journal's last batch is written here, while the run can still say
