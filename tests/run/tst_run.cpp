@@ -19,7 +19,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,13 +60,13 @@ public:
     }
     void Start(const QStringList &arguments) { m_process.start(QStringLiteral(CORVANE_RUN_PATH), arguments); }
     bool Finish(int timeoutMs = 25000) { return m_process.waitForFinished(timeoutMs); }
-    // Waits until standard output holds `text`.
+    // Waits until standard output or standard error holds `text`.
     bool WaitForOutput(const QString &text, int timeoutMs = 10000)
     {
         QDeadlineTimer deadline(timeoutMs);
-        while (!Out().contains(text) && !deadline.hasExpired())
+        while (!Out().contains(text) && !Err().contains(text) && !deadline.hasExpired())
             m_process.waitForReadyRead(50);
-        return Out().contains(text);
+        return Out().contains(text) || Err().contains(text);
     }
     void Signal(int signo) { ::kill(pid_t(m_process.processId()), signo); }
     int ExitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
@@ -117,7 +124,85 @@ QStringList Journals(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*_journal_*.csv")}, QDir::Files);
 }
 
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Qt's own warnings, or the window's three-line box text for a port error.
+bool HasToolkitWarnings(const QString &err)
+{
+    static const QRegularExpression warning(QStringLiteral(R"(^(Q[A-Za-z]*::|QObject|WARNING:|Port: ))"),
+                                            QRegularExpression::MultilineOption);
+    return err.contains(warning);
+}
+
+// A folder on a small tmpfs filled to the last block: files can still be
+// made there, but no byte goes into them. Mounting needs root; elsewhere
+// the folder is not made.
+class FullFolder {
+public:
+    explicit FullFolder(const QString &path) : m_path(path)
+    {
+        QDir().mkpath(path);
+        if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=64k") != 0)
+            return;
+        m_bMounted = true;
+        const int fd =
+            ::open(QFile::encodeName(path + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT, 0644);
+        const QByteArray block(4096, '\0');
+        while (::write(fd, block.constData(), std::size_t(block.size())) > 0) {
+        }
+        ::close(fd);
+    }
+    ~FullFolder()
+    {
+        if (m_bMounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    bool IsFull() const { return m_bMounted; }
+    QString Path() const { return m_path; }
+
+private:
+    QString m_path;
+    bool m_bMounted = false;
+};
+
+// Where the run's result logs and journal cannot be written: a full device
+// as root (a read-only mode does not stop root), a folder without write
+// permission otherwise.
+bool MakeUnwritable(const QString &path, std::unique_ptr<FullFolder> *full)
+{
+    if (::geteuid() == 0) {
+        *full = std::make_unique<FullFolder>(path);
+        return (*full)->IsFull();
+    }
+    return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), 0555) == 0;
+}
+
+// The system's Python first: Debian's python3-junitparser is installed for
+// it, whatever other Python comes first on the path.
+QString PythonWith(const QString &module)
+{
+    for (const QString &python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess probe;
+        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import ") + module});
+        if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return python;
+    }
+    return QString();
+}
+
+// Where the run is made to write.
+enum class Folder {
+    Plain,        // the test's own folder
+    Unwritable,   // the run's folder takes no byte
+    FullReport,   // the report goes to a full device
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Folder)
 
 class TstRun : public QObject {
     Q_OBJECT
@@ -133,9 +218,11 @@ private slots:
     void noTerminalBehindThePort();
     void badUsage_data();
     void badUsage();
-    void interruptedRunPrintsItsSummary();
-    void lostPortFailsTheRun();
+    void endings_data();
+    void endings();
     void returningPortLetsTheRunGoOn();
+    void cardCheckIsAskedAgain();
+    void junitReadByAJunitParser();
 
 private:
     PortLinkSandbox *m_pSandbox = nullptr;
@@ -180,9 +267,11 @@ void TstRun::mixedRunPassesWithTheSimulatorsCounts()
     QCOMPARE(Field(summary, "messages", "sent"), 1);
     // Every answer is timed, and each timed answer holds the criterion.
     QCOMPARE(Times(summary, "positioning_feedback").value(QLatin1String("count")).toInt(), 2);
-    QCOMPARE(Times(summary, "positioning_position").value(QLatin1String("count")).toInt(), Count(counts, "reports", "DWXX"));
+    QCOMPARE(Times(summary, "positioning_position").value(QLatin1String("count")).toInt(),
+             Count(counts, "reports", "DWXX"));
     QCOMPARE(Times(summary, "messages_feedback").value(QLatin1String("count")).toInt(), 1);
-    QCOMPARE(Times(summary, "messages_return").value(QLatin1String("count")).toInt(), Count(counts, "messages", "intact"));
+    QCOMPARE(Times(summary, "messages_return").value(QLatin1String("count")).toInt(),
+             Count(counts, "messages", "intact"));
     const QJsonArray criteria = summary.value(QLatin1String("criteria")).toArray();
     QCOMPARE(criteria.size(), 6);
     for (const QJsonValue &criterion : criteria)
@@ -209,7 +298,8 @@ void TstRun::faultRateFailsTheCriterion()
                "--grace", "1", "--min-success-rate", "50", "--no-journal", "--report", report});
     QVERIFY(run.Finish());
     QCOMPARE(run.ExitCode(), 1);
-    QVERIFY2(run.Out().contains(U("criterion positioning min-success-rate >= 50%: 0.00% (FAILED)")), qPrintable(run.Out()));
+    QVERIFY2(run.Out().contains(U("criterion positioning min-success-rate >= 50%: 0.00% (FAILED)")),
+             qPrintable(run.Out()));
     QVERIFY(run.Out().contains(U("feedback: ")));
     QCOMPARE(Count(sim.Stop(), "feedback", "01"), 2);
     QVERIFY(!QFile::exists(m_pFolder->filePath(U("_定位结果.txt"))));
@@ -242,6 +332,8 @@ void TstRun::slowAnswersFailTheResponseTime()
 }
 
 // Faults of every kind the report counts; its figures are the simulator's.
+// Every message comes back damaged: a criterion that holds whatever the
+// rates keeps the run from failing for it.
 void TstRun::reportFiguresEqualTheSimulatorsCounts()
 {
     SimProcess sim;
@@ -251,7 +343,7 @@ void TstRun::reportFiguresEqualTheSimulatorsCounts()
     RunProcess run(m_pFolder->path());
     const QString path = m_pFolder->filePath(QStringLiteral("run.html"));
     run.Start({"--port", "COM1", "--test", "mixed", "--count", "8", "--period", "1", "--grace", "2",
-               "--serial-no", "R1", "--report", path});
+               "--serial-no", "R1", "--report", path, "--min-success-rate", "0"});
     QVERIFY(run.Finish());
     QVERIFY2(run.ExitCode() == 0, qPrintable(run.Out() + run.Err()));
     const QJsonObject counts = sim.Stop();
@@ -277,12 +369,14 @@ void TstRun::noTerminalBehindThePort()
     RunProcess run(m_pFolder->path());
     QElapsedTimer clock;
     clock.start();
-    run.Start({"--port", "COM3", "--test", "positioning", "--count", "1", "--card-timeout", "1"});
+    run.Start({"--port", "COM3", "--test", "positioning", "--count", "1", "--card-timeout", "1", "--json"});
     QVERIFY(run.Finish());
     QCOMPARE(run.ExitCode(), 2);
-    QVERIFY2(run.Err().contains(U("no answer to the card check (ICJC) on COM3 within 1 s")), qPrintable(run.Err()));
+    const QString says = QStringLiteral("no answer to the card check (ICJC) on COM3 within 1 s (3 tries)");
+    QVERIFY2(run.Err().contains(says), qPrintable(run.Err()));
+    QVERIFY2(run.Json().value(QLatin1String("reason")).toString().startsWith(says), qPrintable(run.Out()));
     QVERIFY(clock.elapsed() < 5000);
-    QVERIFY(silent.Read(500).startsWith("$ICJC"));
+    QCOMPARE(silent.Read(500).count("$ICJC"), 3);
 }
 
 void TstRun::badUsage_data()
@@ -299,52 +393,176 @@ void TstRun::badUsage_data()
                                     << "/dev/corvane-none Unavailable";
     QTest::newRow("report where no file can be")
         << QStringList{"--port", "COM1", "--test", "mixed", "--count", "1", "--report", "/corvane-none/run.html"}
-        << "--report /corvane-none/run.html";
+        << "/corvane-none/run.html cannot be created";
+    const QStringList run{"--port", "COM1", "--test", "mixed", "--count", "1"};
+    QTest::newRow("report exists") << run + QStringList{"--report", "earlier.html"}
+                                   << "earlier.html: the file exists, and corvane-run replaces no file";
+    QTest::newRow("JUnit file exists") << run + QStringList{"--junit", "earlier.html"}
+                                       << "earlier.html: the file exists";
+    QTest::newRow("report is a folder") << run + QStringList{"--report", "folder"} << "folder: it is a folder";
+    QTest::newRow("report is a FIFO") << run + QStringList{"--report", "fifo"} << "fifo: it is not a regular file";
     QTest::newRow("no device behind a COM entry") << QStringList{"--port", "COM9", "--test", "mixed", "--count", "1"}
                                                   << "COM9 Unavailable";
 }
 
+// Nothing that stood in the folder is touched, and nothing is left there.
 void TstRun::badUsage()
 {
     QFETCH(QStringList, arguments);
+    const QString earlier = m_pFolder->filePath(QStringLiteral("earlier.html"));
+    QFile earlierReport(earlier);
+    QVERIFY(earlierReport.open(QIODevice::WriteOnly) && earlierReport.write("<p>an earlier run</p>") > 0);
+    earlierReport.close();
+    QVERIFY(QDir(m_pFolder->path()).mkdir(QStringLiteral("folder")));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_pFolder->filePath(QStringLiteral("fifo"))).constData(), 0644), 0);
+    const QStringList before = Entries(m_pFolder->path());
+
     RunProcess run(m_pFolder->path());
     run.Start(arguments);
     QVERIFY(run.Finish());
     QCOMPARE(run.ExitCode(), 2);
     QFETCH(QString, says);
     QVERIFY2(run.Err().contains(says), qPrintable(run.Err()));
+    QVERIFY2(!HasToolkitWarnings(run.Err()), qPrintable(run.Err()));
     QVERIFY(run.Out().isEmpty());
+    QCOMPARE(Entries(m_pFolder->path()), before);
+    QCOMPARE(FileBytes(earlier), QByteArray("<p>an earlier run</p>"));
 }
 
-void TstRun::interruptedRunPrintsItsSummary()
+// How a run ends and what it says about it: one JSON object, printed after
+// every file, whose exit status is the process's. A run passes only when it
+// ran as asked, wrote its evidence and held; a signal, a port away at the
+// end, a kind of request that never succeeded or a file not written fails.
+void TstRun::endings_data()
 {
-    SimProcess sim;
-    QVERIFY2(sim.Start({"--service-freq", "0"}), qPrintable(sim.Error()));
-    RunProcess run(m_pFolder->path());
-    run.Start({"--port", "COM1", "--test", "positioning", "--duration", "60", "--period", "1",
-               "--min-success-rate", "50"});
-    QVERIFY(run.WaitForOutput(QStringLiteral("request 2:")));
-    run.Signal(SIGINT);
-    QVERIFY(run.Finish(5000));
-    QVERIFY2(run.ExitCode() == 0, qPrintable(run.Out() + run.Err()));
-    QVERIFY2(run.Out().contains(QStringLiteral("ended by signal")), qPrintable(run.Out()));
-    const QJsonObject counts = sim.Stop();
-    QVERIFY(run.Out().contains(QStringLiteral("positioning: %1 requests").arg(Count(counts, "requests", "DWSQ"))));
+    QTest::addColumn<QStringList>("simArgs");      // empty: no simulator
+    QTest::addColumn<QStringList>("runArgs");
+    QTest::addColumn<QString>("signalAfter");      // the progress text that sends the signal; empty: none
+    QTest::addColumn<int>("signo");
+    QTest::addColumn<Folder>("folder");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("endedBy");
+    QTest::addColumn<QString>("reason");           // part of the JSON's reason; empty: it passed
+    QTest::addColumn<QString>("warning");          // part of the JSON's warnings; empty: none
+
+    const QStringList quick{"--service-freq", "0"};
+    const QStringList away = quick + QStringList{"--outage-after", "1.5", "--outage-for", "60"};
+    const QStringList run{"--port", "COM1", "--test", "positioning", "--period", "1", "--grace", "1", "--json"};
+    const auto timed = [&run](const char *s) { return run + QStringList{"--duration", QString::fromLatin1(s)}; };
+    const auto counted = [&run](const char *n) { return run + QStringList{"--count", QString::fromLatin1(n)}; };
+    const QString none;
+
+    QTest::newRow("count reached") << quick << counted("2") << none << 0 << Folder::Plain << 0 << "count" << none
+                                   << none;
+    QTest::newRow("duration with the port away at the end")
+        << away << timed("3") << none << 0 << Folder::Plain << 1 << "duration" << "not back when the run ended" << none;
+    QTest::newRow("port not back within --port-wait")
+        << away << timed("60") + QStringList{"--port-wait", "1"} << none << 0 << Folder::Plain << 1 << "port-lost"
+        << "did not come back within 1 s" << none;
+    QTest::newRow("SIGINT mid-run") << quick << timed("60") << "request 2:" << SIGINT << Folder::Plain << 1 << "signal"
+                                    << "interrupted by SIGINT after" << none;
+    QTest::newRow("SIGTERM mid-run") << quick << timed("60") << "request 2:" << SIGTERM << Folder::Plain << 1
+                                     << "signal" << "interrupted by SIGTERM after" << none;
+    QTest::newRow("SIGINT while waiting for the port")
+        << away << timed("60") << "waiting up to" << SIGINT << Folder::Plain << 1 << "signal"
+        << "interrupted by SIGINT after" << none;
+    QTest::newRow("SIGTERM while waiting for the port")
+        << away << timed("60") << "waiting up to" << SIGTERM << Folder::Plain << 1 << "signal"
+        << "not back when the run ended" << none;
+    QTest::newRow("SIGTERM in a run of 35 days") << quick << timed("3000000") << "request 1:" << SIGTERM
+                                                 << Folder::Plain << 1 << "signal" << "s of 3000000 s"
+                                                 << none;
+    QTest::newRow("no criterion, no position") << quick + QStringList{"--no-fix-rate", "1"} << counted("3") << none
+                                               << 0 << Folder::Plain << 1 << "count"
+                                               << "no position for any of 3 positioning requests" << none;
+    QTest::newRow("unwritable folder") << quick << counted("1") + QStringList{"--serial-no", "U1"} << none << 0
+                                       << Folder::Unwritable << 1 << "count" << "was not written" << none;
+    QTest::newRow("report on a full device") << quick << counted("1") << none << 0 << Folder::FullReport << 1
+                                             << "count" << "run.html was not written" << none;
+    QTest::newRow("period below the service frequency + 1")
+        << QStringList{"--service-freq", "2"} << counted("1") << none << 0 << Folder::Plain << 0 << "count" << none
+        << "--period 1 s is below the terminal's service frequency (2 s)";
+    QTest::newRow("set-up failure: no such device")
+        << QStringList() << QStringList{"--port", "/dev/corvane-none", "--test", "mixed", "--count", "1", "--json"}
+        << none << 0 << Folder::Plain << 2 << "setup" << "/dev/corvane-none Unavailable" << none;
+    QTest::newRow("set-up failure: bad usage") << QStringList() << QStringList{"--json", "--port", "COM1"} << none << 0
+                                               << Folder::Plain << 2 << "setup" << "--test is required" << none;
+    QTest::newRow("set-up failure: report where no file can be")
+        << QStringList() << counted("1") + QStringList{"--report", "/corvane-none/run.html"} << none << 0
+        << Folder::Plain << 2 << "setup" << "/corvane-none/run.html cannot be created" << none;
 }
 
-void TstRun::lostPortFailsTheRun()
+void TstRun::endings()
 {
+    QFETCH(QStringList, simArgs);
+    QFETCH(QStringList, runArgs);
+    QFETCH(QString, signalAfter);
+    QFETCH(Folder, folder);
+
+    QString runFolder = m_pFolder->path();
+    std::unique_ptr<FullFolder> full;
+    if (folder == Folder::Unwritable) {
+        runFolder = m_pFolder->filePath(QStringLiteral("unwritable"));
+        if (!MakeUnwritable(runFolder, &full))
+            QSKIP("no folder here refuses to be written (mounting a tmpfs needs root)");
+    } else if (folder == Folder::FullReport) {
+        full = std::make_unique<FullFolder>(m_pFolder->filePath(QStringLiteral("full")));
+        if (!full->IsFull())
+            QSKIP("no full device (mounting a tmpfs needs root)");
+        runArgs << QStringLiteral("--report") << full->Path() + QStringLiteral("/run.html");
+    }
     SimProcess sim;
-    QVERIFY2(sim.Start({"--service-freq", "0"}), qPrintable(sim.Error()));
-    RunProcess run(m_pFolder->path());
-    run.Start({"--port", "COM1", "--test", "positioning", "--duration", "60", "--period", "1", "--port-wait", "1",
-               "--json"});
-    QTRY_VERIFY_WITH_TIMEOUT(run.Err().contains(QStringLiteral("request 1:")), 10000);
-    sim.Stop();
-    QVERIFY(run.Finish(5000));
-    QVERIFY2(run.Err().contains(QStringLiteral("did not come back within 1 s")), qPrintable(run.Err()));
-    QCOMPARE(run.ExitCode(), 1);
-    QCOMPARE(run.Json().value(QLatin1String("ended_by")).toString(), QStringLiteral("port-lost"));
+    if (!simArgs.isEmpty())
+        QVERIFY2(sim.Start(simArgs), qPrintable(sim.Error()));
+    RunProcess run(runFolder);
+    run.Start(runArgs);
+    if (!signalAfter.isEmpty()) {
+        QVERIFY2(run.WaitForOutput(signalAfter), qPrintable(run.Err()));
+        QFETCH(int, signo);
+        run.Signal(signo);
+    }
+    QVERIFY(run.Finish(20000));
+
+    // One object, last, that says what the exit status says.
+    const QByteArray out = run.Out().trimmed().toUtf8();
+    QJsonParseError error{};
+    const QJsonObject summary = QJsonDocument::fromJson(out, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError && !out.contains('\n'), out.constData());
+    QTEST(run.ExitCode(), "exitCode");
+    QCOMPARE(summary.value(QLatin1String("exit_status")).toInt(-1), run.ExitCode());
+    QTEST(summary.value(QLatin1String("ended_by")).toString(), "endedBy");
+    QFETCH(QString, reason);
+    const QString said = summary.value(QLatin1String("reason")).toString();
+    QVERIFY2(reason.isEmpty() ? summary.value(QLatin1String("reason")).isNull() : said.contains(reason),
+             qPrintable(said));
+    QFETCH(QString, warning);
+    const QJsonArray warnings = summary.value(QLatin1String("warnings")).toArray();
+    QVERIFY2(warning.isEmpty() ? warnings.isEmpty() : warnings.first().toString().contains(warning),
+             qPrintable(QJsonDocument(warnings).toJson()));
+    if (!warning.isEmpty())
+        QVERIFY2(run.Err().contains(warning), qPrintable(run.Err()));
+
+    // Plain lines only, and a lost port told once.
+    QVERIFY2(!HasToolkitWarnings(run.Err()), qPrintable(run.Err()));
+    QVERIFY2(run.Err().count(QStringLiteral("the port went away")) <= 1, qPrintable(run.Err()));
+    if (sim.IsRunning()) {
+        const QJsonObject counts = sim.Stop();
+        QCOMPARE(Field(summary, "positioning", "requests"), Count(counts, "requests", "DWSQ"));
+    }
+
+    QStringList unwritten;
+    for (const QJsonValue &file : summary.value(QLatin1String("unwritten")).toArray())
+        unwritten << file.toObject().value(QLatin1String("file")).toString();
+    if (folder == Folder::Unwritable) {
+        QVERIFY2(unwritten.contains(U("U1_定位结果.txt")), qPrintable(unwritten.join(QLatin1Char(','))));
+        QVERIFY2(!unwritten.filter(QStringLiteral("U1_journal_")).isEmpty(),
+                 qPrintable(unwritten.join(QLatin1Char(','))));
+    } else if (folder == Folder::FullReport) {
+        QCOMPARE(unwritten, QStringList{full->Path() + QStringLiteral("/run.html")});
+        QCOMPARE(Entries(full->Path()), QStringList{QStringLiteral("filler")});
+    } else {
+        QCOMPARE(unwritten, QStringList());
+    }
 }
 
 // The terminal goes away for two seconds: the run waits, asks nothing
@@ -363,6 +581,65 @@ void TstRun::returningPortLetsTheRunGoOn()
     const QJsonObject counts = sim.Stop();
     QCOMPARE(Field(summary, "positioning", "requests"), Count(counts, "requests", "DWSQ"));
     QVERIFY(Field(summary, "positioning", "requests") >= 4);
+}
+
+// The simulator loses the answer to the first card check (seed 2): the
+// second try finds the terminal and the run goes on.
+void TstRun::cardCheckIsAskedAgain()
+{
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--service-freq", "0", "--drop-rate", "0.5", "--seed", "2"}), qPrintable(sim.Error()));
+    RunProcess run(m_pFolder->path());
+    run.Start({"--port", "COM1", "--test", "positioning", "--count", "1", "--card-timeout", "3", "--grace", "1"});
+    QVERIFY(run.Finish());
+    QVERIFY2(run.ExitCode() == 0, qPrintable(run.Out() + run.Err()));
+    QVERIFY2(run.Out().contains(QStringLiteral("asking again (try 2 of 3)")), qPrintable(run.Out()));
+    const QJsonObject counts = sim.Stop();
+    QCOMPARE(Count(counts, "requests", "ICJC"), 2);
+    QCOMPARE(Count(counts, "faults", "drop"), 1);
+}
+
+// Each test case as a JUnit parser reads it: the failed criterion with its
+// figure, the rest passed.
+void TstRun::junitReadByAJunitParser()
+{
+    const QString python = PythonWith(QStringLiteral("junitparser"));
+    if (python.isEmpty())
+        QSKIP("python3-junitparser is not installed");
+
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--service-freq", "0", "--fail-rate", "1"}), qPrintable(sim.Error()));
+    RunProcess run(m_pFolder->path());
+    const QString path = m_pFolder->filePath(QStringLiteral("verdict.xml"));
+    run.Start({"--port", "COM1", "--test", "positioning", "--count", "2", "--period", "1", "--grace", "1",
+               "--min-success-rate", "50", "--junit", path});
+    QVERIFY(run.Finish());
+    QCOMPARE(run.ExitCode(), 1);
+    sim.Stop();
+
+    static const char *const kReader = R"(
+import sys
+from junitparser import JUnitXml, TestSuite
+xml = JUnitXml.fromfile(sys.argv[1])
+suites = [xml] if isinstance(xml, TestSuite) else list(xml)
+for suite in suites:
+    print("suite|%d|%d" % (suite.tests, suite.failures))
+    for case in suite:
+        print("case|%s|%s" % (case.name, "; ".join(r.message or "" for r in case.result) or "passed"))
+)";
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
+    QVERIFY(reader.waitForFinished(10000));
+    const QString read = QString::fromUtf8(reader.readAllStandardOutput());
+    QVERIFY2(reader.exitCode() == 0, qPrintable(read + QString::fromUtf8(reader.readAllStandardError())));
+    const QStringList expected{
+        QStringLiteral("suite|3|1"),
+        QStringLiteral("case|run|passed"),
+        QStringLiteral("case|positioning requests|passed"),
+        QStringLiteral("case|criterion positioning min-success-rate >= 50%|0.00%, required positioning "
+                       "min-success-rate >= 50%"),
+    };
+    QCOMPARE(read.trimmed().split(QLatin1Char('\n')), expected);
 }
 
 QTEST_GUILESS_MAIN(TstRun)

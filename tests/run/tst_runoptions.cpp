@@ -64,6 +64,8 @@ void TstRunOptions::accepted_data()
                                  << 0u << qint64(3) << 0.0 << 100.0;
     QTest::newRow("fractional rate") << kBase + "--min-success-rate 95.5" << "COM1" << 1u << 115200u
                                      << "positioning" << 0u << qint64(3) << 0.0 << 95.5;
+    QTest::newRow("a leap year's duration") << "--port COM1 --test mixed --duration 31622400" << "COM1" << 1u
+                                            << 115200u << "mixed" << 0u << qint64(0) << 31622400.0 << -1.0;
 }
 
 void TstRunOptions::accepted()
@@ -88,13 +90,17 @@ void TstRunOptions::criteriaAndOutputs_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<qint64>("maxResponseMs");   // -1: none
     QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("junit");
     QTest::addColumn<bool>("journal");
 
-    QTest::newRow("none given") << kBase << qint64(-1) << QString() << true;
-    QTest::newRow("zero ms") << kBase + "--max-response-ms 0" << qint64(0) << QString() << true;
-    QTest::newRow("an hour") << kBase + "--max-response-ms 3600000" << qint64(3600000) << QString() << true;
+    QTest::newRow("none given") << kBase << qint64(-1) << QString() << QString() << true;
+    QTest::newRow("zero ms") << kBase + "--max-response-ms 0" << qint64(0) << QString() << QString() << true;
+    QTest::newRow("an hour") << kBase + "--max-response-ms 3600000" << qint64(3600000) << QString() << QString()
+                             << true;
     QTest::newRow("report and no journal") << kBase + "--report out/run.html --no-journal" << qint64(-1)
-                                           << "out/run.html" << false;
+                                           << "out/run.html" << QString() << false;
+    QTest::newRow("report and JUnit") << kBase + "--report run.html --junit run.xml" << qint64(-1) << "run.html"
+                                      << "run.xml" << true;
 }
 
 void TstRunOptions::criteriaAndOutputs()
@@ -106,6 +112,7 @@ void TstRunOptions::criteriaAndOutputs()
     QFETCH(qint64, maxResponseMs);
     QCOMPARE(o.maxResponseMs.value_or(-1), maxResponseMs);
     QTEST(o.reportPath, "report");
+    QTEST(o.junitPath, "junit");
     QTEST(o.journal, "journal");
 }
 
@@ -139,16 +146,24 @@ void TstRunOptions::refused_data()
     QTest::newRow("unknown message type") << kMessages + "--message-type text" << "--message-type text";
     QTest::newRow("汉字 without a text") << kMessages + "--message-type 汉字" << "--message is required";
     QTest::newRow("代码 without a text") << kMessages + "--message-type code" << "--message is required";
-    QTest::newRow("too many code digits") << kMessages + "--message-type 代码 --message " + QString(1025, QLatin1Char('A'))
-                                          << "at most 1024 code digits";
-    QTest::newRow("text too long") << kMessages + "--message " + QString(1007, QLatin1Char('x')) << "at most 1006 bytes";
+    QTest::newRow("too many code digits")
+        << kMessages + "--message-type 代码 --message " + QString(1025, QLatin1Char('A')) << "at most 1024 code digits";
+    QTest::newRow("text too long") << kMessages + "--message " + QString(1007, QLatin1Char('x'))
+                                   << "at most 1006 bytes";
     QTest::newRow("not in GBK") << kMessages + "--message-type 汉字 --message 北斗😀" << "character 3";
     QTest::newRow("serial number not in GBK") << kBase + "--serial-no A😀" << "--serial-no: character 2";
+    QTest::newRow("serial number reaching another folder") << kBase + "--serial-no ../SN1"
+                                                           << "--serial-no ../SN1: cannot name a file";
+    QTest::newRow("duration past a leap year") << "--port COM1 --test mixed --duration 31622401"
+                                               << "--duration 31622401";
     QTest::newRow("recipient past 24 bits") << kMessages + "--recipient 16777216" << "--recipient 16777216";
     QTest::newRow("negative response time") << kBase + "--max-response-ms -1" << "--max-response-ms -1";
     QTest::newRow("response time past an hour") << kBase + "--max-response-ms 3600001" << "--max-response-ms 3600001";
     QTest::newRow("fractional response time") << kBase + "--max-response-ms 2.5" << "--max-response-ms 2.5";
     QTest::newRow("report without a file") << kBase + "--report" << "Missing value after '--report'";
+    QTest::newRow("JUnit without a file") << kBase + "--junit" << "Missing value after '--junit'";
+    QTest::newRow("report and JUnit in one file") << kBase + "--report a.xml --junit ./a.xml"
+                                                  << "--report and --junit name the same file";
     QTest::newRow("journal switch takes no value") << kBase + "--no-journal=yes" << "no-journal";
     QTest::newRow("stray argument") << kBase + "COM2" << "unexpected argument COM2";
 }
@@ -198,8 +213,8 @@ void TstRunOptions::helpNamesEveryOption()
     QCOMPARE(ParseRunOptions(Args(QStringLiteral("--help")), &o, &help), RunParse::ShowHelp);
     for (const char *option : {"--port", "--baud", "--test", "--period", "--count", "--duration", "--serial-no",
                                "--message-type", "--message", "--recipient", "--min-success-rate", "--max-response-ms",
-                               "--report", "--no-journal", "--json",
-                               "--card-timeout", "--grace", "Exit status"})
+                               "--report", "--junit", "--no-journal", "--json",
+                               "--card-timeout", "--grace", "--port-wait", "Exit status"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 

@@ -2,12 +2,75 @@
 
 #include "Gbk.h"
 #include "Instruction.h"
+#include "Reports.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <csignal>
+#include <optional>
+#include <utility>
 
 namespace {
 
 QByteArray Letters(const QByteArray &frame)
 {
     return InstructionLetters(InstructionOf(frame));
+}
+
+QString SignalName(int signo)
+{
+    switch (signo) {
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    default: return QStringLiteral("signal %1").arg(signo);
+    }
+}
+
+// A pattern matching `text` with its %1 and %2 as the file and the reason.
+QRegularExpression FailurePattern(const QString &text)
+{
+    const qsizetype file = text.indexOf(QLatin1String("%1"));
+    const qsizetype error = text.indexOf(QLatin1String("%2"));
+    const QString pattern = QRegularExpression::escape(text.left(file)) + QLatin1String("(?<file>.+)")
+                            + QRegularExpression::escape(text.mid(file + 2, error - file - 2))
+                            + QLatin1String("(?<error>.*)") + QRegularExpression::escape(text.mid(error + 2));
+    return QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
+
+// The result logs and the journal tell of a write that failed on the
+// notice line, in the words the window shows; the run reads them there.
+std::optional<RunUnwritten> UnwrittenFrom(const QString &notice)
+{
+    static const QRegularExpression patterns[] = {
+        FailurePattern(QString::fromUtf8("结果记录未能写入文件“%1”：%2")),
+        FailurePattern(QCoreApplication::translate("CJournal", "收发日志未能写入文件“%1”：%2")),
+    };
+    for (const QRegularExpression &pattern : patterns) {
+        const QRegularExpressionMatch match = pattern.match(notice);
+        if (match.hasMatch())
+            return RunUnwritten{match.captured(QStringLiteral("file")), match.captured(QStringLiteral("error"))};
+    }
+    return std::nullopt;
+}
+
+// The port's worker words its errors for the window's box, over three
+// lines; a run's progress gives them one.
+struct CommError {
+    QString call;
+    QString reason;
+};
+
+CommError CommErrorOf(const QString &text)
+{
+    static const QRegularExpression boxText(
+        QStringLiteral(R"(^WARNING:\s+(\S+) Failed with the following error: \n(.*)\nPort: )"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = boxText.match(text);
+    if (!match.hasMatch())
+        return {QString(), text.simplified()};
+    return {match.captured(1), match.captured(2).simplified()};
 }
 
 } // namespace
@@ -34,6 +97,7 @@ CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
     connect(&m_session, &CTerminalSession::messageRefused, this, [this](const QString &reason) {
         emit notice(reason);
         m_eEnd = RunEnd::MessageRefused;
+        m_strEndDetail = reason;
         QMetaObject::invokeMethod(this, [this] { Finish(); }, Qt::QueuedConnection);
     });
     connect(&m_terminal, &CTerminal::portLost, this, [this](bool awaited) {
@@ -43,26 +107,14 @@ CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
     connect(&m_terminal, &CTerminal::portReturned, this, &CRunConsole::OnPortReturned);
     connect(&m_terminal, &CTerminal::commError, this, [this](const QString &text) {
         if (m_ePhase != Phase::Done)
-            emit notice(text.trimmed());
+            OnCommError(text);
     });
     m_portWaitTimer.setSingleShot(true);
     connect(&m_portWaitTimer, &QTimer::timeout, this, [this] {
-        m_terminal.Close();
-        emit notice(QStringLiteral("the port did not come back within %1 s").arg(m_options.portWaitS));
-        m_eEnd = RunEnd::PortLost;
-        Finish();
+        EndByPortLoss(QCoreApplication::translate("corvane-run", "the port did not come back within %1 s")
+                          .arg(m_options.portWaitS));
     });
-    m_phaseTimer.setSingleShot(true);
-    m_phaseTimer.setTimerType(Qt::PreciseTimer);   // a coarse one may end a timed run 5 % early
-    connect(&m_phaseTimer, &QTimer::timeout, this, [this] {
-        switch (m_ePhase) {
-        case Phase::CardCheck: OnCardCheckTimeout(); break;
-        case Phase::Testing: EndTest(RunEnd::Duration); break;
-        case Phase::Grace: Finish(); break;
-        case Phase::Idle:
-        case Phase::Done: break;
-        }
-    });
+    connect(&m_phaseTimer, &CPhaseTimer::timeout, this, &CRunConsole::OnPhaseTimeout);
 }
 
 // The terminal tells nothing more once this console is going.
@@ -82,16 +134,16 @@ bool CRunConsole::Start(QString *error)
     if (!m_terminal.Open(port, error))
         return false;
     m_ePhase = Phase::CardCheck;
-    m_session.SendCardCheck();
-    m_phaseTimer.start(int(m_options.cardTimeoutS * 1000));
+    SendCardCheck();
     return true;
 }
 
-void CRunConsole::Interrupt()
+void CRunConsole::Interrupt(int signo)
 {
     if (m_ePhase == Phase::Done)
         return;
     m_eEnd = RunEnd::Signal;
+    m_strEndDetail = SignalName(signo);
     Finish();
 }
 
@@ -112,8 +164,17 @@ RunSummary CRunConsole::Summary() const
     summary.periodS = m_session.Scheduler().TestPeriodMs() / 1000;
     summary.elapsedS = ElapsedS();
     summary.end = m_eEnd;
+    summary.endDetail = m_strEndDetail;
+    summary.portAwayAtEnd = m_bPortAwayAtEnd;
+    summary.requestsAsked = m_options.count;
+    summary.durationAskedS = m_options.durationS;
+    summary.requestsSent = m_nRequestsSent;
+    summary.started = m_started;
     TakeCounts(m_session.Counters(), &summary);
+    summary.msgAccepted = m_nMsgAccepted;
     TakeTimes(m_terminal.Evidence().ResponseTimes(), m_options, &summary);
+    summary.unwritten = m_unwritten;
+    summary.warnings = m_warnings;
     Judge(m_options, &summary);
     return summary;
 }
@@ -138,23 +199,60 @@ void CRunConsole::OnFrameReceived(const QByteArray &frame)
     if (m_ePhase == Phase::Done)
         return;
     emit answerReceived(frame);
-    if (m_ePhase == Phase::CardCheck && Letters(frame) == "ICXX") {
-        m_phaseTimer.stop();
+    const QByteArray kind = Letters(frame);
+    if (m_ePhase == Phase::CardCheck && kind == "ICXX") {
+        m_phaseTimer.Stop();
         m_ePhase = Phase::Testing;
         QMetaObject::invokeMethod(this, &CRunConsole::StartTest, Qt::QueuedConnection);
-    } else if (m_ePhase == Phase::Grace) {
-        // Once every watcher has had the frame: the run must not end
-        // between the decoder and the journal.
-        QMetaObject::invokeMethod(this, &CRunConsole::EndGraceIfAnswered, Qt::QueuedConnection);
+        return;
     }
+    if (kind == "FKXX") {
+        const Feedback feedback = DecodeFeedback(frame);
+        if (feedback.flag == FeedbackFlag::Ok && feedback.answered == Instruction::TXSQ)
+            ++m_nMsgAccepted;
+    }
+    // Once every watcher has had the frame: the run must not end between
+    // the decoder and the journal.
+    if (m_ePhase == Phase::Grace)
+        QMetaObject::invokeMethod(this, &CRunConsole::EndGraceIfAnswered, Qt::QueuedConnection);
+}
+
+void CRunConsole::OnPhaseTimeout()
+{
+    switch (m_ePhase) {
+    case Phase::CardCheck: OnCardCheckTimeout(); break;
+    case Phase::Testing: EndTest(RunEnd::Duration); break;
+    case Phase::Grace: Finish(); break;
+    case Phase::Idle:
+    case Phase::Done: break;
+    }
+}
+
+// One answer lost on the line is no reason to give up on a terminal: the
+// card check is asked again within the same time.
+void CRunConsole::SendCardCheck()
+{
+    ++m_nCardTries;
+    m_session.SendCardCheck();
+    m_phaseTimer.Start(qint64(m_options.cardTimeoutS) * 1000 / kCardCheckTries);
 }
 
 void CRunConsole::OnCardCheckTimeout()
 {
-    Finish(QStringLiteral("no answer to the card check (ICJC) on %1 within %2 s: is a terminal connected, "
-                          "powered and set to %3 baud?")
+    if (m_nCardTries < kCardCheckTries) {
+        emit notice(QCoreApplication::translate("corvane-run", "no answer to the card check yet; asking again "
+                                                               "(try %1 of %2)")
+                        .arg(m_nCardTries + 1)
+                        .arg(kCardCheckTries));
+        SendCardCheck();
+        return;
+    }
+    Finish(QCoreApplication::translate("corvane-run", "no answer to the card check (ICJC) on %1 within %2 s "
+                                                      "(%3 tries): is a terminal connected, powered and set to "
+                                                      "%4 baud?")
                .arg(m_options.port)
                .arg(m_options.cardTimeoutS)
+               .arg(kCardCheckTries)
                .arg(m_options.baud));
 }
 
@@ -163,10 +261,28 @@ void CRunConsole::StartTest()
     if (m_ePhase != Phase::Testing)
         return;
     m_testClock.start();
+    m_started = QDateTime::currentDateTime();
     emit testStarted();
+    WarnOfShortPeriod();
     m_session.OnTestMethodChange(TestMethodOf(m_options.test));
     if (m_options.durationS > 0)
-        m_phaseTimer.start(int(m_options.durationS * 1000));
+        m_phaseTimer.Start(qint64(m_options.durationS * 1000));
+}
+
+// The terminal refuses a request that comes before its service frequency
+// allows, and the line's timing is never exact.
+void CRunConsole::WarnOfShortPeriod()
+{
+    const int serviceFreqS = m_session.ServiceFreq();
+    if (m_options.periodS == 0 || std::int64_t(m_options.periodS) >= std::int64_t(serviceFreqS) + 1)
+        return;
+    const QString text = QCoreApplication::translate("corvane-run", "--period %1 s is below the terminal's service "
+                                                                    "frequency (%2 s) plus one second: requests may "
+                                                                    "be refused as too early")
+                             .arg(m_options.periodS)
+                             .arg(serviceFreqS);
+    m_warnings << text;
+    emit warning(text);
 }
 
 void CRunConsole::EndTest(RunEnd end)
@@ -174,12 +290,14 @@ void CRunConsole::EndTest(RunEnd end)
     if (m_ePhase != Phase::Testing)
         return;
     m_session.StopTest();
-    if (m_terminal.State() == CTerminal::PortState::Awaiting)
+    if (m_terminal.State() == CTerminal::PortState::Awaiting) {
+        m_bPortAwayAtEnd = true;
         m_terminal.Close();   // the test is over: a device still away has nothing to answer
+    }
     m_portWaitTimer.stop();
     m_eEnd = end;
     m_ePhase = Phase::Grace;
-    m_phaseTimer.start(int(m_options.graceS * 1000));
+    m_phaseTimer.Start(qint64(m_options.graceS) * 1000);
     EndGraceIfAnswered();
 }
 
@@ -193,41 +311,45 @@ void CRunConsole::EndGraceIfAnswered()
         Finish();
 }
 
+// The journal's last batch is written here, while the run can still say
+// that it was not.
 void CRunConsole::Finish(const QString &error)
 {
     if (m_ePhase == Phase::Done)
         return;
     m_ePhase = Phase::Done;
-    m_phaseTimer.stop();
+    m_phaseTimer.Stop();
     m_portWaitTimer.stop();
     m_session.StopTest();
     m_fElapsedAtEnd = m_testClock.isValid() ? double(m_testClock.elapsed()) / 1000 : 0;
+    if (m_terminal.State() == CTerminal::PortState::Awaiting)
+        m_bPortAwayAtEnd = true;
     m_terminal.Close();
-    m_terminal.Finish();   // a journal that fails at its last write says so now
+    NoteUnwritten(m_terminal.Finish());
     m_strSetupError = error;
     emit finished();
 }
 
-// A test under way waits for the device as the window does: paused, with
-// nothing asked while it is away; before the test, or without a wait, the
-// loss ends the run.
-void CRunConsole::OnPortLost(bool awaited)
+void CRunConsole::EndByPortLoss(const QString &detail)
 {
-    if (!awaited || m_ePhase != Phase::Testing) {
-        m_terminal.Close();
-        emit notice(QStringLiteral("the port went away"));
-        m_eEnd = RunEnd::PortLost;
-        Finish();
-        return;
-    }
-    m_portWaitTimer.start(int(m_options.portWaitS * 1000));
-    emit notice(QStringLiteral("the port went away; waiting up to %1 s for it to come back").arg(m_options.portWaitS));
+    m_terminal.Close();
+    emit notice(detail);
+    m_eEnd = RunEnd::PortLost;
+    m_strEndDetail = detail;
+    Finish();
 }
 
-void CRunConsole::OnPortReturned(qint64 awayMs)
+// A file is named once, however often its writes failed.
+void CRunConsole::NoteUnwritten(const QString &failure)
 {
-    m_portWaitTimer.stop();
-    emit notice(QStringLiteral("the port is back after %1 s").arg((awayMs + 500) / 1000));
+    const std::optional<RunUnwritten> unwritten = UnwrittenFrom(failure);
+    if (!unwritten)
+        return;
+    for (const RunUnwritten &known : std::as_const(m_unwritten)) {
+        if (known.file == unwritten->file)
+            return;
+    }
+    m_unwritten.append(*unwritten);
 }
 
 void CRunConsole::ReportNotice()
@@ -236,6 +358,49 @@ void CRunConsole::ReportNotice()
     if (text == m_shownNotice)
         return;
     m_shownNotice = text;
-    if (!text.isEmpty())
-        emit notice(QString::fromUtf8(text));
+    if (text.isEmpty())
+        return;
+    const QString shown = QString::fromUtf8(text);
+    NoteUnwritten(shown);
+    emit notice(shown);
+}
+
+// A read that fails is the first sign of a lost port, which is told on its
+// own line with the reason.
+void CRunConsole::OnCommError(const QString &text)
+{
+    const CommError error = CommErrorOf(text);
+    if (error.call == QLatin1String("ReadFile()")) {
+        m_strLossReason = error.reason;
+        return;
+    }
+    emit notice(
+        error.call.isEmpty()
+            ? QCoreApplication::translate("corvane-run", "port error: %1").arg(error.reason)
+            : QCoreApplication::translate("corvane-run", "port error: %1 failed: %2").arg(error.call, error.reason));
+}
+
+// A test under way waits for the device as the window does: paused, with
+// nothing asked while it is away; before the test, or without a wait, the
+// loss ends the run.
+void CRunConsole::OnPortLost(bool awaited)
+{
+    const QString reason = std::exchange(m_strLossReason, QString());
+    const QString lost = reason.isEmpty()
+        ? QCoreApplication::translate("corvane-run", "the port went away")
+        : QCoreApplication::translate("corvane-run", "the port went away (%1)").arg(reason);
+    if (!awaited || m_ePhase != Phase::Testing) {
+        EndByPortLoss(lost);
+        return;
+    }
+    m_portWaitTimer.start(int(m_options.portWaitS * 1000));
+    emit notice(QCoreApplication::translate("corvane-run", "%1; waiting up to %2 s for it to come back")
+                    .arg(lost)
+                    .arg(m_options.portWaitS));
+}
+
+void CRunConsole::OnPortReturned(qint64 awayMs)
+{
+    m_portWaitTimer.stop();
+    emit notice(QCoreApplication::translate("corvane-run", "the port is back after %1 s").arg((awayMs + 500) / 1000));
 }

@@ -4,6 +4,7 @@
 // check, starts the test method and ends it after the requests or the time
 // asked for, then waits a moment for the last answers.
 
+#include "PhaseTimer.h"
 #include "RunOptions.h"
 #include "RunSummary.h"
 #include "Terminal.h"
@@ -17,6 +18,7 @@ class CRunConsole : public QObject {
 
 public:
     enum class Phase { Idle, CardCheck, Testing, Grace, Done };
+    static constexpr int kCardCheckTries = 3;
 
     explicit CRunConsole(const RunOptions &options, QObject *parent = nullptr);
     ~CRunConsole() override;
@@ -24,8 +26,8 @@ public:
     // Opens the port and sends the card check. False, with *error set,
     // when the port cannot be opened.
     bool Start(QString *error);
-    // Ctrl+C or SIGTERM: ends the run where it stands.
-    void Interrupt();
+    // SIGINT, SIGTERM or SIGHUP: ends the run where it stands, as failed.
+    void Interrupt(int signo);
 
     const CTerminal &Terminal() const { return m_terminal; }
     const CTerminalSession &Session() const { return m_terminal.Session(); }
@@ -48,20 +50,28 @@ signals:
     void requestSent(const QByteArray &kind, std::int64_t number);
     // An intact answer arrived, after the session decoded it.
     void answerReceived(const QByteArray &frame);
-    // Something the console would show on its notice line (UTF-8).
+    // Something the console would show on its notice line, as one line.
     void notice(const QString &text);
+    // Something the run was asked to do that may not work as meant.
+    void warning(const QString &text);
     // The run is over: SetupError() or Summary() tells how it went.
     void finished();
 
 private:
     void OnFrameWritten(const QByteArray &frame);
     void OnFrameReceived(const QByteArray &frame);
+    void OnPhaseTimeout();
+    void SendCardCheck();
     void OnCardCheckTimeout();
     void StartTest();
+    void WarnOfShortPeriod();
     void EndTest(RunEnd end);
     void EndGraceIfAnswered();
     void Finish(const QString &setupError = QString());
+    void EndByPortLoss(const QString &detail);
+    void NoteUnwritten(const QString &failure);
     void ReportNotice();
+    void OnCommError(const QString &text);
     void OnPortLost(bool awaited);
     void OnPortReturned(qint64 awayMs);
 
@@ -71,10 +81,18 @@ private:
     QTimer m_portWaitTimer;
     Phase m_ePhase = Phase::Idle;
     RunEnd m_eEnd = RunEnd::Count;
+    QString m_strEndDetail;
     std::int64_t m_nRequestsSent = 0;
+    std::int64_t m_nMsgAccepted = 0;
+    int m_nCardTries = 0;
+    bool m_bPortAwayAtEnd = false;
+    QString m_strLossReason;
     QElapsedTimer m_testClock;
+    QDateTime m_started;
     double m_fElapsedAtEnd = -1;
-    QTimer m_phaseTimer;       // card-check timeout, test duration, then grace
+    CPhaseTimer m_phaseTimer;   // card-check tries, test duration, then grace
     QByteArray m_shownNotice;
+    QList<RunUnwritten> m_unwritten;
+    QStringList m_warnings;
     QString m_strSetupError;
 };

@@ -1,10 +1,13 @@
 #include "RunOptions.h"
 
 #include "Gbk.h"
+#include "LogRecord.h"
 #include "ProgramVersion.h"
 #include "Requests.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -34,20 +37,25 @@ const NamedType kMessageTypes[] = {
     {"混发", "mixed", MessageType::Mixed},
 };
 
-const QString kHelpText = QStringLiteral(R"(
+QString HelpText()
+{
+    return QCoreApplication::translate("corvane-run", R"(
 Runs a continuous terminal test without a window: opens the port, sends the
-card check (ICJC), waits for the terminal's address and service frequency,
-then sends positioning requests, message requests or both in turn at the
-test period, counts the answers and appends the result logs as the console's
-window does. Ends after --count requests or --duration seconds, on Ctrl+C or
-SIGTERM, or when the port goes away, and prints a summary.
+card check (ICJC, asked up to three times within --card-timeout), waits for
+the terminal's address and service frequency, then sends positioning
+requests, message requests or both in turn at the test period, counts the
+answers and appends the result logs as the console's window does. Ends after
+--count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
+when the port goes away, and prints a summary once every file is written.
 
-The test period is --period, else the service frequency plus one second.
+The test period is --period, else the service frequency plus one second; a
+period below that is warned of.
 The result logs "<serial-no>_定位结果.txt" and "<serial-no>_通信信息.txt" are
 appended in the current folder; without --serial-no they are named by the
 suffix alone, as the window names them when its serial-number box is empty.
 The journal of every frame, "<serial-no>_journal_<start>.csv", is written
 beside them as the window writes it, unless --no-journal is given.
+--report and --junit make new files only: a name already taken is refused.
 
 Response times run from a request's frame going out to the terminal's
 feedback (FKXX), for positioning also to the position (DWXX), and for a
@@ -56,9 +64,16 @@ their count, median, 95th percentile and maximum, and the requests left
 unanswered. --max-response-ms judges the 95th percentile of each of these
 that the test waits for; one with no answer timed fails it.
 
-Exit status: 0 every criterion holds; 1 the run completed but a criterion
-failed, or the port went away; 2 bad usage, a port that cannot be opened,
-or no answer to the card check.)");
+Exit status: 0 the run ran as asked (its count or its duration), every file
+was written and every criterion held; with no criterion given, every kind
+of request made succeeded at least once. 1 otherwise: a criterion failed,
+a kind of request never succeeded, a signal ended the run early, the port
+went away for good or was away at the end, or a result log, the journal,
+the report or the JUnit file could not be written; the summary's "reason"
+says which. 2 bad usage, a report or JUnit file that cannot be made, a port
+that cannot be opened, or no answer to the card check; with --json, one
+object whose "reason" says why.)");
+}
 
 class Reader {
 public:
@@ -75,7 +90,8 @@ public:
         *value = text.toLongLong(&ok, 10);
         if (ok && !text.startsWith(QLatin1Char('+')) && *value >= min && *value <= max)
             return true;
-        return Invalid(name, text, QStringLiteral("a whole number from %1 to %2").arg(min).arg(max));
+        return Invalid(name, text,
+                       QCoreApplication::translate("corvane-run", "a whole number from %1 to %2").arg(min).arg(max));
     }
     bool Number(const char *name, double min, double max, bool minExcluded, double *value)
     {
@@ -84,14 +100,15 @@ public:
         *value = text.toDouble(&ok);
         if (ok && std::isfinite(*value) && (minExcluded ? *value > min : *value >= min) && *value <= max)
             return true;
-        return Invalid(name, text, QStringLiteral("a number %1 %2 and at most %3")
-                                       .arg(minExcluded ? QStringLiteral("above") : QStringLiteral("from"))
-                                       .arg(min)
-                                       .arg(max));
+        const QString bound = minExcluded
+            ? QCoreApplication::translate("corvane-run", "a number above %1 and at most %2")
+            : QCoreApplication::translate("corvane-run", "a number from %1 and at most %2");
+        return Invalid(name, text, bound.arg(min).arg(max));
     }
     bool Invalid(const char *name, const QString &text, const QString &expected)
     {
-        m_strMessage = QStringLiteral("--%1 %2: expected %3").arg(QLatin1String(name), text, expected);
+        m_strMessage = QCoreApplication::translate("corvane-run", "--%1 %2: expected %3")
+                           .arg(QLatin1String(name), text, expected);
         return false;
     }
     bool Fail(const QString &message)
@@ -106,48 +123,83 @@ private:
     QString m_strMessage;
 };
 
-void AddOption(QCommandLineParser &parser, const char *name, const char *help, const char *valueName = nullptr,
-               const QString &defaultValue = QString())
-{
-    if (valueName)
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(help),
-                                            QString::fromLatin1(valueName), defaultValue));
-    else
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(help)));
-}
+// Name, value name (none for a switch), default value and help of each
+// option, in the order --help lists them.
+struct OptionSpec {
+    const char *name;
+    const char *valueName;
+    const char *defaultValue;   // UTF-8
+    const char *help;           // UTF-8, translated when shown
+};
+
+const OptionSpec kOptions[] = {
+    {"port", "port", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "COM1 to COM254 (as the window's port list finds them), or a device path "
+                                      "such as /dev/ttyUSB0. Required.")},
+    {"baud", "rate", "115200", QT_TRANSLATE_NOOP("corvane-run", "Line rate, one of the window's: 110 to 921600.")},
+    {"test", "test", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "positioning, messages or mixed (positioning and messages in turn). "
+                                      "Required.")},
+    {"period", "s", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Seconds between two requests, 1 to 86400. Default: the service frequency "
+                                      "plus one second.")},
+    {"count", "N", nullptr, QT_TRANSLATE_NOOP("corvane-run", "End after N requests (for mixed: N in all).")},
+    {"duration", "s", nullptr, QT_TRANSLATE_NOOP("corvane-run", "End after s seconds of testing, up to 366 days.")},
+    {"serial-no", "name", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "The terminal's serial number: names the result logs.")},
+    {"message-type", "type", "混发",
+     QT_TRANSLATE_NOOP("corvane-run", "汉字 (or chinese), 代码 (code: hexadecimal digits) or 混发 (mixed).")},
+    {"message", "text", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "The message text. Default with 混发: the built-in test text; needed with "
+                                      "汉字 and 代码.")},
+    {"recipient", "N", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "User address the messages go to, 0 to 16777215. Default: the terminal "
+                                      "itself.")},
+    {"min-success-rate", "percent", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Pass only if the success rate of each kind of request run is at least "
+                                      "this percentage.")},
+    {"max-response-ms", "MS", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Pass only if the 95th percentile of each response time the test waits for "
+                                      "is at most MS milliseconds, 0 to 3600000.")},
+    {"report", "file.html", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Write the HTML test report to this new file (charts only in the "
+                                      "console's report).")},
+    {"junit", "file.xml", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Write the verdict as a JUnit XML result to this new file.")},
+    {"no-journal", nullptr, nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Write no journal of the frames sent and received.")},
+    {"json", nullptr, nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Print the summary as one JSON object; progress goes to standard error.")},
+    {"card-timeout", "s", "5",
+     QT_TRANSLATE_NOOP("corvane-run", "Seconds to wait for the card check's answer, 1 to 600; it is asked up to "
+                                      "three times in that time.")},
+    {"grace", "s", "5",
+     QT_TRANSLATE_NOOP("corvane-run", "Seconds to wait for the last answers after the last request, 0 to 600.")},
+    {"port-wait", "s", "60",
+     QT_TRANSLATE_NOOP("corvane-run", "Seconds to wait for a lost port's device to come back, 0 to 600; 0 ends "
+                                      "the run at the loss.")},
+};
 
 void AddOptions(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(kHelpText);
+    parser.setApplicationDescription(HelpText());
     parser.addHelpOption();
     parser.addVersionOption();
-    AddOption(parser, "port", "COM1 to COM254 (as the window's port list finds them), or a device path such as /dev/ttyUSB0. Required.", "port");
-    AddOption(parser, "baud", "Line rate, one of the window's: 110 to 921600.", "rate", QStringLiteral("115200"));
-    AddOption(parser, "test", "positioning, messages or mixed (positioning and messages in turn). Required.", "test");
-    AddOption(parser, "period", "Seconds between two requests, 1 to 86400. Default: the service frequency plus one second.", "s");
-    AddOption(parser, "count", "End after N requests (for mixed: N in all).", "N");
-    AddOption(parser, "duration", "End after s seconds of testing.", "s");
-    AddOption(parser, "serial-no", "The terminal's serial number: names the result logs.", "name");
-    AddOption(parser, "message-type", "汉字 (or chinese), 代码 (code: hexadecimal digits) or 混发 (mixed).", "type",
-              QStringLiteral("混发"));
-    AddOption(parser, "message", "The message text. Default with 混发: the built-in test text; needed with 汉字 and 代码.", "text");
-    AddOption(parser, "recipient", "User address the messages go to, 0 to 16777215. Default: the terminal itself.", "N");
-    AddOption(parser, "min-success-rate", "Pass only if the success rate of each kind of request run is at least this percentage.", "percent");
-    AddOption(parser, "max-response-ms", "Pass only if the 95th percentile of each response time the test waits for is at most MS milliseconds, 0 to 3600000.", "MS");
-    AddOption(parser, "report", "Write the HTML test report to this file (charts only in the console's report).", "file.html");
-    AddOption(parser, "no-journal", "Write no journal of the frames sent and received.");
-    AddOption(parser, "json", "Print the summary as one JSON object; progress goes to standard error.");
-    AddOption(parser, "card-timeout", "Seconds to wait for the card check's answer, 1 to 600.", "s", QStringLiteral("5"));
-    AddOption(parser, "grace", "Seconds to wait for the last answers after the last request, 0 to 600.", "s", QStringLiteral("5"));
-    AddOption(parser, "port-wait",
-              "Seconds to wait for a lost port's device to come back, 0 to 600; 0 ends the run at the loss.", "s",
-              QStringLiteral("60"));
+    for (const OptionSpec &spec : kOptions) {
+        const QString help = QCoreApplication::translate("corvane-run", spec.help);
+        if (spec.valueName)
+            parser.addOption(QCommandLineOption(QString::fromLatin1(spec.name), help,
+                                                QString::fromLatin1(spec.valueName),
+                                                QString::fromUtf8(spec.defaultValue)));
+        else
+            parser.addOption(QCommandLineOption(QString::fromLatin1(spec.name), help));
+    }
 }
 
 bool ReadPort(Reader &reader, RunOptions *o)
 {
     if (!reader.Set("port"))
-        return reader.Fail(QStringLiteral("--port is required"));
+        return reader.Fail(QCoreApplication::translate("corvane-run", "--port is required"));
     o->port = reader.Value("port");
     const QRegularExpressionMatch com =
         QRegularExpression(QStringLiteral("^COM([1-9][0-9]{0,2})$"), QRegularExpression::CaseInsensitiveOption)
@@ -159,16 +211,18 @@ bool ReadPort(Reader &reader, RunOptions *o)
     }
     if (o->port.startsWith(QLatin1Char('/')))
         return true;
-    return reader.Invalid("port", o->port, QStringLiteral("COM1 to COM254 or a device path"));
+    return reader.Invalid("port", o->port,
+                          QCoreApplication::translate("corvane-run", "COM1 to COM254 or a device path"));
 }
 
 bool ReadLine(Reader &reader, RunOptions *o)
 {
     std::int64_t baud = 0;
     if (!reader.Whole("baud", 1, 4000000, &baud) || !std::count(std::begin(kBaudRates), std::end(kBaudRates), baud))
-        return reader.Invalid("baud", reader.Value("baud"), QStringLiteral("one of 110 300 600 1200 2400 4800 9600 "
-                                                                           "14400 19200 38400 57600 115200 230400 "
-                                                                           "460800 921600"));
+        return reader.Invalid("baud", reader.Value("baud"),
+                              QCoreApplication::translate("corvane-run", "one of 110 300 600 1200 2400 4800 9600 "
+                                                                         "14400 19200 38400 57600 115200 230400 "
+                                                                         "460800 921600"));
     o->baud = unsigned(baud);
     return true;
 }
@@ -176,7 +230,7 @@ bool ReadLine(Reader &reader, RunOptions *o)
 bool ReadTest(Reader &reader, RunOptions *o)
 {
     if (!reader.Set("test"))
-        return reader.Fail(QStringLiteral("--test is required"));
+        return reader.Fail(QCoreApplication::translate("corvane-run", "--test is required"));
     const QString name = reader.Value("test");
     for (RunTest test : {RunTest::Positioning, RunTest::Messages, RunTest::Mixed}) {
         if (name == TestName(test)) {
@@ -184,7 +238,7 @@ bool ReadTest(Reader &reader, RunOptions *o)
             return true;
         }
     }
-    return reader.Invalid("test", name, QStringLiteral("positioning, messages or mixed"));
+    return reader.Invalid("test", name, QCoreApplication::translate("corvane-run", "positioning, messages or mixed"));
 }
 
 bool ReadLength(Reader &reader, RunOptions *o)
@@ -196,7 +250,7 @@ bool ReadLength(Reader &reader, RunOptions *o)
         o->periodS = std::uint32_t(value);
     }
     if (reader.Set("count") == reader.Set("duration"))
-        return reader.Fail(QStringLiteral("give either --count or --duration"));
+        return reader.Fail(QCoreApplication::translate("corvane-run", "give either --count or --duration"));
     if (reader.Set("count")) {
         if (!reader.Whole("count", 1, kMostRequests, &value))
             return false;
@@ -233,13 +287,37 @@ bool ReadWaits(Reader &reader, RunOptions *o)
     return true;
 }
 
+bool ReadGbkText(Reader &reader, const char *name, COperatorText *text);
+
+bool ReadFilePath(Reader &reader, const char *name, QString *path)
+{
+    if (!reader.Set(name))
+        return true;
+    *path = reader.Value(name);
+    return !path->isEmpty() || reader.Invalid(name, *path, QCoreApplication::translate("corvane-run", "a file name"));
+}
+
 bool ReadOutputs(Reader &reader, RunOptions *o)
 {
     o->journal = !reader.Set("no-journal");
-    if (!reader.Set("report"))
-        return true;
-    o->reportPath = reader.Value("report");
-    return !o->reportPath.isEmpty() || reader.Invalid("report", o->reportPath, QStringLiteral("a file name"));
+    if (!ReadFilePath(reader, "report", &o->reportPath) || !ReadFilePath(reader, "junit", &o->junitPath))
+        return false;
+    const bool samePath = !o->reportPath.isEmpty()
+                          && QFileInfo(o->reportPath).absoluteFilePath() == QFileInfo(o->junitPath).absoluteFilePath();
+    return !samePath
+           || reader.Fail(QCoreApplication::translate("corvane-run", "--report and --junit name the same file"));
+}
+
+// A serial number that cannot name a file would leave the run without its
+// result logs and journal.
+bool ReadSerialNo(Reader &reader, RunOptions *o)
+{
+    if (!ReadGbkText(reader, "serial-no", &o->serialNo))
+        return false;
+    return !LogFileName(o->serialNo.gbk, PositionLogSuffix()).isEmpty()
+           || reader.Fail(QCoreApplication::translate("corvane-run", "--serial-no %1: cannot name a file (no “/”, “..” "
+                                                                     "or zero byte)")
+                              .arg(reader.Value("serial-no")));
 }
 
 // A text GBK cannot hold would be sent with "?" in its place.
@@ -249,7 +327,7 @@ bool ReadGbkText(Reader &reader, const char *name, COperatorText *text)
     *text = COperatorText::FromUnicode(QString(typed).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
     if (text->Encodable())
         return true;
-    return reader.Fail(QStringLiteral("--%1: character %2 (“%3”) cannot be written in GBK")
+    return reader.Fail(QCoreApplication::translate("corvane-run", "--%1: character %2 (“%3”) cannot be written in GBK")
                            .arg(QLatin1String(name))
                            .arg(text->unencodable.position)
                            .arg(text->unencodable.character));
@@ -262,7 +340,8 @@ bool ReadMessage(Reader &reader, RunOptions *o)
     const bool messageOptions = reader.Set("message-type") || reader.Set("message") || reader.Set("recipient");
     if (o->test == RunTest::Positioning)
         return !messageOptions
-               || reader.Fail(QStringLiteral("--message-type, --message and --recipient need --test messages or mixed"));
+               || reader.Fail(QCoreApplication::translate(
+                   "corvane-run", "--message-type, --message and --recipient need --test messages or mixed"));
     const QString type = reader.Value("message-type");
     const NamedType *chosen = nullptr;
     for (const NamedType &choice : kMessageTypes) {
@@ -270,7 +349,9 @@ bool ReadMessage(Reader &reader, RunOptions *o)
             chosen = &choice;
     }
     if (!chosen)
-        return reader.Invalid("message-type", type, QStringLiteral("汉字, 代码 or 混发 (chinese, code or mixed)"));
+        return reader.Invalid(
+            "message-type", type,
+            QCoreApplication::translate("corvane-run", "汉字, 代码 or 混发 (chinese, code or mixed)"));
     o->messageType = chosen->type;
     if (!ReadGbkText(reader, "message", &o->message))
         return false;
@@ -279,11 +360,14 @@ bool ReadMessage(Reader &reader, RunOptions *o)
     case PayloadResult::Ok:
         break;
     case PayloadResult::EmptyText:
-        return reader.Fail(QStringLiteral("--message is required with --message-type %1").arg(type));
+        return reader.Fail(
+            QCoreApplication::translate("corvane-run", "--message is required with --message-type %1").arg(type));
     case PayloadResult::TooManyDigits:
-        return reader.Fail(QStringLiteral("--message: at most %1 code digits").arg(2 * kHexReadCapacity));
+        return reader.Fail(
+            QCoreApplication::translate("corvane-run", "--message: at most %1 code digits").arg(2 * kHexReadCapacity));
     case PayloadResult::FrameTooLong:
-        return reader.Fail(QStringLiteral("--message: at most %1 bytes in GBK").arg(kMaxMessageContent));
+        return reader.Fail(
+            QCoreApplication::translate("corvane-run", "--message: at most %1 bytes in GBK").arg(kMaxMessageContent));
     }
     if (reader.Set("recipient")) {
         std::int64_t recipient = 0;
@@ -315,13 +399,14 @@ RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QStr
         return RunParse::ShowVersion;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        *message = QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first());
+        *message = QCoreApplication::translate("corvane-run", "unexpected argument %1")
+                       .arg(parser.positionalArguments().first());
         return RunParse::Error;
     }
     RunOptions o;
     Reader reader(parser);
     const bool ok = ReadPort(reader, &o) && ReadLine(reader, &o) && ReadTest(reader, &o) && ReadLength(reader, &o)
-                    && ReadWaits(reader, &o) && ReadOutputs(reader, &o) && ReadGbkText(reader, "serial-no", &o.serialNo)
+                    && ReadWaits(reader, &o) && ReadOutputs(reader, &o) && ReadSerialNo(reader, &o)
                     && ReadMessage(reader, &o);
     if (!ok) {
         *message = reader.Message();

@@ -29,6 +29,7 @@ struct RunOptions {
     std::optional<double> minSuccessRate;   // percent
     std::optional<qint64> maxResponseMs;    // each timed answer's 95th percentile
     QString reportPath;           // empty: no HTML report
+    QString junitPath;            // empty: no JUnit XML result
     bool journal = true;          // as the window's context menu has it by default
     bool json = false;
     unsigned cardTimeoutS = 5;    // wait for the card check's answer

@@ -4,6 +4,7 @@
 #include "Instruction.h"
 #include "RunConsole.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
@@ -30,6 +31,7 @@ CRunProgress::CRunProgress(const CRunConsole &console, std::FILE *stream, bool i
     connect(&console, &CRunConsole::requestSent, this, &CRunProgress::OnRequestSent);
     connect(&console, &CRunConsole::answerReceived, this, &CRunProgress::OnAnswer);
     connect(&console, &CRunConsole::notice, this, &CRunProgress::OnNotice);
+    connect(&console, &CRunConsole::warning, this, &CRunProgress::OnWarning);
     if (m_bTerminal) {
         connect(&m_refresh, &QTimer::timeout, this, &CRunProgress::RewriteLine);
         m_refresh.start(kRefreshMs);
@@ -48,7 +50,8 @@ void CRunProgress::OnTestStarted()
 {
     const CTerminalSession &session = m_console.Session();
     const std::uint32_t periodS = TestPeriodSeconds(session.Inputs().testFreq, session.ServiceFreq());
-    PrintEvent(QStringLiteral("terminal %1, service frequency %2 s; %3 test, one request every %4 s")
+    PrintEvent(QCoreApplication::translate("corvane-run",
+                                           "terminal %1, service frequency %2 s; %3 test, one request every %4 s")
                    .arg(Shown(session.LocalAddr()))
                    .arg(session.ServiceFreq())
                    .arg(TestName(m_console.Options().test))
@@ -61,8 +64,11 @@ void CRunProgress::OnRequestSent(const QByteArray &kind, std::int64_t number)
         RewriteLine();
         return;
     }
-    const QString what = kind == "DWSQ" ? QStringLiteral("positioning") : QStringLiteral("message");
-    PrintEvent(QStringLiteral("request %1: %2 (%3)").arg(number).arg(what, QString::fromLatin1(kind)));
+    const QString what = kind == "DWSQ" ? QCoreApplication::translate("corvane-run", "positioning")
+                                        : QCoreApplication::translate("corvane-run", "message");
+    PrintEvent(QCoreApplication::translate("corvane-run", "request %1: %2 (%3)")
+                   .arg(number)
+                   .arg(what, QString::fromLatin1(kind)));
 }
 
 void CRunProgress::OnAnswer(const QByteArray &frame)
@@ -74,18 +80,36 @@ void CRunProgress::OnAnswer(const QByteArray &frame)
     const CTerminalSession &session = m_console.Session();
     const Instruction kind = InstructionOf(frame);
     if (kind == Instruction::FKXX)
-        PrintEvent(QStringLiteral("feedback: ") + Shown(session.FeedbackText()));
+        PrintEvent(QCoreApplication::translate("corvane-run", "feedback: %1").arg(Shown(session.FeedbackText())));
     else if (kind == Instruction::DWXX)
-        PrintEvent(QStringLiteral("position: ") + Shown(session.PosResult()));
+        PrintEvent(QCoreApplication::translate("corvane-run", "position: %1").arg(Shown(session.PosResult())));
     else if (kind == Instruction::TXXX)
-        PrintEvent(QStringLiteral("message: ") + Shown(session.MsgRecv()));
+        PrintEvent(QCoreApplication::translate("corvane-run", "message: %1").arg(Shown(session.MsgRecv())));
     else if (kind != Instruction::ICXX)
-        PrintEvent(QStringLiteral("report: ") + QString::fromLatin1(InstructionLetters(kind)));
+        PrintEvent(QCoreApplication::translate("corvane-run", "report: %1")
+                       .arg(QString::fromLatin1(InstructionLetters(kind))));
 }
 
 void CRunProgress::OnNotice(const QString &text)
 {
-    PrintEvent(QStringLiteral("notice: ") + text);
+    PrintEvent(QCoreApplication::translate("corvane-run", "notice: %1").arg(text));
+}
+
+// A warning is for whoever started the run, even when the progress goes to
+// a job's log.
+void CRunProgress::OnWarning(const QString &text)
+{
+    const QString line = QCoreApplication::translate("corvane-run", "warning: %1").arg(text);
+    if (m_pStream == stderr) {
+        PrintEvent(line);
+        return;
+    }
+    if (m_bLineOpen)
+        Write(m_pStream, QStringLiteral("\r\033[K"));
+    m_bLineOpen = false;
+    Write(stderr, QStringLiteral("corvane-run: %1\n").arg(line));
+    if (m_bTerminal)
+        RewriteLine();
 }
 
 // Events are stamped with the seconds since the first request.
@@ -103,16 +127,22 @@ void CRunProgress::PrintEvent(const QString &text)
 void CRunProgress::RewriteLine()
 {
     const RunSummary s = m_console.Summary();
-    QString line = QStringLiteral("requests %1").arg(m_console.RequestsSent());
+    QString line = QCoreApplication::translate("corvane-run", "requests %1").arg(m_console.RequestsSent());
     if (m_console.Options().count != 0)
         line += QStringLiteral("/%1").arg(m_console.Options().count);
     const auto rate = [](const std::optional<double> &r) {
         return r ? QStringLiteral("%1%").arg(*r, 0, 'f', 2) : QStringLiteral("-");
     };
     if (m_console.Options().test != RunTest::Messages)
-        line += QStringLiteral(" | positions %1/%2 %3").arg(s.posSuccesses).arg(s.posRequests).arg(rate(s.posSuccessRate));
+        line += QCoreApplication::translate("corvane-run", " | positions %1/%2 %3")
+                    .arg(s.posSuccesses)
+                    .arg(s.posRequests)
+                    .arg(rate(s.posSuccessRate));
     if (m_console.Options().test != RunTest::Positioning)
-        line += QStringLiteral(" | messages %1/%2 %3").arg(s.msgReceived).arg(s.msgSent).arg(rate(s.msgSuccessRate));
+        line += QCoreApplication::translate("corvane-run", " | messages %1/%2 %3")
+                    .arg(s.msgReceived)
+                    .arg(s.msgSent)
+                    .arg(rate(s.msgSuccessRate));
     line += QStringLiteral(" | ") + TimeLeft();
     Write(m_pStream, QStringLiteral("\r\033[K") + line);
     m_bLineOpen = true;
@@ -123,9 +153,9 @@ QString CRunProgress::TimeLeft() const
     const RunOptions &o = m_console.Options();
     switch (m_console.CurrentPhase()) {
     case CRunConsole::Phase::Idle:
-    case CRunConsole::Phase::CardCheck: return QStringLiteral("card check");
-    case CRunConsole::Phase::Grace: return QStringLiteral("waiting for the last answers");
-    case CRunConsole::Phase::Done: return QStringLiteral("done");
+    case CRunConsole::Phase::CardCheck: return QCoreApplication::translate("corvane-run", "card check");
+    case CRunConsole::Phase::Grace: return QCoreApplication::translate("corvane-run", "waiting for the last answers");
+    case CRunConsole::Phase::Done: return QCoreApplication::translate("corvane-run", "done");
     case CRunConsole::Phase::Testing: break;
     }
     double left = 0;
@@ -135,5 +165,5 @@ QString CRunProgress::TimeLeft() const
         const double periodS = m_console.Session().Scheduler().TestPeriodMs() / 1000.0;
         left = double(o.count - m_console.RequestsSent()) * periodS;
     }
-    return QStringLiteral("%1 s left").arg(std::max(0.0, std::ceil(left)));
+    return QCoreApplication::translate("corvane-run", "%1 s left").arg(std::max(0.0, std::ceil(left)));
 }

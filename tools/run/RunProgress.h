@@ -13,7 +13,8 @@ class CRunProgress : public QObject {
     Q_OBJECT
 
 public:
-    // `stream` is stdout, or stderr when stdout carries the JSON summary.
+    // `stream` is stdout, or stderr when stdout carries the JSON summary;
+    // warnings go to stderr in any case.
     CRunProgress(const CRunConsole &console, std::FILE *stream, bool isTerminal, QObject *parent = nullptr);
 
     // Ends the progress line, if one is being rewritten.
@@ -24,6 +25,7 @@ private:
     void OnRequestSent(const QByteArray &kind, std::int64_t number);
     void OnAnswer(const QByteArray &frame);
     void OnNotice(const QString &text);
+    void OnWarning(const QString &text);
     void PrintEvent(const QString &text);
     void RewriteLine();
     QString TimeLeft() const;

@@ -3,8 +3,6 @@
 #include "RunConsole.h"
 #include "RunSummary.h"
 
-#include <QFile>
-
 namespace {
 
 QString Figure(const std::optional<double> &value, bool ms)
@@ -16,7 +14,8 @@ QString Figure(const std::optional<double> &value, bool ms)
 
 ReportCriterion CriterionOf(const RunCriterion &c)
 {
-    const QString bound = c.atMost ? QStringLiteral("≤ %1 ms").arg(c.required) : QStringLiteral("≥ %1%").arg(c.required);
+    const QString bound =
+        c.atMost ? QStringLiteral("≤ %1 ms").arg(c.required) : QStringLiteral("≥ %1%").arg(c.required);
     return {c.name + QLatin1Char(' ') + c.kind, bound, Figure(c.actual, c.atMost), c.Held()};
 }
 
@@ -33,14 +32,11 @@ ReportVerdict RunVerdict(const RunSummary &summary)
     return verdict;
 }
 
-QString WriteRunReport(QFile &file, const CRunConsole &console)
+QByteArray RunReportHtml(const CRunConsole &console, const RunSummary &summary)
 {
     ReportFacts facts = ReportFactsOf(console.Session(), console.Evidence());
     facts.port = PortText(console.Options().port, console.Options().baud);
-    facts.verdict = RunVerdict(console.Summary());
+    facts.verdict = RunVerdict(summary);
     facts.chartsNote = QStringLiteral("本报告由 corvane-run 生成，不含图表；图表请在控制台窗口中查看并导出报告。");
-    const QByteArray html = TestReportHtml(facts).toUtf8();
-    if (file.write(html) != html.size() || !file.flush())
-        return QStringLiteral("the report could not be written to %1: %2").arg(file.fileName(), file.errorString());
-    return QString();
+    return TestReportHtml(facts).toUtf8();
 }

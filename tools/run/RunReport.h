@@ -5,14 +5,13 @@
 
 #include "TestReport.h"
 
-#include <QString>
+#include <QByteArray>
 
 class CRunConsole;
-class QFile;
 struct RunSummary;
 
 // The verdict, how the run ended and each criterion with its figure.
 ReportVerdict RunVerdict(const RunSummary &summary);
 
-// An empty text when the report went into `file`, else why it did not.
-QString WriteRunReport(QFile &file, const CRunConsole &console);
+// The page's bytes (UTF-8), with the verdict of `summary`.
+QByteArray RunReportHtml(const CRunConsole &console, const RunSummary &summary);

@@ -1,21 +1,23 @@
 // corvane-run: one continuous terminal test without a window, for scripts
 // and CI jobs; the verdict is its exit status.
 
+#include "NewFile.h"
 #include "RunConsole.h"
+#include "RunJunit.h"
 #include "RunOptions.h"
 #include "RunProgress.h"
 #include "RunReport.h"
 #include "SignalPipe.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLoggingCategory>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kBadUsage = 2;
+constexpr int kSetupFailed = 2;
 
 void Print(std::FILE *stream, const QString &text)
 {
@@ -23,6 +25,59 @@ void Print(std::FILE *stream, const QString &text)
     if (!text.endsWith(QLatin1Char('\n')))
         std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+// A job that asked for JSON gets one object whatever happens, the run's
+// summary or why there is none.
+int SetupFailed(bool json, const QString &reason, const QString &hint = QString())
+{
+    Print(stderr, QStringLiteral("corvane-run: ") + reason + hint);
+    if (json)
+        Print(stdout, QString::fromUtf8(SetupFailureJson(reason)));
+    return kSetupFailed;
+}
+
+// The report and the JUnit file, each made only if its name is free.
+struct RunFiles {
+    std::unique_ptr<CNewFile> report;
+    std::unique_ptr<CNewFile> junit;
+
+    QString Reserve(const RunOptions &options)
+    {
+        for (auto [path, file] : {std::pair{options.reportPath, &report}, std::pair{options.junitPath, &junit}}) {
+            if (path.isEmpty())
+                continue;
+            *file = std::make_unique<CNewFile>(path);
+            const QString failure = (*file)->Reserve();
+            if (!failure.isEmpty())
+                return failure;
+        }
+        return QString();
+    }
+    void Abandon()
+    {
+        for (CNewFile *file : {report.get(), junit.get()}) {
+            if (file)
+                file->Abandon();
+        }
+    }
+};
+
+// The files go out before the verdict is printed, and one that could not
+// be written fails the run.
+void WriteFiles(RunFiles &files, const CRunConsole &console, RunSummary *summary)
+{
+    const auto publish = [&](CNewFile *file, const QByteArray &bytes) {
+        const QString failure = file->Publish(bytes);
+        if (!failure.isEmpty()) {
+            summary->unwritten.append({file->Target(), failure});
+            Judge(console.Options(), summary);
+        }
+    };
+    if (files.report)
+        publish(files.report.get(), RunReportHtml(console, *summary));
+    if (files.junit)
+        publish(files.junit.get(), RunJunitXml(*summary));
 }
 
 } // namespace
@@ -44,23 +99,24 @@ int main(int argc, char *argv[])
         Print(stdout, message);
         return 0;
     case RunParse::Error:
-        Print(stderr, QStringLiteral("corvane-run: %1\nTry 'corvane-run --help'.").arg(message));
-        return kBadUsage;
+        return SetupFailed(QCoreApplication::arguments().contains(QStringLiteral("--json")), message,
+                           QCoreApplication::translate("corvane-run", "\nTry 'corvane-run --help'."));
     case RunParse::Run:
         break;
     }
 
-    // A report that cannot be written is found before the terminal is tested.
-    QFile report(options.reportPath);
-    if (!options.reportPath.isEmpty() && !report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Print(stderr, QStringLiteral("corvane-run: --report %1: %2").arg(options.reportPath, report.errorString()));
-        return kBadUsage;
+    // A file that cannot be made is found before the terminal is tested.
+    RunFiles files;
+    const QString filesFailure = files.Reserve(options);
+    if (!filesFailure.isEmpty()) {
+        files.Abandon();
+        return SetupFailed(options.json, filesFailure);
     }
-
     CSignalPipe signalPipe;
     if (!signalPipe.Install()) {
-        Print(stderr, QStringLiteral("corvane-run: cannot install the signal handlers"));
-        return kBadUsage;
+        files.Abandon();
+        return SetupFailed(options.json,
+                           QCoreApplication::translate("corvane-run", "cannot install the signal handlers"));
     }
     CRunConsole console(options);
     // With --json, standard output carries the summary alone.
@@ -71,25 +127,17 @@ int main(int argc, char *argv[])
 
     if (!console.Start(&message)) {
         progress.Close();
-        report.remove();
-        Print(stderr, QStringLiteral("corvane-run: ") + message);
-        return kBadUsage;
+        files.Abandon();
+        return SetupFailed(options.json, message);
     }
     app.exec();
     progress.Close();
     if (!console.SetupError().isEmpty()) {
-        report.remove();
-        Print(stderr, QStringLiteral("corvane-run: ") + console.SetupError());
-        return kBadUsage;
+        files.Abandon();
+        return SetupFailed(options.json, console.SetupError());
     }
-    const RunSummary summary = console.Summary();
+    RunSummary summary = console.Summary();
+    WriteFiles(files, console, &summary);
     Print(stdout, options.json ? QString::fromUtf8(SummaryJson(summary)) : SummaryText(summary));
-    if (report.isOpen()) {
-        const QString failure = WriteRunReport(report, console);
-        if (!failure.isEmpty()) {
-            Print(stderr, QStringLiteral("corvane-run: ") + failure);
-            return kBadUsage;
-        }
-    }
     return summary.exitStatus;
 }
