@@ -14,6 +14,7 @@ corvane_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
     libudev-dev
     fonts-noto-cjk xvfb xauth
+    python3-junitparser
     clang
 )
 
