@@ -27,6 +27,7 @@ bool CRxAssembler::PushByte(std::uint8_t b)
 {
     if (m_bFrameDone) {
         m_bFrameDone = false;
+        m_bDamaged = false;
         EmptyFrame();
     }
     if (m_nRxPos == 0) {
@@ -49,12 +50,9 @@ bool CRxAssembler::PushByte(std::uint8_t b)
         return false;
     }
     m_nRxPos = 0;
-    if (m_nRxXor != 0) {
-        EmptyFrame();
-        return false;
-    }
     m_bFrameDone = true;
-    return true;
+    m_bDamaged = m_nRxXor != 0;
+    return !m_bDamaged;
 }
 
 void CRxAssembler::EmptyFrame()

@@ -19,6 +19,9 @@ public:
     bool PushByte(std::uint8_t b);
 
     const QByteArray &Frame() const { return m_strRxFrame; }
+    // True when the byte just taken closed a frame whose checksum is
+    // wrong; Frame() then holds its bytes until the next call.
+    bool IsDamaged() const { return m_bDamaged; }
     bool IsGathering() const { return m_nRxPos != 0; }
 
 private:
@@ -29,4 +32,5 @@ private:
     std::uint32_t m_nRxLen = 0;   // value of the length field
     QByteArray m_strRxFrame;
     bool m_bFrameDone = false;    // the held frame is emptied by the next byte
+    bool m_bDamaged = false;      // and it failed its checksum
 };

@@ -31,6 +31,20 @@ std::vector<ResponseKind> CResponseTimes::OnSent(const SentRequest &request, qin
     return leftUnanswered;
 }
 
+std::vector<ResponseKind> CResponseTimes::CloseWaiting()
+{
+    std::vector<ResponseKind> closed;
+    for (int kind = 0; kind < kResponseKinds; ++kind) {
+        Track &track = At(ResponseKind(kind));
+        if (track.waiting.empty())
+            continue;
+        track.unanswered += int(track.waiting.size());
+        track.waiting.clear();
+        closed.push_back(ResponseKind(kind));
+    }
+    return closed;
+}
+
 void CResponseTimes::Expect(ResponseKind kind, qint64 nowMs, std::vector<ResponseKind> &leftUnanswered)
 {
     Track &track = At(kind);

@@ -41,6 +41,9 @@ public:
     std::optional<ResponseAnswer> OnReceived(const ReceivedReport &report, qint64 nowMs);
 
     ResponseFigures Figures(ResponseKind kind) const;
+    // The run is over: whatever still waits was never answered. The kinds
+    // that had something waiting.
+    std::vector<ResponseKind> CloseWaiting();
     // Requests still waiting for this answer, not yet left unanswered.
     int Waiting(ResponseKind kind) const { return int(m_tracks[int(kind)].waiting.size()); }
     // Answers that found no request waiting: late, repeated or unasked.

@@ -19,6 +19,7 @@ void CTerminalSession::DecodeDWXX(const PositionFix &fix)
 void CTerminalSession::DecodeICXX(const CardInfo &card)
 {
     m_card = card;
+    m_scheduler.SetServiceFrequency(card.serviceFreq);
     m_localAddr.Set(ScreenText::Decimal(card.address));
     m_serviceFreq.Set(ScreenText::Decimal(card.serviceFreq));
 }

@@ -127,6 +127,7 @@ void CTerminal::Receive(const QByteArray &bytes)
 QString CTerminal::Finish()
 {
     m_session.EndRead();
+    m_evidence.CloseWaiting();
     return m_evidence.EndJournal();
 }
 

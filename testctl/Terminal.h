@@ -76,8 +76,9 @@ public:
     // Received bytes as the port delivers them, for tests and benchmarks
     // that feed the line without a device.
     void Receive(const QByteArray &bytes);
-    // Writes what the terminal still holds (journal, result logs) and says
-    // whether it went; an owner calls it before it goes.
+    // Ends the run: requests still waiting count as unanswered, and what
+    // the terminal still holds (result logs, journal) is written; says
+    // whether the journal went. An owner calls it before it goes.
     QString Finish();
 
 signals:

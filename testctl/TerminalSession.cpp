@@ -33,6 +33,8 @@ void CTerminalSession::PushByte(std::uint8_t b)
 {
     if (m_rxAssembler.PushByte(b))
         DispatchFrame(m_rxAssembler.Frame());
+    else if (m_rxAssembler.IsDamaged())
+        emit frameDamaged(m_rxAssembler.Frame());
 }
 
 void CTerminalSession::EndRead()

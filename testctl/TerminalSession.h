@@ -149,6 +149,8 @@ signals:
     // An intact frame arrived, after its decoder has run.
     void frameReceived(const QByteArray &frame);
     void reportReceived(const ReceivedReport &report);
+    // A frame closed with a wrong checksum and was dropped.
+    void frameDamaged(const QByteArray &frame);
 
 private:
     enum class RequestKind { Positioning, Message };

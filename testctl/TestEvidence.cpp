@@ -59,6 +59,7 @@ CTestEvidence::CTestEvidence(CTerminalSession &session, EvidenceClock clock, QOb
     connect(&m_flushTimer, &QTimer::timeout, this, [this] { m_journal.Flush(); });
     connect(&session, &CTerminalSession::requestSent, this, &CTestEvidence::OnRequestSent);
     connect(&session, &CTerminalSession::reportReceived, this, &CTestEvidence::OnReportReceived);
+    connect(&session, &CTerminalSession::frameDamaged, this, &CTestEvidence::OnFrameDamaged);
 }
 
 // The journal writes what it gathered as it goes, telling nobody: by then
@@ -129,13 +130,32 @@ void CTestEvidence::OnReportReceived(const ReceivedReport &report)
 }
 
 // A position that never came is the terminal's "no fix".
-void CTestEvidence::RecordUnanswered(ResponseKind kind, const QByteArray &request)
+void CTestEvidence::RecordUnanswered(ResponseKind kind, const QByteArray &request, bool atEnd)
 {
     JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
     line.instruction = request;
     line.outcome = kind == ResponseKind::PosFix ? "no fix" : "unanswered";
     static const char *const kAwaited[] = {"FKXX", "DWXX", "FKXX", "TXXX"};
-    line.shown = QStringLiteral("no %1 before the next request").arg(QLatin1String(kAwaited[int(kind)]));
+    line.shown = (atEnd ? QStringLiteral("no %1 before the end of the run")
+                        : QStringLiteral("no %1 before the next request"))
+                     .arg(QLatin1String(kAwaited[int(kind)]));
+    Record(line);
+}
+
+void CTestEvidence::CloseWaiting()
+{
+    for (ResponseKind kind : m_times.CloseWaiting()) {
+        const bool positioning = kind == ResponseKind::PosFeedback || kind == ResponseKind::PosFix;
+        RecordUnanswered(kind, positioning ? "DWSQ" : "TXSQ", true);
+    }
+}
+
+// A frame the line damaged: its bytes as they came, for whoever looks into
+// what the terminal sent.
+void CTestEvidence::OnFrameDamaged(const QByteArray &frame)
+{
+    JournalLine line = LineFor("received", InstructionOf(frame), std::nullopt, frame);
+    line.outcome = "damaged";
     Record(line);
 }
 

@@ -46,6 +46,9 @@ public:
     // The window tells of the port; the session never sees it go.
     void OnPortLost();
     void OnPortOpened();
+    // The run is over: requests still waiting for an answer were never
+    // answered, and say so in the figures and the journal.
+    void CloseWaiting();
     int PortLosses() const { return m_nPortLosses; }
     // The system's suppressions seen in this run: the window's count starts
     // again at each change of test method, so a report taken after a test
@@ -75,7 +78,8 @@ private:
     QString ShownFor(const ReceivedReport &report) const;
     QByteArray FeedbackShown(const Feedback &feedback) const;
     QByteArray BeamsShown() const;
-    void RecordUnanswered(ResponseKind kind, const QByteArray &request);
+    void RecordUnanswered(ResponseKind kind, const QByteArray &request, bool atEnd = false);
+    void OnFrameDamaged(const QByteArray &frame);
     void OnJournalOutcome(const QString &failure);
     void Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer,
                const SentRequest *sent = nullptr);

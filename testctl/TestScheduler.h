@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 enum class TestMethod { Normal, ContinuousMessage, ContinuousPositioning, Mixed };
 
@@ -37,6 +38,9 @@ public:
     // asked before its service frequency allows.
     void Resume();
     void OnTimer(int id);
+    // Requests of a test method leave no sooner after the one before than
+    // the terminal's service frequency allows (0: not known yet).
+    void SetServiceFrequency(std::uint32_t seconds) { m_nServiceGapMs = qint64(seconds) * 1000; }
 
     // Counts down from `seconds` once a second.
     void RestartCountdown(std::uint32_t seconds);
@@ -49,6 +53,9 @@ public:
 
 private:
     void CountdownTick();
+    bool HoldIfEarly(int id);
+    void SendDue(int id);
+    void CancelHold();
     int RunningTimer() const;   // 0 for 普通模式
 
     ITestTimers &m_timers;
@@ -58,4 +65,8 @@ private:
     int m_nMixedTurn = 0;
     std::uint32_t m_nCountdown = 0;
     CShownText m_countdownText{"0"};
+    qint64 m_nServiceGapMs = 0;
+    std::optional<qint64> m_lastRequestMs;   // of the running method's last request
+    int m_nHeldTimer = 0;                    // the tick that waits on TIMER_HOLD
+
 };

@@ -14,6 +14,7 @@ constexpr unsigned kMinTimerMs = 10;
 CQtTestTimers::CQtTestTimers(std::function<void(int)> onTimer, QObject *parent)
     : QObject(parent), m_onTimer(std::move(onTimer))
 {
+    m_clock.start();
 }
 
 void CQtTestTimers::SetTimer(int id, unsigned periodMs)

@@ -3,6 +3,7 @@
 // id. The scheduler talks to this interface only, so that tests can step
 // time instead of waiting real seconds.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 
@@ -16,6 +17,7 @@ enum TimerId {
     TIMER_MSG = 2,
     TIMER_MIXED = 3,
     TIMER_COUNTDOWN = 4,
+    TIMER_HOLD = 5,      // a due request waits for the service frequency
 };
 
 class ITestTimers {
@@ -25,6 +27,8 @@ public:
     virtual void SetTimer(int id, unsigned periodMs) = 0;
     virtual void KillTimer(int id) = 0;
     virtual bool IsTimerRunning(int id) const = 0;
+    // Milliseconds on a clock that never goes back.
+    virtual qint64 NowMs() const = 0;
 };
 
 // Timers on the owner's event loop. Ticks that came due while the loop was
@@ -36,10 +40,12 @@ public:
     void SetTimer(int id, unsigned periodMs) override;
     void KillTimer(int id) override;
     bool IsTimerRunning(int id) const override;
+    qint64 NowMs() const override { return m_clock.elapsed(); }
     int Interval(int id) const;        // -1 for a timer never set
     int RemainingTime(int id) const;   // -1 when not running
 
 private:
     std::function<void(int)> m_onTimer;
     QHash<int, QTimer *> m_timers;
+    QElapsedTimer m_clock;
 };

@@ -208,6 +208,7 @@ private slots:
     void lastWriteFailureReturned_data();
     void lastWriteFailureReturned();
     void unendedJournalWritesButTellsNoOne();
+    void damagedFramesAndRequestsLeftWaiting();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -613,6 +614,35 @@ void TestJournal::unendedJournalWritesButTellsNoOne()
     }
     QCOMPARE(told, 0);
     QCOMPARE(FileBytes(kFirstFile), JournalHeader() + "2026-12-16T04:15:00.000+08:00,0,event,,,,port open,,\r\n");
+}
+
+// A frame the line damaged gets its line, bytes as they came; a request
+// still waiting when the run ends was never answered, in the figures and
+// in the journal.
+void TestJournal::damagedFramesAndRequestsLeftWaiting()
+{
+    QByteArray damaged = PositionReport();
+    damaged[damaged.size() - 1] = char(damaged.back() ^ 0x5A);
+    {
+        Run run;
+        run.Feed(0, CardReport());
+        run.Feed(50, damaged);
+        run.At(100);
+        run.session.SendPositioningRequest();
+        run.At(9000);
+        run.evidence.CloseWaiting();
+        QCOMPARE(run.evidence.ResponseTimes().Figures(ResponseKind::PosFeedback).unanswered, 1);
+        QCOMPARE(run.evidence.ResponseTimes().Figures(ResponseKind::PosFix).unanswered, 1);
+        QCOMPARE(run.evidence.EndJournal(), QString());
+    }
+    QList<QByteArray> lines = FileBytes(kFirstFile).split('\n');
+    QCOMPARE(lines.size(), 7);   // the header, five lines and the end
+    const QList<QByteArray> damagedLine = lines.at(2).trimmed().split(',');
+    QCOMPARE(damagedLine.mid(2, 2), QByteArrayList({"received", "DWXX"}));
+    QCOMPARE(damagedLine.at(6), QByteArray("damaged"));
+    QCOMPARE(damagedLine.at(8), damaged.toHex(' ').toUpper());
+    QVERIFY(lines.at(4).contains(",event,DWSQ,,no FKXX before the end of the run,unanswered,"));
+    QVERIFY(lines.at(5).contains(",event,DWSQ,,no DWXX before the end of the run,no fix,"));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

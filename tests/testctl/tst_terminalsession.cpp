@@ -636,7 +636,7 @@ void TestTerminalSession::inputFilled()
 void TestTerminalSession::closedPortPausesTest()
 {
     Bench bench;
-    bench.OpenWithCard();
+    bench.OpenWithCard(kOwnAddress, 4);
     bench.ChineseMessage(QStringLiteral("A"));
     bench.session.Inputs().testFreq = "5";
     bench.session.OnTestMethodChange(TestMethod::Mixed);
