@@ -19,18 +19,17 @@ namespace {
 
 constexpr int kRefreshMs = 300;
 
-const QStringList &ResponseNames()
+QStringList ResponseNames()
 {
-    static const QStringList names = {QStringLiteral("定位反馈"), QStringLiteral("定位结果"),
-                                      QStringLiteral("通信反馈"), QStringLiteral("通信回收")};
-    return names;
+    return {CChartsDlg::tr("定位反馈"), CChartsDlg::tr("定位结果"), CChartsDlg::tr("通信反馈"),
+            CChartsDlg::tr("通信回收")};
 }
 
 QStringList BeamNames()
 {
     QStringList names;
     for (int beam = 1; beam <= 10; ++beam)
-        names << QStringLiteral("波束%1").arg(beam);
+        names << CChartsDlg::tr("波束%1").arg(beam);
     return names;
 }
 
@@ -78,18 +77,18 @@ QImage ReportImage(QChart *chart)
 CChartsDlg::CChartsDlg(const CTestEvidence &evidence, QWidget *parent)
     : QWidget(parent, Qt::Window), m_evidence(evidence)
 {
-    setWindowTitle(QStringLiteral("测试图表"));
+    setWindowTitle(tr("测试图表"));
     resize(600, 740);
     new QGridLayout(this);
 
     auto *bars = new QBarSeries;
-    auto *set = new QBarSet(QStringLiteral("电平"));
+    auto *set = new QBarSet(tr("电平"));
     for (int beam = 0; beam < 10; ++beam)
         *set << 0;
     bars->append(set);
     m_beamBars << set;
     auto *beamChart = new QChart;
-    beamChart->setTitle(QStringLiteral("波束电平"));
+    beamChart->setTitle(tr("波束电平"));
     beamChart->addSeries(bars);
     auto *categories = new QBarCategoryAxis;
     for (int beam = 1; beam <= 10; ++beam)
@@ -103,11 +102,11 @@ CChartsDlg::CChartsDlg(const CTestEvidence &evidence, QWidget *parent)
     beamChart->legend()->hide();
     AddView(beamChart, 0, 0);
 
-    AddView(LineChart(QStringLiteral("波束电平变化 (s)"), 10, BeamNames(), m_beamLines), 0, 1);
-    AddView(LineChart(QStringLiteral("成功率 % (s)"), 2, {QStringLiteral("定位"), QStringLiteral("通信")}, m_rateLines),
+    AddView(LineChart(tr("波束电平变化 (s)"), 10, BeamNames(), m_beamLines), 0, 1);
+    AddView(LineChart(tr("成功率 % (s)"), 2, {tr("定位"), tr("通信")}, m_rateLines),
             1, 0);
-    AddView(LineChart(QStringLiteral("应答时间 ms (s)"), 4, ResponseNames(), m_responseLines), 1, 1);
-    AddView(LineChart(QStringLiteral("应答时间分布 (ms)"), 4, ResponseNames(), m_distributionLines), 2, 0);
+    AddView(LineChart(tr("应答时间 ms (s)"), 4, ResponseNames(), m_responseLines), 1, 1);
+    AddView(LineChart(tr("应答时间分布 (ms)"), 4, ResponseNames(), m_distributionLines), 2, 0);
 
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &CChartsDlg::Refresh);

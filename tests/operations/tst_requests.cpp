@@ -281,7 +281,7 @@ void TestRequests::tooLongMessage()
         QVERIFY(closer.Texts().isEmpty());
         return;
     }
-    QCOMPARE(closer.Texts().size(), 1);
+    QTRY_COMPARE(closer.Texts().size(), 1);
     QVERIFY2(closer.Texts().at(0).contains(QStringLiteral("未发送")), qPrintable(closer.Texts().at(0)));
     QVERIFY(line.Silent());
     QCOMPARE(console.probe.Counters().MsgTx(), 0);
@@ -290,29 +290,30 @@ void TestRequests::tooLongMessage()
     QCOMPARE(console.Text(IDC_MSG_TEXT), text); // the operator's text is kept to be shortened
 }
 
-// A continuous message test keeps ticking while the operator reads the box.
+// The box opens once the click has been handled, and a continuous message
+// test that keeps ticking while the operator reads it stacks no second box.
 void TestRequests::refusalBoxesDoNotStack()
 {
     TerminalLine line;
     Console &console = line.console;
     QVERIFY(line.Open());
     console.SetText(IDC_MSG_TEXT, QString(1006, 'm'));
+    const auto shownBoxes = [] {
+        int shown = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            shown += qobject_cast<QMessageBox *>(w) && w->isVisible() ? 1 : 0;
+        return shown;
+    };
 
-    int boxes = 0;
-    QTimer reader;
-    QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        ++boxes;
-        console.probe.Timer(TIMER_MSG); // ticks that come while the box is up
-        console.probe.Timer(TIMER_MSG);
-        box->reject();
-    });
-    reader.start(20);
     QVERIFY(console.Click("IDC_MSG_ONCE"));
-    QCOMPARE(boxes, 1);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(shownBoxes(), 0);
+    QTRY_COMPARE(shownBoxes(), 1);
+    console.probe.Session().SendMessageRequest();   // what a tick of the test does
+    console.probe.Session().SendMessageRequest();
+    QTest::qWait(50);
+    QCOMPARE(shownBoxes(), 1);
+    qobject_cast<QMessageBox *>(QApplication::activeModalWidget())->reject();
+    QTRY_COMPARE(shownBoxes(), 0);
     QCOMPARE(console.probe.Counters().MsgTx(), 0);
     QVERIFY(line.Silent());
 }
