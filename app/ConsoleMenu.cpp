@@ -91,7 +91,7 @@ void CConsoleMenu::ShowAboutBox()
 void CConsoleMenu::ExportTestReport()
 {
     const QString path =
-        QFileDialog::getSaveFileName(m_pWindow, tr("导出测试报告…"), QString(), QStringLiteral("HTML (*.html)"));
+        QFileDialog::getSaveFileName(m_pWindow, tr("导出测试报告…"), QString(), tr("HTML (*.html)"));
     if (path.isEmpty())
         return;
     const QString failure = WriteTestReport(path);
