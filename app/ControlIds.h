@@ -1,15 +1,11 @@
 #pragma once
-// Numeric ids of the main window's controls, the About box and the About
-// command. Handlers reach controls by these ids; each widget also carries
-// its IDC_ name as object name and accessible description.
+// Numeric ids of the main window's controls, as the template gives them:
+// each widget carries its id as the property controlId and its IDC_ name as
+// object name and accessible description. The window reaches its controls
+// through the form's members; these ids are for whatever finds a control by
+// its number (tests, tools that drive the window).
 
 enum ControlId {
-    IDD_ABOUTBOX = 100,
-    IDS_ABOUTBOX = 101,
-    IDD_TERMINALTEST_DIALOG = 102,
-    IDR_MAINFRAME = 128,
-    IDM_ABOUTBOX = 0x0010,
-
     IDC_PORT = 1000,
     IDC_RAW_RECV = 1003,
     IDC_RAW_SEND = 1005,

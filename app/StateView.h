@@ -11,17 +11,25 @@
 #include <cstdint>
 #include <functional>
 
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 class CStateView {
 public:
-    using TextSetter = std::function<void(QWidget *control, const QByteArray &gbkText)>;
-    explicit CStateView(TextSetter setText) : m_setText(std::move(setText)) {}
+    using TextSetter = std::function<void(const QByteArray &text)>;
 
     // The control starts out showing what it shows; the text's next change
-    // is the first one the view puts there.
-    // A setter of its own serves a text that is not GBK.
-    void Bind(QWidget *control, const CShownText &text, TextSetter setText = {});
+    // is the first one the view puts there. The texts are GBK, each shown
+    // as its kind of control shows a text; the program's own text raises
+    // none of the control's change signals, so that what does is the
+    // operator's.
+    void Bind(QLabel *label, const CShownText &text);
+    void Bind(QLineEdit *edit, const CShownText &text);
+    void Bind(QPlainTextEdit *box, const CShownText &text);
+    // A text shown its own way (one that is not GBK).
+    void Bind(QWidget *control, const CShownText &text, TextSetter setText);
     // The operator has changed the control: what the session had for it
     // is older than what the control now holds.
     void OperatorEdited(const QWidget *control);
@@ -29,11 +37,10 @@ public:
 
 private:
     struct CBinding {
-        QWidget *control;
+        const QWidget *control;
         const CShownText *text;
         std::uint64_t shownChange;
         TextSetter setText;
     };
-    TextSetter m_setText;
     QList<CBinding> m_bindings;
 };

@@ -1,8 +1,9 @@
 #include "TerminalTestDlg.h"
 
-#include "AboutDlg.h"
 #include "DialogLayout.h"
 #include "Gbk.h"
+#include "MessageBoxes.h"
+#include "PortPanel.h"
 #include "ui_TerminalTestDlg.h"
 
 #include <QCloseEvent>
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <utility>
@@ -30,10 +30,6 @@ constexpr QSize kTemplateUnits(450, 447);
 constexpr QRect kNoticeUnits(12, 448, 423, 10);
 constexpr int kNoticeExtraUnits = 14;
 
-const char kAboutItem[] = "关于 Corvane(&A)...";   // string 101
-const char kCommErrorCaption[] = "Application Error";
-const char kAutoReconnectItem[] = "断开后自动重连";
-
 QIcon MainFrameIcon()   // icon 128
 {
     InitResources();
@@ -41,19 +37,6 @@ QIcon MainFrameIcon()   // icon 128
     for (int size : {16, 32, 48, 128, 256})
         icon.addFile(QStringLiteral(":/corvane/corvane-%1.png").arg(size), QSize(size, size));
     return icon;
-}
-
-// Ids as the template gives them, so that the services reach every control
-// by its number.
-QHash<int, QWidget *> CollectControls(const QWidget *dialog)
-{
-    QHash<int, QWidget *> controls;
-    for (QWidget *w : dialog->findChildren<QWidget *>()) {
-        const QVariant id = w->property("controlId");
-        if (id.isValid())
-            controls.insert(id.toInt(), w);
-    }
-    return controls;
 }
 
 // A font set on a group box would reach every control inside it; only the
@@ -88,8 +71,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
       m_pUi(new Ui::CTerminalTestDlg),
       m_hIcon(MainFrameIcon()),
       m_session(m_terminal.Session()),
-      m_evidence(m_terminal.Evidence()),
-      m_view([this](QWidget *control, const QByteArray &gbkText) { ShowControlText(control, gbkText); })
+      m_menu(m_terminal, this)
 {
     m_pUi->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -104,16 +86,18 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
                                      kTemplateUnits.height() + kNoticeExtraUnits), base).size());
     ScrollWhenScreenTooSmall(this);
 
-    m_controls = CollectControls(this);
+    m_pPortPanel = new CPortPanel(m_terminal, m_pUi->IDC_PORT, m_pUi->IDC_BAUD, m_pUi->IDC_OPEN);
+    OnInitDialog();
     ConnectHandlers();
     ConnectInputs();
-    OnInitDialog();
-    LoadEvidenceSettings();
+    m_menu.LoadSettings();
 }
 
+// The window's own connections go first: the terminal's last words (the
+// journal's end) are for nobody.
 CTerminalTestDlg::~CTerminalTestDlg()
 {
-    m_terminal.disconnect(this);
+    m_terminal.disconnect();
     m_terminal.Finish();
     delete m_pUi;
 }
@@ -123,16 +107,11 @@ void CTerminalTestDlg::OnInitDialog()
     setWindowIcon(m_hIcon);
     CreateFonts();
     PaintTextControlsOpaque();
-    FillPortLists();
-    EnablePortControls(true);
-    FillBeams();
-    FillBaudRates();
-    FillMessageTypes();
-    FillTestMethods();
+    m_pPortPanel->Fill();
+    FillLists();
     NameGroupBoxes();
-    SetDlgItemText(IDC_SUPPRESS_COUNT, m_session.Counters().SuppressText().Text());
+    m_pUi->IDC_SUPPRESS_COUNT->setText(Gbk::ToUnicode(m_session.Counters().SuppressText().Text()));
     BindSessionToView();
-    ReadAutoReconnect();
 }
 
 // Every text the session keeps has its control. Readers (requests, log
@@ -140,38 +119,36 @@ void CTerminalTestDlg::OnInitDialog()
 void CTerminalTestDlg::BindSessionToView()
 {
     const CTestCounters &counters = m_session.Counters();
+    Ui::CTerminalTestDlg &ui = *m_pUi;
     const struct {
-        int id;
+        QLabel *label;
         const CShownText &text;
-    } bindings[] = {
-        {IDC_LOCAL_ADDR, m_session.LocalAddr()},
-        {IDC_SERVICE_FREQ, m_session.ServiceFreqText()},
-        {IDC_POS_RESULT, m_session.PosResult()},
-        {IDC_MSG_RECV, m_session.MsgRecv()},
-        {IDC_TIME, m_session.TimeText()},
-        {IDC_FEEDBACK, m_session.FeedbackText()},
-        {IDC_POS_REQ, counters.PosRequestText()},
-        {IDC_POS_OK, counters.PosSuccessText()},
-        {IDC_POS_RATE, counters.PosRateText()},
-        {IDC_MSG_TX, counters.MsgTxText()},
-        {IDC_MSG_RX, counters.MsgRxText()},
-        {IDC_MSG_RATE, counters.MsgRateText()},
-        {IDC_BER_COUNT, counters.CrcErrorText()},
-        {IDC_BER, counters.ErrorRateText()},
-        {IDC_SUPPRESS_COUNT, counters.SuppressText()},
-        {IDC_COUNTDOWN, m_session.Scheduler().CountdownText()},
+    } labels[] = {
+        {ui.IDC_LOCAL_ADDR, m_session.LocalAddr()},
+        {ui.IDC_SERVICE_FREQ, m_session.ServiceFreqText()},
+        {ui.IDC_FEEDBACK, m_session.FeedbackText()},
+        {ui.IDC_POS_REQ, counters.PosRequestText()},
+        {ui.IDC_POS_OK, counters.PosSuccessText()},
+        {ui.IDC_POS_RATE, counters.PosRateText()},
+        {ui.IDC_MSG_TX, counters.MsgTxText()},
+        {ui.IDC_MSG_RX, counters.MsgRxText()},
+        {ui.IDC_MSG_RATE, counters.MsgRateText()},
+        {ui.IDC_BER_COUNT, counters.CrcErrorText()},
+        {ui.IDC_BER, counters.ErrorRateText()},
+        {ui.IDC_COUNTDOWN, m_session.Scheduler().CountdownText()},
     };
-    for (const auto &binding : bindings)
-        m_view.Bind(m_controls.value(binding.id), binding.text);
+    for (const auto &binding : labels)
+        m_view.Bind(binding.label, binding.text);
+    QLabel *const beams[] = {ui.IDC_BEAM1, ui.IDC_BEAM2, ui.IDC_BEAM3, ui.IDC_BEAM4, ui.IDC_BEAM5,
+                             ui.IDC_BEAM6, ui.IDC_BEAM7, ui.IDC_BEAM8, ui.IDC_BEAM9, ui.IDC_BEAM10};
     for (int beam = 0; beam < 10; ++beam)
-        m_view.Bind(m_controls.value(IDC_BEAM1 + beam), m_session.BeamLevel(beam));
-    m_view.Bind(m_pNoticeLine, m_session.Notice(), [](QWidget *line, const QByteArray &utf8) {
-        static_cast<QLabel *>(line)->setText(QString::fromUtf8(utf8));
-    });
-    connect(&m_terminal, &CTerminal::changed, this, &CTerminalTestDlg::QueueRefresh);
-    connect(&m_terminal, &CTerminal::received, this, &CTerminalTestDlg::OnReceived);
-    connect(&m_terminal, &CTerminal::commError, this, &CTerminalTestDlg::OnCommError);
-    ConnectPortEvents();
+        m_view.Bind(beams[beam], m_session.BeamLevel(beam));
+    m_view.Bind(ui.IDC_POS_RESULT, m_session.PosResult());
+    m_view.Bind(ui.IDC_TIME, m_session.TimeText());
+    m_view.Bind(ui.IDC_SUPPRESS_COUNT, counters.SuppressText());
+    m_view.Bind(ui.IDC_MSG_RECV, m_session.MsgRecv());
+    m_view.Bind(m_pNoticeLine, m_session.Notice(),
+                [this](const QByteArray &utf8) { m_pNoticeLine->setText(QString::fromUtf8(utf8)); });
 }
 
 // A screen reader names a group box by its own title; without a name of its
@@ -184,17 +161,15 @@ void CTerminalTestDlg::NameGroupBoxes()
 
 void CTerminalTestDlg::CreateFonts()
 {
-    m_fontStats = DialogFontInPixels(14, true);
-    m_fontCountdown = DialogFontInPixels(28, true);
-    SetCaptionFont(GetDlgItem(IDC_POS_GROUP), m_fontStats, font());
-    SetCaptionFont(GetDlgItem(IDC_MSG_GROUP), m_fontStats, font());
+    const QFont stats = DialogFontInPixels(14, true);
+    SetCaptionFont(m_pUi->IDC_POS_GROUP, stats, font());
+    SetCaptionFont(m_pUi->IDC_MSG_GROUP, stats, font());
 
-    QWidget *countdown = GetDlgItem(IDC_COUNTDOWN);
-    countdown->setFont(m_fontCountdown);
+    QLabel *countdown = m_pUi->IDC_COUNTDOWN;
+    countdown->setFont(DialogFontInPixels(28, true));
     QPalette red = countdown->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     countdown->setPalette(red);
-    SetRawDisplayFont();
 }
 
 // Labels and one-line boxes change many times a second on a busy line. A
@@ -203,8 +178,9 @@ void CTerminalTestDlg::CreateFonts()
 // window's own colour, so nothing looks different.
 void CTerminalTestDlg::PaintTextControlsOpaque()
 {
-    for (QWidget *control : std::as_const(m_controls)) {
-        if (qobject_cast<QLabel *>(control) || qobject_cast<QLineEdit *>(control))
+    for (QWidget *control : findChildren<QWidget *>()) {
+        const bool isControl = control->property("controlId").isValid();
+        if (isControl && (qobject_cast<QLabel *>(control) || qobject_cast<QLineEdit *>(control)))
             control->setAutoFillBackground(true);
     }
 }
@@ -255,8 +231,14 @@ void CTerminalTestDlg::RefreshDisplays()
 {
     if (m_pRefreshTimer)
         m_pRefreshTimer->stop();
-    FlushRawDisplay();
+    m_pUi->IDC_RAW_RECV->Flush();
     m_view.Refresh();
+}
+
+void CTerminalTestDlg::OnReceived(const QByteArray &bytes)
+{
+    m_pUi->IDC_RAW_RECV->Gather(bytes, m_pUi->IDC_HEX_RECV->isChecked());
+    QueueRefresh();
 }
 
 // A port that comes back and goes again would otherwise stack a box on
@@ -264,12 +246,14 @@ void CTerminalTestDlg::RefreshDisplays()
 // terminal, which goes on awaiting its device meanwhile.
 void CTerminalTestDlg::OnCommError(const QString &text)
 {
-    if (m_pCommErrorBox)
-        return;
-    m_pCommErrorBox = new QMessageBox(QMessageBox::Critical, QString::fromLatin1(kCommErrorCaption), text,
-                                      QMessageBox::Ok, this);
-    m_pCommErrorBox->setAttribute(Qt::WA_DeleteOnClose);
-    m_pCommErrorBox->open();
+    if (!m_pCommErrorBox)
+        m_pCommErrorBox = OpenMessageBox(this, text, QMessageBox::Critical, tr("Application Error"));
+}
+
+void CTerminalTestDlg::ShowRefusal(const QString &reason)
+{
+    if (!m_pRefusalBox)
+        m_pRefusalBox = OpenMessageBox(this, reason);
 }
 
 // Enter and Escape never end the console. A focused button takes Enter
@@ -284,13 +268,13 @@ void CTerminalTestDlg::keyPressEvent(QKeyEvent *e)
         return;
     case Qt::Key_F2:
         if (e->modifiers() == Qt::NoModifier) {
-            ShowCharts();
+            m_menu.ShowCharts();
             return;
         }
         break;
     case Qt::Key_F1:
         if (e->modifiers() == Qt::NoModifier) {
-            ShowAboutBox();
+            m_menu.ShowAboutBox();
             return;
         }
         break;
@@ -300,27 +284,9 @@ void CTerminalTestDlg::keyPressEvent(QKeyEvent *e)
     QDialog::keyPressEvent(e);
 }
 
-// There is no system menu a program can extend here: the About item lives
-// in the window's own context menu (and on F1).
 void CTerminalTestDlg::contextMenuEvent(QContextMenuEvent *e)
 {
-    QMenu menu(this);
-    AddEvidenceItems(menu);
-    const QAction *about = menu.addAction(QString::fromUtf8(kAboutItem));
-    QAction *reconnect = menu.addAction(QString::fromUtf8(kAutoReconnectItem));
-    reconnect->setCheckable(true);
-    reconnect->setChecked(AutoReconnect());
-    const QAction *chosen = menu.exec(e->globalPos());
-    if (chosen == about)
-        ShowAboutBox();
-    else if (chosen == reconnect)
-        SetAutoReconnect(reconnect->isChecked());
-}
-
-void CTerminalTestDlg::ShowAboutBox()
-{
-    CAboutDlg about(this);
-    about.exec();
+    m_menu.Exec(e->globalPos());
 }
 
 // The close box, Alt+F4 and the window menu's Close end the console.

@@ -1,36 +1,31 @@
-// The port panel: which port and rate to open, the OPEN/CLOSE button, and
-// the terminal's own baud-rate list.
+// The port panel: the lists, the OPEN/CLOSE button, and the port's comings
+// and goings as the terminal reports them. A port whose device goes away is
+// awaited and reopened when it comes back (the terminal does that); the
+// panel keeps reading CLOSE meanwhile, since the port is still the
+// operator's, and the notice line says what happens.
 
-#include "TerminalTestDlg.h"
+#include "PortPanel.h"
 
-#include "Gbk.h"
+#include "MessageBoxes.h"
 #include "PortNames.h"
+#include "SelectionLists.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
-#include <cstdio>
+#include <QPushButton>
+#include <QTime>
 #include <functional>
 
 namespace {
 
 constexpr int kPortCount = 20;
-const char kNoDevice[] = "no device";
-const char kWatcherName[] = "deviceLookWatcher";
 
-QList<QByteArray> PortEntries()
+QList<ListEntry> PortEntries()
 {
-    QList<QByteArray> entries;
+    QList<ListEntry> entries;
     for (int n = 1; n <= kPortCount; ++n)
-        entries.append("COM" + QByteArray::number(n));
-    return entries;
-}
-
-QList<QByteArray> NumberEntries(std::initializer_list<int> numbers)
-{
-    QList<QByteArray> entries;
-    for (int n : numbers)
-        entries.append(QByteArray::number(n));
+        entries.append({QStringLiteral("COM%1").arg(n), n});
     return entries;
 }
 
@@ -38,95 +33,104 @@ QList<QByteArray> NumberEntries(std::initializer_list<int> numbers)
 // down or a tool tip is asked for.
 class CDeviceLookWatcher : public QObject {
 public:
-    CDeviceLookWatcher(QObject *parent, std::function<void()> refresh)
-        : QObject(parent), m_refresh(std::move(refresh)) {}
+    CDeviceLookWatcher(QObject *parent, std::function<void()> look) : QObject(parent), m_look(std::move(look)) {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Show || event->type() == QEvent::ToolTip)
-            m_refresh();
+            m_look();
         return false;
     }
 
 private:
-    std::function<void()> m_refresh;
+    std::function<void()> m_look;
 };
 
 } // namespace
 
-void CTerminalTestDlg::FillPortLists()
+CPortPanel::CPortPanel(CTerminal &terminal, QComboBox *ports, QComboBox *bauds, QPushButton *openClose)
+    : QObject(openClose), m_terminal(terminal), m_pPorts(ports), m_pBauds(bauds), m_pOpenClose(openClose)
 {
-    FillSelectionList(IDC_PORT, PortEntries(), "COM1", 0);
-    FillSelectionList(IDC_BAUD,
-                      NumberEntries({110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400,
-                                     57600, 115200, 230400, 460800, 921600}),
-                      "115200", 0);
-    UpdatePortToolTips();
+    auto *watcher = new CDeviceLookWatcher(this, [this] { ShowDevices(); });
+    m_pPorts->installEventFilter(watcher);
+    m_pPorts->view()->window()->installEventFilter(watcher);
+
+    connect(m_pOpenClose, &QPushButton::clicked, this, &CPortPanel::OnOpenClose);
+    connect(&m_terminal, &CTerminal::portStateChanged, this, &CPortPanel::ShowPortState);
+    connect(&m_terminal, &CTerminal::portLost, this, &CPortPanel::OnPortLost);
+    connect(&m_terminal, &CTerminal::portReturned, this, &CPortPanel::OnPortReturned);
+    connect(&m_terminal, &CTerminal::portAwaitStopped, this, [this] {
+        m_terminal.Session().ShowNotice(tr("已停止等待%1重新连接").arg(PortName()));
+    });
 }
 
-void CTerminalTestDlg::FillBaudRates()
+void CPortPanel::Fill()
 {
-    m_session.Inputs().baudNew = FillSelectionList(
-        IDC_BAUD_NEW, NumberEntries({1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200}), "19200", 3);
+    FillSelectionList(m_pPorts, PortEntries(), 1, 0);
+    FillSelectionList(m_pBauds,
+                      NumberEntries({110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200,
+                                     230400, 460800, 921600}),
+                      115200, 0);
+    ShowDevices();
+    ShowPortState(m_terminal.State());
 }
 
-// The entries are the program's own: "COMn" and a number each.
-TerminalPort CTerminalTestDlg::ReadPortSettings() const
+TerminalPort CPortPanel::ChosenPort() const
 {
     TerminalPort port;
-    port.number = GetSelectedItemText(IDC_PORT).mid(3).toUInt();
-    port.baud = GetSelectedItemText(IDC_BAUD).toUInt();
+    port.number = ChosenValue(m_pPorts).toUInt();
+    port.baud = ChosenValue(m_pBauds).toUInt();
     return port;
 }
 
-void CTerminalTestDlg::EnablePortControls(bool enable)
-{
-    EnableDlgItem(IDC_PORT, enable);
-    EnableDlgItem(IDC_BAUD, enable);
-    SetDlgItemText(IDC_OPEN, enable ? "OPEN" : "CLOSE");
-}
-
-// OPEN opens, CLOSE closes, and CLOSE while a lost port is awaited stops
-// the wait. The panel follows the terminal's port state.
-void CTerminalTestDlg::OnOpenClose()
-{
-    if (m_terminal.State() == CTerminal::PortState::Closed)
-        OpenSerial();
-    else
-        m_terminal.Close();
-    UpdatePortToolTips();
-}
-
-void CTerminalTestDlg::OpenSerial()
+// A port that cannot be opened is named in a box, once the terminal has
+// given up on it.
+void CPortPanel::OnOpenClose()
 {
     QString failure;
-    if (m_terminal.Open(ReadPortSettings(), &failure))
-        return;
-    m_strPortMessage = Gbk::FromUnicode(failure);
-    MessageBox(failure);
+    if (m_terminal.State() != CTerminal::PortState::Closed)
+        m_terminal.Close();
+    else if (!m_terminal.Open(ChosenPort(), &failure))
+        OpenMessageBox(m_pOpenClose->window(), failure);
+    ShowDevices();
+}
+
+void CPortPanel::ShowPortState(CTerminal::PortState state)
+{
+    const bool closed = state == CTerminal::PortState::Closed;
+    m_pPorts->setEnabled(closed);
+    m_pBauds->setEnabled(closed);
+    m_pOpenClose->setText(closed ? tr("OPEN") : tr("CLOSE"));
+}
+
+void CPortPanel::OnPortLost(bool awaited)
+{
+    if (awaited)
+        m_terminal.Session().ShowNotice(tr("%1于%2断开，等待其重新连接…")
+                                            .arg(PortName(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    ShowDevices();
+}
+
+void CPortPanel::OnPortReturned(qint64 awayMs)
+{
+    m_terminal.Session().ShowNotice(tr("%1已于%2秒后重新连接").arg(PortName()).arg((awayMs + 500) / 1000));
+    ShowDevices();
 }
 
 // Each COM entry names the device it opens on this machine.
-void CTerminalTestDlg::UpdatePortToolTips()
+void CPortPanel::ShowDevices()
 {
-    auto *list = qobject_cast<QComboBox *>(GetDlgItem(IDC_PORT));
-    if (!list)
-        return;
-    if (!list->findChild<QObject *>(QString::fromLatin1(kWatcherName), Qt::FindDirectChildrenOnly)) {
-        auto *watcher = new CDeviceLookWatcher(list, [this] { UpdatePortToolTips(); });
-        watcher->setObjectName(QString::fromLatin1(kWatcherName));
-        list->installEventFilter(watcher);
-        list->view()->window()->installEventFilter(watcher);
-    }
     const QString linkFolder = PortLinkFolder();
     const QStringList devices = PresentSerialDevices();
-    for (int index = 0; index < list->count(); ++index) {
-        unsigned portnr = 0;
-        std::sscanf(GetListItemText(IDC_PORT, index).constData(), "COM%u", &portnr);
-        const QString device = DeviceForPort(portnr, linkFolder, devices);
-        list->setItemData(index, device.isEmpty() ? QString::fromLatin1(kNoDevice) : device,
-                          Qt::ToolTipRole);
+    for (int index = 0; index < m_pPorts->count(); ++index) {
+        const QString device = DeviceForPort(m_pPorts->itemData(index).toUInt(), linkFolder, devices);
+        m_pPorts->setItemData(index, device.isEmpty() ? tr("no device") : device, Qt::ToolTipRole);
     }
-    list->setToolTip(list->itemData(list->currentIndex(), Qt::ToolTipRole).toString());
+    m_pPorts->setToolTip(m_pPorts->itemData(m_pPorts->currentIndex(), Qt::ToolTipRole).toString());
+}
+
+QString CPortPanel::PortName() const
+{
+    return m_terminal.Port().Name();
 }

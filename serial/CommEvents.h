@@ -11,10 +11,6 @@
 // Line events that an owner may ask to monitor.
 constexpr std::uint32_t EV_RXCHAR = 0x0001;
 constexpr std::uint32_t EV_RXFLAG = 0x0002;
-constexpr std::uint32_t EV_CTS = 0x0008;
-constexpr std::uint32_t EV_BREAK = 0x0040;
-constexpr std::uint32_t EV_ERR = 0x0080;
-constexpr std::uint32_t EV_RING = 0x0100;
 
 // Received bytes: one event carries the bytes of one read, in order. The
 // owner hands them on one byte at a time.

@@ -50,10 +50,9 @@ void TestPortPanel::portWithoutDeviceIsReported()
     CModalBoxCloser boxes;
     window.probe.Control<QPushButton>("IDC_OPEN")->click();
 
-    QCOMPARE(boxes.Boxes().size(), 1);
+    QTRY_COMPARE(boxes.Boxes().size(), 1);
     QCOMPARE(boxes.Boxes()[0].text, QStringLiteral("COM20 Unavailable"));
     QCOMPARE(boxes.Boxes()[0].caption, QGuiApplication::applicationDisplayName());
-    QCOMPARE(window.probe.PortMessage(), QByteArray("COM20 Unavailable"));
     QCOMPARE(window.probe.PortOpen(), 0);
     QCOMPARE(window.probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
     QVERIFY(window.probe.Enabled(IDC_PORT));
@@ -136,7 +135,7 @@ void TestPortPanel::deviceGone()
 {
     QFETCH(bool, autoReconnect);
     CWindowOnPty line;
-    line.window.dlg.SetAutoReconnect(autoReconnect);
+    line.window.dlg.Menu().SetAutoReconnect(autoReconnect);
     QVERIFY(line.Open());
     CModalBoxCloser boxes;
     line.peer.Close();
@@ -145,14 +144,14 @@ void TestPortPanel::deviceGone()
     QTest::qWait(200);   // and no second box
     QCOMPARE(boxes.Boxes().size(), 1);
     QCOMPARE(boxes.Boxes()[0].caption, QStringLiteral("Application Error"));
-    QCOMPARE(line.window.dlg.IsAwaitingPort(), autoReconnect);
+    QCOMPARE(line.window.probe.AwaitingPort(), autoReconnect);
     QCOMPARE(line.window.probe.Text(IDC_OPEN), autoReconnect ? QStringLiteral("CLOSE") : QStringLiteral("OPEN"));
     QCOMPARE(line.window.probe.Enabled(IDC_PORT), !autoReconnect);
     QCOMPARE(line.window.probe.Enabled(IDC_BAUD), !autoReconnect);
     if (!autoReconnect)
         return;
     line.window.probe.Control<QAbstractButton>("IDC_OPEN")->click();
-    QVERIFY(!line.window.dlg.IsAwaitingPort());
+    QCOMPARE(line.window.dlg.Terminal().State(), CTerminal::PortState::Closed);
     QCOMPARE(line.window.probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
     QVERIFY(line.window.probe.Enabled(IDC_PORT));
     QCOMPARE(line.window.probe.PortOpen(), 0);

@@ -15,8 +15,8 @@ namespace {
 
 QString BoxText(CTerminalTestDlgProbe &probe)
 {
-    probe.FlushRaw();
-    return probe.Control<QPlainTextEdit>("IDC_RAW_RECV")->toPlainText();
+    probe.RawBox()->Flush();
+    return probe.RawBox()->toPlainText();
 }
 
 void SetHexView(CTerminalTestDlgProbe &probe, bool hex)
@@ -53,11 +53,11 @@ QStringList PiecesOf(const QByteArray &stream, bool hex)
 QString ShownOneByteAtATime(const QByteArray &stream, bool hex)
 {
     CShownWindow window;
-    auto *box = window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV");
+    CRawReceiveBox *box = window.probe.RawBox();
     for (const QString &piece : PiecesOf(stream, hex)) {
         box->moveCursor(QTextCursor::End);
         box->insertPlainText(piece);
-        if (window.probe.LineCount(IDC_RAW_RECV) >= 20)
+        if (box->LineCount() >= 20)
             box->clear();
     }
     return box->toPlainText();
@@ -211,8 +211,8 @@ void TestRawDisplay::gatheredDisplayMatchesOneByteAtATime()
         SetHexView(window.probe, hex);
         for (int at = 0; at < stream.size(); at += chunk) {
             window.probe.RxBytes(stream.mid(at, chunk));
-            window.probe.FlushRaw();
-            QVERIFY(window.probe.LineCount(IDC_RAW_RECV) < 20);
+            window.probe.RawBox()->Flush();
+            QVERIFY(window.probe.RawBox()->LineCount() < 20);
         }
         QCOMPARE(BoxText(window.probe), expected);
     }
@@ -222,7 +222,8 @@ void TestRawDisplay::emptiedAtTwentyLinesThenNextByteShows()
 {
     CShownWindow window;
     window.probe.RxBytes(QByteArray("a\n").repeated(18) + "a");
-    QCOMPARE(window.probe.LineCount(IDC_RAW_RECV), 19);
+    window.probe.RawBox()->Flush();
+    QCOMPARE(window.probe.RawBox()->LineCount(), 19);
     window.probe.RxBytes("\n");   // the twentieth line
     QCOMPARE(BoxText(window.probe), QString());
     window.probe.RxBytes("X");

@@ -1,10 +1,13 @@
 // The main window as it opens: every control with its id and start-up
-// text, the lists and their defaults, fonts, tab order, keys, the About box
-// and the window services that the handlers rely on.
+// text, the lists and their defaults, fonts, tab order, keys, the About box;
+// the terminal's values reaching their controls by themselves; and what the
+// window's lists and timers rely on.
 
+#include "../protocol/TestFrames.h"
 #include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
 #include "DialogLayout.h"
+#include "SelectionLists.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -83,7 +86,10 @@ private slots:
     void closeBoxEndsDialog();
     void aboutBoxOnF1();
     void typedTextLeavesSelection();
-    void programSelectionRaisesNoEvent();
+    void valuesShowWithoutAForcedRefresh_data();
+    void valuesShowWithoutAForcedRefresh();
+    void clearShowsWithoutAForcedRefresh();
+    void fillingAListRaisesNoEvent();
     void timersById();
 };
 
@@ -117,8 +123,10 @@ void TestWindow::controlIdentity()
 void TestWindow::everyControlIsBound()
 {
     CTerminalTestDlg dlg;
-    CTerminalTestDlgProbe probe(dlg);
-    QCOMPARE(probe.ControlCount(), int(std::size(kControls)));
+    int withId = 0;
+    for (const QWidget *w : dlg.findChildren<QWidget *>())
+        withId += w->property("controlId").isValid() ? 1 : 0;
+    QCOMPARE(withId, int(std::size(kControls)));
 }
 
 void TestWindow::startupTexts_data()
@@ -225,17 +233,15 @@ void TestWindow::fonts()
 {
     CTerminalTestDlg dlg;
     CTerminalTestDlgProbe probe(dlg);
-    QVERIFY(probe.StatsFont().bold());
-    QCOMPARE(probe.StatsFont().pixelSize(), 14);
-    QVERIFY(probe.CountdownFont().bold());
-    QCOMPARE(probe.CountdownFont().pixelSize(), 28);
     for (int group : {IDC_POS_GROUP, IDC_MSG_GROUP}) {
         QVERIFY(probe.Item(group)->font().bold());
+        QCOMPARE(probe.Item(group)->font().pixelSize(), 14);
         for (QWidget *child : probe.Item(group)->findChildren<QWidget *>())
             QVERIFY2(!child->font().bold(), qPrintable(child->objectName()));
     }
     QWidget *countdown = probe.Item(IDC_COUNTDOWN);
     QVERIFY(countdown->font().bold());
+    QCOMPARE(countdown->font().pixelSize(), 28);
     QCOMPARE(countdown->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QVERIFY(!probe.Item(IDC_POS_REQ)->font().bold());
     QCOMPARE(dlg.font().pointSize(), 9);
@@ -354,25 +360,70 @@ void TestWindow::typedTextLeavesSelection()
     QVERIFY(!window.probe.TimerRunning(TIMER_POS));
 }
 
-// Filling the lists selects their defaults from the program: no list
-// reports a choice, so no handler runs (filling the test methods starts no
-// test).
-void TestWindow::programSelectionRaisesNoEvent()
+// What the terminal is told reaches its control on the window's own
+// refresh: the test reads the widget as the screen shows it.
+void TestWindow::valuesShowWithoutAForcedRefresh_data()
 {
-    CTerminalTestDlg dlg;
-    CTerminalTestDlgProbe probe(dlg);
-    QList<QSignalSpy *> spies;
-    for (int id : {IDC_PORT, IDC_BAUD, IDC_BEAM, IDC_BAUD_NEW, IDC_MSG_TYPE, IDC_TEST_METHOD}) {
-        auto *list = qobject_cast<QComboBox *>(probe.Item(id));
-        spies << new QSignalSpy(list, &QComboBox::activated)
-              << new QSignalSpy(list, &QComboBox::currentIndexChanged);
-    }
-    probe.RefillLists();
-    for (QSignalSpy *spy : std::as_const(spies))
-        QCOMPARE(spy->count(), 0);
-    qDeleteAll(spies);
-    QCOMPARE(probe.SelectedItemText(IDC_TEST_METHOD), GbkOf("普通模式"));
-    QCOMPARE(probe.SelectedItemText(IDC_MSG_TYPE), GbkOf("混发"));
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("shown");
+    using TestFrames::Frame;
+    using TestFrames::Hex;
+    QTest::newRow("label: the card's address") << Frame("ICXX", Hex("000001 0000000000 003C")) << "IDC_LOCAL_ADDR"
+                                               << "1";
+    QTest::newRow("one-line box: a position")
+        << Frame("DWXX", Hex("000000 00 000000 0C1E2D32 76051E02 181D0A05 0032 000A")) << "IDC_POS_RESULT"
+        << Utf("T:12:30:45.50 经:118/5/30.2 纬:24/29/10.5 H:50米 h:10米");
+    QTest::newRow("multi-line box: a message")
+        << Frame("TXXX", Hex("000000 60 000001 0000 0020 A4414243 00")) << "IDC_MSG_RECV" << "ABC";
+    QTest::newRow("raw receive box") << QByteArray("$?") << "IDC_RAW_RECV" << "$?";
+}
+
+void TestWindow::valuesShowWithoutAForcedRefresh()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(QString, control);
+    QFETCH(QString, shown);
+    CShownWindow window;
+    QWidget *w = window.probe.Control(control.toLatin1().constData());
+    const auto text = [w] {
+        if (auto *label = qobject_cast<QLabel *>(w))
+            return label->text();
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            return edit->text();
+        return static_cast<QPlainTextEdit *>(w)->toPlainText();
+    };
+    window.probe.RxBytes(report);
+    QTRY_COMPARE_WITH_TIMEOUT(text(), shown, 1000);
+}
+
+// No byte arrives: the terminal's word that a count changed is what
+// refreshes the window.
+void TestWindow::clearShowsWithoutAForcedRefresh()
+{
+    CShownWindow window;
+    const QLabel *successes = window.probe.Control<QLabel>("IDC_POS_OK");
+    window.probe.RxBytes(TestFrames::Frame("DWXX", TestFrames::Hex("000000 00 000000 00000000 00000000 00000000 0000 0000")));
+    QTRY_COMPARE_WITH_TIMEOUT(successes->text(), Utf("成功:1"), 1000);
+    window.probe.Control<QPushButton>("IDC_POS_CLEAR")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(successes->text(), Utf("成功:0"), 1000);
+}
+
+// The lists are filled from the program: no list reports a choice, so no
+// handler runs (filling the test methods starts no test). A sorted list
+// keeps its labels in order, the chosen entry by its value.
+void TestWindow::fillingAListRaisesNoEvent()
+{
+    QComboBox list;
+    list.setProperty("sorted", true);
+    QSignalSpy activated(&list, &QComboBox::activated);
+    QSignalSpy changed(&list, &QComboBox::currentIndexChanged);
+    FillSelectionList(&list, {{Utf("混发"), 2}, {Utf("代码"), 0}, {Utf("汉字"), 1}}, 2, 0);
+    QCOMPARE(ListItems(&list), (QStringList{Utf("代码"), Utf("汉字"), Utf("混发")}));
+    QCOMPARE(ChosenValue(&list), QVariant(2));
+    FillSelectionList(&list, {{"a", 5}, {"b", 6}}, 7, 1);   // no such value: the fallback
+    QCOMPARE(ChosenValue(&list), QVariant(6));
+    QCOMPARE(activated.count() + changed.count(), 0);
 }
 
 void TestWindow::timersById()

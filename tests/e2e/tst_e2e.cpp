@@ -300,7 +300,7 @@ void TstE2e::faultCountsMatchTheSimulator()
 void TstE2e::simulatorEndClosesThePort()
 {
     E2eRig rig;
-    rig.dlg.SetAutoReconnect(false);
+    rig.dlg.Menu().SetAutoReconnect(false);
     QVERIFY(rig.StartSim({"--service-freq", "0"}));
     QVERIFY(rig.OpenPort());
     rig.Click("IDC_IC_CHECK");

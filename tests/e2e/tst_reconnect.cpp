@@ -204,13 +204,13 @@ void TstReconnect::optionOffClosesThePanel()
 {
     SetStoredAutoReconnect(false);
     E2eRig rig;
-    QVERIFY(!rig.dlg.AutoReconnect());
+    QVERIFY(!rig.dlg.Terminal().AwaitsLostPort());
     QVERIFY(rig.StartSim({"--service-freq", "0", "--outage-after", "1", "--outage-for", "1"}));
     QVERIFY(rig.OpenPort());
     QTRY_COMPARE_WITH_TIMEOUT(rig.probe.PortOpen(), 0, 4000);
     QCOMPARE(rig.Text(IDC_OPEN), QStringLiteral("OPEN"));
     QVERIFY(rig.probe.Enabled(IDC_PORT));
-    QVERIFY(!rig.dlg.IsAwaitingPort());
+    QVERIFY(!rig.probe.AwaitingPort());
     QTRY_VERIFY_WITH_TIMEOUT(LinkPresent(), 3000);
     QTest::qWait(1500);
     QCOMPARE(rig.probe.PortOpen(), 0);   // back, and left alone
@@ -224,13 +224,13 @@ void TstReconnect::closeStopsWaiting()
     E2eRig rig;
     QVERIFY(rig.StartSim({"--service-freq", "0", "--outage-after", "1", "--outage-for", "10"}));
     QVERIFY(rig.OpenPort());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.dlg.IsAwaitingPort(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.probe.AwaitingPort(), 4000);
     rig.WaitForQuiet(300);
 
     const double waiting = ProcessorShareOver(4000);
-    QVERIFY(rig.dlg.IsAwaitingPort());
+    QVERIFY(rig.probe.AwaitingPort());
     rig.Click("IDC_OPEN");
-    QVERIFY(!rig.dlg.IsAwaitingPort());
+    QVERIFY(!rig.probe.AwaitingPort());
     QCOMPARE(rig.Text(IDC_OPEN), QStringLiteral("OPEN"));
     QVERIFY(rig.probe.Enabled(IDC_PORT));
     QCOMPARE(rig.probe.PortOpen(), 0);
@@ -244,7 +244,7 @@ void TstReconnect::closeStopsWaiting()
 void TstReconnect::contextMenuItemIsRemembered()
 {
     E2eRig rig;
-    QVERIFY(rig.dlg.AutoReconnect());
+    QVERIFY(rig.dlg.Terminal().AwaitsLostPort());
     bool checkedInMenu = false;
     QTimer::singleShot(100, [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -260,10 +260,10 @@ void TstReconnect::contextMenuItemIsRemembered()
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), rig.dlg.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&rig.dlg, &event);
     QVERIFY(checkedInMenu);
-    QVERIFY(!rig.dlg.AutoReconnect());
+    QVERIFY(!rig.dlg.Terminal().AwaitsLostPort());
 
     E2eRig next;   // the next run
-    QVERIFY(!next.dlg.AutoReconnect());
+    QVERIFY(!next.dlg.Terminal().AwaitsLostPort());
 }
 
 QTEST_MAIN(TstReconnect)

@@ -1,5 +1,6 @@
-// The terminal's reports through the real receive path: what each shows,
-// counts and rates.
+// The terminal's reports through the real receive path: each kind reaches
+// its controls and the counts it moves show. What each report's fields
+// read as is tried on the decoders, the counts and rates on the session.
 
 #include "FailOnWarnings.h"
 #include "OperationsFixture.h"
@@ -28,10 +29,6 @@ private slots:
     void beamLevels();
     void timeReport_data();
     void timeReport();
-    void positioningRates_data();
-    void positioningRates();
-    void messageRates();
-    void crcErrorWithoutRequest();
     void clearButtons();
 
 private:
@@ -57,22 +54,7 @@ void TestReports::positionReport_data()
     QTest::addColumn<QString>("result");
 
     QTest::newRow("worked example") << ExamplePosition() << ExamplePositionText();
-    QTest::newRow("all zero") << Report("DWXX", 0, QByteArray(20, '\0'))
-                              << QStringLiteral("T:0:0:0.0 经:0/0/0.0 纬:0/0/0.0 H:0米 h:0米");
-    QTest::newRow("unsigned height and anomaly")
-        << Report("DWXX", 0, QByteArray(16, '\0') + Hex("FFFF 8001"))
-        << QStringLiteral("T:0:0:0.0 经:0/0/0.0 纬:0/0/0.0 H:65535米 h:32769米");
-    QTest::newRow("out of range values shown as received")
-        << Report("DWXX", 0, Hex("00 000000 004BC8C8 00000000 00000000 0000 0000"))
-        << QStringLiteral("T:0:75:200.200 经:0/0/0.0 纬:0/0/0.0 H:0米 h:0米");
 
-    // 29 bytes: the anomaly is read from offset 28 alone, which is the
-    // checksum; an unread category byte makes that checksum 00.
-    QByteArray shortFrame = Report("DWXX", 0, QByteArray(16, '\0') + Hex("0032"));
-    shortFrame[10] = char(shortFrame.back());
-    shortFrame.chop(1);
-    Frame::Seal(shortFrame);
-    QTest::newRow("29 bytes") << shortFrame << QStringLiteral("T:0:0:0.0 经:0/0/0.0 纬:0/0/0.0 H:50米 h:0米");
 }
 
 void TestReports::positionReport()
@@ -97,19 +79,9 @@ void TestReports::messageReport_data()
     QTest::addColumn<bool>("intact");
 
     const std::uint32_t sender = 123456;
-    QTest::newRow("code, odd digits") << MessageReport(sender, 0x60, 20, Hex("12345F")) << "12345" << true;
-    QTest::newRow("code, whole bytes") << MessageReport(sender, 0x60, 24, Hex("123456")) << "123456" << true;
     QTest::newRow("mixed") << MessageReport(sender, 0x60, 32, Hex("A4414243")) << "ABC" << true;
     QTest::newRow("Chinese with CRC error")
         << MessageReport(sender, 0x40, 32, Hex("C4E3BAC3"), 0x01) << QStringLiteral("你好") << false;
-    QTest::newRow("no content, flag at 18") << MessageReport(sender, 0x60, 0, QByteArray()) << "" << true;
-    QTest::newRow("F of a whole byte stays") << MessageReport(sender, 0x60, 16, Hex("123F")) << "123F" << true;
-    QTest::newRow("filler F removed") << MessageReport(sender, 0x60, 12, Hex("F12F")) << "12" << true;
-    QTest::newRow("mixed mark alone") << MessageReport(sender, 0x60, 8, Hex("A4")) << "" << true;
-    // The content runs to the end of the frame, checksum included.
-    const QByteArray cut = MessageReport(sender, 0x40, 64, QByteArray("abc"), -1);
-    QTest::newRow("length beyond the frame") << cut << Gbk::ToUnicode(cut.mid(18)) << false;
-    QTest::newRow("ends before the content") << Report("TXXX", 0, Hex("60 01E240")) << "" << false;
 }
 
 void TestReports::messageReport()
@@ -181,25 +153,8 @@ void TestReports::feedback_data()
     QTest::addColumn<QString>("shown"); // a null text: the box keeps "before"
 
     QTest::newRow("positioning done") << QByteArray("\x00" "DWSQ", 5) << QStringLiteral("第5次定位申请成功");
-    QTest::newRow("message done") << QByteArray("\x00" "TXSQ", 5) << QStringLiteral("第12次通信申请成功");
-    QTest::newRow("IF coding done") << QByteArray("\x00" "BIAN", 5) << QStringLiteral("中频编码设置为");
-    QTest::newRow("threshold done") << QByteArray("\x00" "YUZH", 5) << QStringLiteral("阈值设置为");
-    QTest::newRow("positioning failed") << QByteArray("\x01" "DWSQ", 5) << QStringLiteral("第5次定位申请失败");
-    QTest::newRow("message failed") << QByteArray("\x01" "TXSQ", 5) << QStringLiteral("第12次通信申请失败");
-    QTest::newRow("IF coding failed") << QByteArray("\x01" "BIAN", 5) << QStringLiteral("中频编码设置失败");
-    QTest::newRow("threshold failed") << QByteArray("\x01" "YUZH", 5) << QStringLiteral("阈值设置失败");
-    QTest::newRow("positioning CRC") << QByteArray("\x06" "DWSQ", 5) << QStringLiteral("第5次定位申请CRC错误");
     QTest::newRow("message CRC") << QByteArray("\x06" "TXSQ", 5) << QStringLiteral("第12次通信申请CRC错误");
-    QTest::newRow("IF coding CRC: nothing") << QByteArray("\x06" "BIAN", 5) << QString();
-    QTest::newRow("lower case: nothing") << QByteArray("\x00" "dwsq", 5) << QString();
-    QTest::newRow("other instruction: nothing") << QByteArray("\x00" "ICJC", 5) << QString();
-    QTest::newRow("wait, offset 11") << Hex("04 05000000") << QStringLiteral("频度未到，等待5秒!OV");
-    QTest::newRow("wait, offset 14 wins") << Hex("04 07000003") << QStringLiteral("频度未到，等待3秒!NV");
-    QTest::newRow("wait, both 0") << Hex("04 00000000") << QStringLiteral("频度未到，等待0秒");
-    QTest::newRow("wait 255") << Hex("04 000000FF") << QStringLiteral("频度未到，等待255秒!NV");
     QTest::newRow("suppressed: nothing") << Hex("07 00000000") << QString();
-    QTest::newRow("other flag") << Hex("02 00000000") << QStringLiteral("Others:02 ");
-    QTest::newRow("other flag, letters") << Hex("0A 00000000") << QStringLiteral("Others:0A ");
 }
 
 void TestReports::feedback()
@@ -240,9 +195,7 @@ void TestReports::cardInfo_data()
     QTest::addColumn<QString>("addrText");
     QTest::addColumn<QByteArray>("addrHex");
 
-    QTest::newRow("address 1, 60 s") << 1 << 60 << "1" << QByteArray("000001");
     QTest::newRow("worked address") << 173041 << 5 << "173041" << QByteArray("02A3F1");
-    QTest::newRow("largest address") << 0xFFFFFF << 65535 << "16777215" << QByteArray("FFFFFF");
 }
 
 void TestReports::cardInfo()
@@ -283,9 +236,6 @@ void TestReports::timeReport_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("morning") << Hex("07DE 05 03 08 05 09") << "2014-5-3 08:05:09";
-    QTest::newRow("year end") << Hex("07DE 0C 1F 17 3B 00") << "2014-12-31 23:59:00";
-    QTest::newRow("midnight") << Hex("07E4 01 01 00 00 00") << "2020-1-1 00:00:00";
-    QTest::newRow("three-digit parts") << Hex("07E4 01 01 64 C8 FF") << "2020-1-1 100:200:255";
 }
 
 void TestReports::timeReport()
@@ -298,57 +248,6 @@ void TestReports::timeReport()
     console.Feed(Report("SJXX", 0, content));
     QCOMPARE(console.Text(IDC_TIME), text);
     QCOMPARE(console.probe.Session().TimeText().Text(), text.toLatin1());
-}
-
-void TestReports::positioningRates_data()
-{
-    QTest::addColumn<int>("requests");
-    QTest::addColumn<int>("reports");
-    QTest::addColumn<QString>("rate");
-
-    QTest::newRow("3 of 2") << 3 << 2 << QStringLiteral("成功率:66.67%");
-    QTest::newRow("2 of 3") << 2 << 3 << QStringLiteral("成功率:150.00%");
-    QTest::newRow("1 of 1") << 1 << 1 << QStringLiteral("成功率:100.00%");
-    QTest::newRow("none asked") << 0 << 1 << QStringLiteral("abnormal");
-}
-
-void TestReports::positioningRates()
-{
-    QFETCH(int, requests);
-    QFETCH(int, reports);
-    QFETCH(QString, rate);
-
-    Console console;
-    console.probe.CountPosRequestsUpTo(requests);
-    for (int i = 0; i < reports; ++i)
-        console.Feed(ExamplePosition());
-    QCOMPARE(console.Text(IDC_POS_RATE), rate);
-    QCOMPARE(console.Text(IDC_POS_OK), QStringLiteral("成功:%1").arg(reports));
-    QCOMPARE(console.Text(IDC_POS_REQ), QStringLiteral("请求:%1").arg(requests));
-}
-
-void TestReports::messageRates()
-{
-    Console console;
-    console.probe.CountMsgTxUpTo(4);
-    for (int i = 0; i < 3; ++i)
-        console.Feed(MessageReport(1, 0x40, 8, "a", 0x00));
-    console.Feed(MessageReport(1, 0x40, 8, "a", 0x01));
-    QCOMPARE(console.Text(IDC_MSG_RX), QStringLiteral("RX:3"));
-    QCOMPARE(console.Text(IDC_MSG_TX), QStringLiteral("TX:4"));
-    QCOMPARE(console.Text(IDC_MSG_RATE), QStringLiteral("成功率:75.00%"));
-    QCOMPARE(console.Text(IDC_BER_COUNT), QStringLiteral("1"));
-    QCOMPARE(console.Text(IDC_BER), QStringLiteral("25.00%"));
-    QCOMPARE(console.probe.Counters().MsgSuccessRate(), 75.0f);
-    QCOMPARE(console.probe.Counters().MsgErrorRate(), 25.0f);
-}
-
-void TestReports::crcErrorWithoutRequest()
-{
-    Console console;
-    console.Feed(MessageReport(1, 0x40, 8, "a", 0x01));
-    QCOMPARE(console.Text(IDC_BER), QStringLiteral("abnormal"));
-    QCOMPARE(console.Text(IDC_MSG_RATE), QStringLiteral("成功率:0%"));
 }
 
 void TestReports::clearButtons()

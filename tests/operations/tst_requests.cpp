@@ -1,5 +1,7 @@
 // Requests and device commands as the terminal receives them: the window is
-// driven by its buttons and a pseudo-terminal on COM1 reads the frames.
+// driven by its buttons, boxes and lists, and a pseudo-terminal on COM1
+// reads the frames. Each button, input and list reaches the frame; the
+// rules that shape the frames are tried on the session and the builders.
 
 #include "FailOnWarnings.h"
 #include "OperationsFixture.h"
@@ -33,7 +35,7 @@ private slots:
 
     void frames_data();
     void frames();
-    void requestsRestartCountdownAndCount();
+    void requestsAreCountedOnScreen();
     void messageRequestAfterClear();
     void tooLongMessage_data();
     void tooLongMessage();
@@ -87,9 +89,6 @@ void TestRequests::frames_data()
     QTest::newRow("DWSQ with the card's address")
         << "IDC_POS_ONCE" << true << 173041 << Texts{{IDC_POS_RESULT, "old"}} << none
         << Hex("24 44 57 53 51 00 16 02 A3 F1 04 00000000 00000000 0000 77") << Texts{{IDC_POS_RESULT, emptied}};
-    QTest::newRow("DWSQ before any card report")
-        << "IDC_POS_ONCE" << true << -1 << Texts() << none
-        << Hex("24 44 57 53 51 00 16 00 00 00 04 00000000 00000000 0000 27") << Texts();
     QTest::newRow("TXSQ Chinese")
         << "IDC_MSG_ONCE" << true << 1 << Texts{{IDC_MSG_DEST, "1"}, {IDC_MSG_TEXT, QStringLiteral("测试")}, {IDC_MSG_RECV, "old"}}
         << chinese << Hex("24 54 58 53 51 00 16 00 00 01 44 00 00 01 00 20 00 B2 E2 CA D4 16")
@@ -97,9 +96,6 @@ void TestRequests::frames_data()
     QTest::newRow("TXSQ code, odd digits")
         << "IDC_MSG_ONCE" << true << 1 << Texts{{IDC_MSG_DEST, "1"}, {IDC_MSG_TEXT, "123"}} << code
         << Hex("24 54 58 53 51 00 14 00 00 01 46 00 00 01 00 0C 00 12 3F 59") << Texts{{IDC_MSG_TEXT, "123"}};
-    QTest::newRow("TXSQ code, blank inside a pair")
-        << "IDC_MSG_ONCE" << true << 1 << Texts{{IDC_MSG_DEST, "1"}, {IDC_MSG_TEXT, "1 2"}} << code
-        << Hex("24 54 58 53 51 00 12 00 00 01 46 00 00 01 00 0C 00 72") << Texts();
     QTest::newRow("TXSQ mixed test text to itself")
         << "IDC_MSG_ONCE" << true << 173041 << Texts() << none
         << Hex("24 54 58 53 51 00 5F 02 A3 F1 46 02 A3 F1 02 68 00 A4") + G(kMixedTestText) + Hex("8F")
@@ -107,23 +103,11 @@ void TestRequests::frames_data()
     QTest::newRow("TXSQ line break goes as CR LF")
         << "IDC_MSG_ONCE" << true << 1 << Texts{{IDC_MSG_DEST, "1"}, {IDC_MSG_TEXT, "a\nb"}} << chinese
         << Hex("24 54 58 53 51 00 16 00 00 01 44 00 00 01 00 20 00 61 0D 0A 62 5C") << Texts();
-    QTest::newRow("TXSQ recipient above 24 bits")
-        << "IDC_MSG_ONCE" << true << 1 << Texts{{IDC_MSG_DEST, "16777217"}, {IDC_MSG_TEXT, "A"}} << chinese
-        << Hex("24 54 58 53 51 00 13 00 00 01 44 00 00 01 00 08 00 41 34") << Texts();
-    QTest::newRow("TXSQ recipient not a number")
-        << "IDC_MSG_ONCE" << true << 1 << Texts{{IDC_MSG_DEST, "abc"}, {IDC_MSG_TEXT, "A"}} << chinese
-        << Hex("24 54 58 53 51 00 13 00 00 01 44 00 00 00 00 08 00 41 35") << Texts{{IDC_MSG_DEST, "abc"}};
     QTest::newRow("TXSQ empty Chinese text: nothing sent")
         << "IDC_MSG_ONCE" << true << 1 << Texts{{IDC_MSG_RECV, "old"}} << chinese << QByteArray()
         << Texts{{IDC_MSG_RECV, emptied}, {IDC_MSG_DEST, "1"}};
     QTest::newRow("TXSQ empty code text: nothing sent")
         << "IDC_MSG_ONCE" << true << 1 << Texts() << code << QByteArray() << Texts{{IDC_MSG_DEST, "1"}};
-    QTest::newRow("port closed: positioning")
-        << "IDC_POS_ONCE" << false << 1 << Texts{{IDC_POS_RESULT, "old"}} << none << QByteArray()
-        << Texts{{IDC_POS_RESULT, "old"}};
-    QTest::newRow("port closed: message")
-        << "IDC_MSG_ONCE" << false << 1 << Texts{{IDC_MSG_RECV, "old"}, {IDC_MSG_TEXT, "A"}} << chinese << QByteArray()
-        << Texts{{IDC_MSG_RECV, "old"}, {IDC_MSG_DEST, emptied}};
 
     // Device commands.
     QTest::newRow("card check")
@@ -201,7 +185,7 @@ void TestRequests::frames()
     QVERIFY(line.Silent());
 }
 
-void TestRequests::requestsRestartCountdownAndCount()
+void TestRequests::requestsAreCountedOnScreen()
 {
     TerminalLine line;
     Console &console = line.console;
@@ -209,23 +193,15 @@ void TestRequests::requestsRestartCountdownAndCount()
     console.Feed(CardReport(1, 60));
 
     QVERIFY(console.Click("IDC_POS_ONCE"));
-    QCOMPARE(line.peer.ReadExactly(22).size(), 22);
-    QCOMPARE(console.probe.Scheduler().Countdown(), 60u);
-    QVERIFY(console.probe.TimerRunning(TIMER_COUNTDOWN));
-    for (int second = 0; second < 40; ++second)
-        console.probe.Timer(TIMER_COUNTDOWN);
-    QCOMPARE(console.probe.Scheduler().Countdown(), 20u);
     QVERIFY(console.Click("IDC_POS_ONCE"));
-    QCOMPARE(line.peer.ReadExactly(22).size(), 22);
-    QCOMPARE(console.probe.Scheduler().Countdown(), 60u);
-    QCOMPARE(console.probe.Counters().PosRequests(), 2);
+    QCOMPARE(line.peer.ReadExactly(44).size(), 44);
     QCOMPARE(console.Text(IDC_POS_REQ), QStringLiteral("请求:2"));
     QCOMPARE(console.Text(IDC_POS_RATE), QStringLiteral("成功率:0.00%"));
+    QVERIFY(console.probe.TimerRunning(TIMER_COUNTDOWN));
 
     console.SetText(IDC_MSG_DEST, "1");
     QVERIFY(console.Click("IDC_MSG_ONCE"));
     QVERIFY(line.peer.ReadExactly(95).size() == 95);
-    QCOMPARE(console.probe.Counters().MsgTx(), 1);
     QCOMPARE(console.Text(IDC_MSG_TX), QStringLiteral("TX:1"));
     QCOMPARE(console.Text(IDC_MSG_RATE), QStringLiteral("成功率:0.00%"));
     QCOMPARE(console.Text(IDC_BER), QStringLiteral("0.00%"));
@@ -281,7 +257,7 @@ void TestRequests::tooLongMessage()
         QVERIFY(closer.Texts().isEmpty());
         return;
     }
-    QCOMPARE(closer.Texts().size(), 1);
+    QTRY_COMPARE(closer.Texts().size(), 1);
     QVERIFY2(closer.Texts().at(0).contains(QStringLiteral("未发送")), qPrintable(closer.Texts().at(0)));
     QVERIFY(line.Silent());
     QCOMPARE(console.probe.Counters().MsgTx(), 0);
@@ -290,29 +266,30 @@ void TestRequests::tooLongMessage()
     QCOMPARE(console.Text(IDC_MSG_TEXT), text); // the operator's text is kept to be shortened
 }
 
-// A continuous message test keeps ticking while the operator reads the box.
+// The box opens once the click has been handled, and a continuous message
+// test that keeps ticking while the operator reads it stacks no second box.
 void TestRequests::refusalBoxesDoNotStack()
 {
     TerminalLine line;
     Console &console = line.console;
     QVERIFY(line.Open());
     console.SetText(IDC_MSG_TEXT, QString(1006, 'm'));
+    const auto shownBoxes = [] {
+        int shown = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            shown += qobject_cast<QMessageBox *>(w) && w->isVisible() ? 1 : 0;
+        return shown;
+    };
 
-    int boxes = 0;
-    QTimer reader;
-    QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        ++boxes;
-        console.probe.Timer(TIMER_MSG); // ticks that come while the box is up
-        console.probe.Timer(TIMER_MSG);
-        box->reject();
-    });
-    reader.start(20);
     QVERIFY(console.Click("IDC_MSG_ONCE"));
-    QCOMPARE(boxes, 1);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(shownBoxes(), 0);
+    QTRY_COMPARE(shownBoxes(), 1);
+    console.probe.Session().SendMessageRequest();   // what a tick of the test does
+    console.probe.Session().SendMessageRequest();
+    QTest::qWait(50);
+    QCOMPARE(shownBoxes(), 1);
+    qobject_cast<QMessageBox *>(QApplication::activeModalWidget())->reject();
+    QTRY_COMPARE(shownBoxes(), 0);
     QCOMPARE(console.probe.Counters().MsgTx(), 0);
     QVERIFY(line.Silent());
 }

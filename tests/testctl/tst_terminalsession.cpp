@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 
 using TestFrames::CardReport;
 using TestFrames::GbkText;
@@ -59,6 +62,11 @@ QString Records(const QString &fileName)
 QString Shown(const CShownText &text)
 {
     return Gbk::ToUnicode(text.Text());
+}
+
+QString Notice(const CTerminalSession &session)
+{
+    return QString::fromUtf8(session.Notice().Text());
 }
 
 // A session with its port, timers and the frames it wrote.
@@ -147,6 +155,12 @@ private slots:
     void inputFilled_data();
     void inputFilled();
     void closedPortPausesTest();
+    void testChosenWithThePortClosedStartsNone();
+    void feedbackMovesNoCount_data();
+    void feedbackMovesNoCount();
+    void messageRecordAfterAClear();
+    void logFailureIsToldOnce_data();
+    void logFailureIsToldOnce();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -169,6 +183,7 @@ void TestTerminalSession::init()
 void TestTerminalSession::cleanup()
 {
     QDir::setCurrent(m_oldDir);
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_dir.reset();
 }
 
@@ -657,6 +672,153 @@ void TestTerminalSession::closedPortPausesTest()
     bench.session.OnTestMethodChange(TestMethod::Normal);
     QVERIFY(!bench.timers.Fire(TIMER_MIXED));
     QVERIFY(bench.timers.IsTimerRunning(TIMER_COUNTDOWN));
+}
+
+// With the port closed a choice stops the running test and starts none; the
+// suppressions keep their count, and the countdown runs on.
+void TestTerminalSession::testChosenWithThePortClosedStartsNone()
+{
+    Bench bench;
+    bench.OpenWithCard();
+    bench.session.Inputs().testFreq = "5";
+    bench.session.OnTestMethodChange(kPositioning);
+    QCOMPARE(bench.TakeWritten().size(), 1);
+    for (int i = 0; i < 3; ++i)
+        bench.Feed(Feedback(Hex("07 00000000")));
+
+    bench.session.SetPortOpen(false);
+    bench.session.OnTestMethodChange(GbkText(u"连续通信"));
+    QCOMPARE(bench.session.Scheduler().Running(), TestMethod::Normal);
+    for (int timer : {TIMER_POS, TIMER_MSG, TIMER_MIXED})
+        QVERIFY(!bench.timers.IsTimerRunning(timer));
+    QVERIFY(bench.timers.IsTimerRunning(TIMER_COUNTDOWN));
+    QCOMPARE(bench.TakeWritten(), QByteArrayList());
+    QCOMPARE(bench.session.Counters().SuppressCount(), std::int64_t(3));
+}
+
+void TestTerminalSession::feedbackMovesNoCount_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("shown");   // a null text: the feedback shown before stays
+
+    QTest::newRow("positioning done") << QByteArray("\x00" "DWSQ", 5) << QStringLiteral("第5次定位申请成功");
+    QTest::newRow("message failed") << QByteArray("\x01" "TXSQ", 5) << QStringLiteral("第12次通信申请失败");
+    QTest::newRow("message CRC") << QByteArray("\x06" "TXSQ", 5) << QStringLiteral("第12次通信申请CRC错误");
+    QTest::newRow("wait") << Hex("04 05000000") << QStringLiteral("频度未到，等待5秒!OV");
+    QTest::newRow("other flag") << Hex("02 00000000") << QStringLiteral("Others:02 ");
+    QTest::newRow("other instruction: nothing") << QByteArray("\x00" "ICJC", 5) << QString();
+}
+
+// A feedback quotes the request counts and moves none of them, nor a rate.
+void TestTerminalSession::feedbackMovesNoCount()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, shown);
+
+    Bench bench;
+    CTestCounters &counters = bench.session.Counters();
+    for (int i = 0; i < 5; ++i)
+        counters.CountPositioningRequest();
+    for (int i = 0; i < 12; ++i)
+        counters.CountMessageSent();
+    const QString before = Shown(bench.session.FeedbackText());
+    const QString rates = Shown(counters.PosRateText()) + Shown(counters.MsgRateText()) + Shown(counters.ErrorRateText());
+
+    bench.Feed(Feedback(content));
+    QCOMPARE(Shown(bench.session.FeedbackText()), shown.isNull() ? before : shown);
+    QCOMPARE(counters.PosRequests(), std::int64_t(5));
+    QCOMPARE(counters.MsgTx(), std::int64_t(12));
+    QCOMPARE(counters.PosSuccesses() + counters.MsgRx() + counters.MsgCrcErrors() + counters.SuppressCount(),
+             std::int64_t(0));
+    QCOMPARE(Shown(counters.PosRateText()) + Shown(counters.MsgRateText()) + Shown(counters.ErrorRateText()), rates);
+}
+
+// Each record quotes the rates as they stand at its report, cleared ones
+// in their cleared form.
+void TestTerminalSession::messageRecordAfterAClear()
+{
+    Bench bench;
+    bench.OpenWithCard();
+    bench.session.Inputs().serialNo = "SN5";
+    bench.ChineseMessage(QStringLiteral("A"));
+    bench.session.SendMessageRequest();
+    bench.Feed(MessageReport(123456, 0));
+    bench.Feed(MessageReport(123456, 1));
+    bench.session.OnMsgClear();
+    bench.Feed(MessageReport(123456, 0));
+    QCOMPARE(Records(QStringLiteral("SN5_通信信息.txt")),
+             QStringLiteral("\r\n(STAMP)发信方[123456]:ABC (成功率:100.00%, 误码率:0.00%)"
+                            "\r\n(STAMP)发信方[123456]:ABC (成功率:100.00%, 误码率:100.00%)"
+                            "\r\n(STAMP)发信方[123456]:ABC (abnormal, 误码率:0)"));
+}
+
+void TestTerminalSession::logFailureIsToldOnce_data()
+{
+    QTest::addColumn<QByteArray>("serialNo");
+    QTest::addColumn<QString>("named");   // what the notice names
+
+    QTest::newRow("slash") << QByteArray("a/b") << QStringLiteral("a/b_定位结果.txt");
+    QTest::newRow("parent folder") << QByteArray("../up") << QStringLiteral("../up_定位结果.txt");
+    QTest::newRow("two dots") << QByteArray("..") << QStringLiteral(".._定位结果.txt");
+    QTest::newRow("full disk") << QByteArray("full") << QStringLiteral("full_定位结果.txt");
+    QTest::newRow("read-only folder") << QByteArray("ro") << QStringLiteral("ro_定位结果.txt");
+    QTest::newRow("a folder by that name") << QByteArray("dir") << QStringLiteral("dir_定位结果.txt");
+}
+
+// A record that cannot be written is named on the notice line once; the
+// counts and the display go on. A record that goes through takes the
+// notice down and makes the next failure told again.
+void TestTerminalSession::logFailureIsToldOnce()
+{
+    QFETCH(QByteArray, serialNo);
+    QFETCH(QString, named);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag == "full disk") {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full");
+        QVERIFY(QFile::link("/dev/full", named));
+    }
+    if (tag == "a folder by that name")
+        QVERIFY(QDir().mkdir(named));
+    if (tag == "read-only folder") {
+        QVERIFY(QFile::setPermissions(".", QFile::ReadOwner | QFile::ExeOwner));
+        if (::access(".", W_OK) == 0)
+            QSKIP("this user writes into read-only folders");
+    }
+
+    Bench bench;
+    bench.session.Inputs().serialNo = serialNo;
+    bench.session.Counters().CountPositioningRequest();
+    bench.Feed(PositionReport());
+    const QString notice = Notice(bench.session);
+    QVERIFY2(notice.contains(named), qPrintable(notice));
+    if (tag == "full disk")
+        QVERIFY2(notice.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(notice));
+    if (tag == "a folder by that name")
+        QVERIFY2(notice.contains(QString::fromLocal8Bit(std::strerror(EISDIR))), qPrintable(notice));
+
+    const std::uint64_t told = bench.session.Notice().Change();
+    bench.Feed(PositionReport());
+    QCOMPARE(bench.session.Notice().Change(), told);
+    QCOMPARE(bench.session.Counters().PosSuccesses(), std::int64_t(2));
+    QCOMPARE(Shown(bench.session.Counters().PosRateText()), QStringLiteral("成功率:200.00%"));
+    QCOMPARE(Shown(bench.session.PosResult()), kPositionText);
+    QVERIFY(!QFile::exists(QStringLiteral("../up_定位结果.txt")));
+    QVERIFY(!QFile::exists(QStringLiteral(".._定位结果.txt")));
+    QVERIFY(!QDir("a").exists());
+    QVERIFY(QFile::setPermissions(".", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    bench.session.ShowNotice(QStringLiteral("still up"));
+    bench.session.Inputs().serialNo = "ok";
+    bench.Feed(PositionReport());
+    QVERIFY(QFile::exists(QStringLiteral("ok_定位结果.txt")));
+    QCOMPARE(Notice(bench.session), QString());
+    if (tag == "read-only folder")
+        return;   // the folder is writable again
+    bench.session.Inputs().serialNo = serialNo;
+    bench.Feed(PositionReport());
+    QVERIFY2(Notice(bench.session).contains(named), qPrintable(Notice(bench.session)));
 }
 
 QTEST_MAIN(TestTerminalSession)

@@ -1,6 +1,9 @@
-// The test methods against a pseudo-terminal on COM1: which request goes out
-// first, which timer paces the rest, which controls are locked meanwhile, the
-// period rule, and the service-frequency countdown.
+// The test methods through the window against a pseudo-terminal on COM1: a
+// choice in the list starts its test (the first request, the timer that
+// paces the rest, the period typed or filled in), the controls a running
+// test locks, and the real timers: one period in real time, the countdown
+// on a quiet line, late ticks. The rules behind them (periods, turns, the
+// countdown) are tried on the scheduler and the session.
 
 #include "FailOnWarnings.h"
 #include "DlgProbe.h"
@@ -63,16 +66,8 @@ private slots:
     void firstRequestAndLockedControls();
     void periodRule_data();
     void periodRule();
-    void defaultPeriodFollowsCard_data();
-    void defaultPeriodFollowsCard();
-    void mixedTestAlternates();
-    void laterChoice_data();
-    void laterChoice();
-    void closedPortPausesTest_data();
+    void normalModeUnlocksControls();
     void closedPortPausesTest();
-    void countdown_data();
-    void countdown();
-    void requestRestartsCountdown();
     void onePeriodInRealTime_data();
     void onePeriodInRealTime();
     void countdownInRealTime();
@@ -231,20 +226,8 @@ void TestMethodsTest::periodRule_data()
     QTest::addColumn<int>("serviceFreq");
     QTest::addColumn<uint>("seconds");
 
-    QTest::newRow("empty, no card yet") << QString() << 0 << 61u;
-    QTest::newRow("empty, card says 60") << QString() << 60 << 61u;
     QTest::newRow("empty, card says 10") << QString() << 10 << 11u;
-    QTest::newRow("zero means the default") << QStringLiteral("0") << 10 << 11u;
-    QTest::newRow("not a number, no card") << QStringLiteral("abc") << 0 << 61u;
     QTest::newRow("typed wins over the card") << QStringLiteral("5") << 60 << 5u;
-    QTest::newRow("leading blank, trailing text") << QStringLiteral(" 7s") << 60 << 7u;
-    QTest::newRow("one second") << QStringLiteral("1") << 0 << 1u;
-    QTest::newRow("a day") << QStringLiteral("86400") << 0 << 86400u;
-    QTest::newRow("a day and a second") << QStringLiteral("86401") << 0 << 86400u;
-    QTest::newRow("milliseconds overflow 32 bits") << QStringLiteral("4294968") << 0 << 86400u;
-    QTest::newRow("seconds wrap to 0 in 32 bits") << QStringLiteral("4294967296") << 0 << 86400u;
-    QTest::newRow("far beyond 32 bits") << QStringLiteral("99999999999999") << 60 << 86400u;
-    QTest::newRow("minus one reads as 2^32 - 1") << QStringLiteral("-1") << 0 << 86400u;
 }
 
 void TestMethodsTest::periodRule()
@@ -264,206 +247,45 @@ void TestMethodsTest::periodRule()
     QCOMPARE(m_probe->Text(IDC_TEST_FREQ), QString::number(seconds));
 }
 
-void TestMethodsTest::defaultPeriodFollowsCard_data()
-{
-    QTest::addColumn<int>("serviceFreq");   // 0: no card report
-    QTest::addColumn<int>("periodMs");
-
-    QTest::newRow("before any card report") << 0 << 61000;
-    QTest::newRow("card says 60") << 60 << 61000;
-    QTest::newRow("card says 30") << 30 << 31000;
-}
-
-void TestMethodsTest::defaultPeriodFollowsCard()
-{
-    QFETCH(int, serviceFreq);
-    QFETCH(int, periodMs);
-
-    OpenPort();
-    if (serviceFreq != 0)
-        FeedCard(serviceFreq);
-    Choose(kPositioning);
-
-    const QByteArray frame = ReadFrame();
-    QCOMPARE(FrameHead(frame), QByteArray("$DWSQ"));
-    if (serviceFreq != 0) // the request carries the address the card gave
-        QCOMPARE(frame.mid(7, 3), QByteArray::fromHex("02A3F1"));
-    QCOMPARE(int(m_probe->Scheduler().TestPeriodMs()), periodMs);
-    QCOMPARE(m_probe->TimerInterval(TIMER_POS), periodMs);
-    QCOMPARE(m_probe->Text(IDC_TEST_FREQ), QString::number(periodMs / 1000));
-}
-
-void TestMethodsTest::mixedTestAlternates()
+// The test stops and its controls are the operator's again; the countdown
+// goes on, and choosing with the port open empties the suppression count.
+void TestMethodsTest::normalModeUnlocksControls()
 {
     OpenPort();
     m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("5"));
+    Choose(kPositioning);
+    QVERIFY(!ReadFrame().isEmpty());
+    m_probe->Counters().CountSuppression();
+
+    Choose(kNormal);
+    QVERIFY(NothingWritten());
+    QCOMPARE(RunningTestTimer(), 0);
+    for (int id : {IDC_TEST_FREQ, IDC_MSG_ONCE, IDC_POS_ONCE})
+        QVERIFY(m_probe->Enabled(id));
+    QCOMPARE(m_probe->Text(IDC_SUPPRESS_COUNT), QStringLiteral("0"));
+    QVERIFY(m_probe->TimerRunning(TIMER_COUNTDOWN));
+}
+
+// Closing the port with OPEN/CLOSE leaves the test running: a tick while
+// closed sends nothing and the message turn passes; opening again goes on.
+void TestMethodsTest::closedPortPausesTest()
+{
+    OpenPort();
+    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("7"));
     Choose(kMixed);
     QCOMPARE(FrameHead(ReadFrame()), QByteArray("$DWSQ"));
 
-    const QByteArray expected[] = { "$TXSQ", "$DWSQ", "$TXSQ", "$DWSQ" };
-    for (const QByteArray &instruction : expected) {
-        m_probe->Timer(TIMER_MIXED);
-        QCOMPARE(FrameHead(ReadFrame()), instruction);
-    }
-    QCOMPARE(m_probe->Counters().PosRequests(), 3);
-    QCOMPARE(m_probe->Counters().MsgTx(), 2);
-}
-
-void TestMethodsTest::laterChoice_data()
-{
-    QTest::addColumn<QString>("running");
-    QTest::addColumn<bool>("closeFirst");
-    QTest::addColumn<QString>("choice");
-    QTest::addColumn<QByteArray>("firstFrame"); // of the new test; empty: none
-    QTest::addColumn<int>("timer");
-    QTest::addColumn<QString>("suppressText");
-
-    QTest::newRow("normal mode stops positioning")
-        << kPositioning << false << kNormal << QByteArray() << 0 << QStringLiteral("0");
-    QTest::newRow("normal mode stops the mixed test")
-        << kMixed << false << kNormal << QByteArray() << 0 << QStringLiteral("0");
-    QTest::newRow("positioning gives way to messages")
-        << kPositioning << false << kMessages << QByteArray("$TXSQ") << int(TIMER_MSG) << QStringLiteral("0");
-    QTest::newRow("the same method starts afresh")
-        << kPositioning << false << kPositioning << QByteArray("$DWSQ") << int(TIMER_POS) << QStringLiteral("0");
-    QTest::newRow("port closed: a test choice starts none")
-        << kPositioning << true << kMessages << QByteArray() << 0 << QStringLiteral("3");
-    QTest::newRow("port closed: normal mode")
-        << kMessages << true << kNormal << QByteArray() << 0 << QStringLiteral("3");
-}
-
-void TestMethodsTest::laterChoice()
-{
-    QFETCH(QString, running);
-    QFETCH(bool, closeFirst);
-    QFETCH(QString, choice);
-    QFETCH(QByteArray, firstFrame);
-    QFETCH(int, timer);
-    QFETCH(QString, suppressText);
-
-    OpenPort();
-    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("5"));
-    Choose(running);
-    QVERIFY(!ReadFrame().isEmpty());
-    for (int i = 0; i < 3; ++i)
-        m_probe->Counters().CountSuppression();
-    if (closeFirst) {
-        ClickOpen();
-        QVERIFY(!m_probe->PortOpen());
-    }
-
-    Choose(choice);
-
-    if (firstFrame.isEmpty()) {
-        QVERIFY(NothingWritten());
-    } else {
-        QCOMPARE(FrameHead(ReadFrame()), firstFrame);
-        QCOMPARE(m_probe->TimerInterval(timer), 5000); // the seconds kept in IDC_TEST_FREQ
-    }
-    QCOMPARE(RunningTestTimer(), timer);
-    if (timer == 0) {
-        QVERIFY(m_probe->Enabled(IDC_TEST_FREQ));
-        QVERIFY(m_probe->Enabled(IDC_MSG_ONCE));
-        QVERIFY(m_probe->Enabled(IDC_POS_ONCE));
-    }
-    QCOMPARE(m_probe->Counters().SuppressCount(), suppressText.toInt());
-    QCOMPARE(m_probe->Text(IDC_SUPPRESS_COUNT), suppressText);
-    QVERIFY(m_probe->TimerRunning(TIMER_COUNTDOWN)); // no choice stops it
-}
-
-void TestMethodsTest::closedPortPausesTest_data()
-{
-    QTest::addColumn<QString>("method");
-    QTest::addColumn<int>("timer");
-    QTest::addColumn<QByteArray>("afterReopen");
-
-    QTest::newRow("messages") << kMessages << int(TIMER_MSG) << QByteArray("$TXSQ");
-    QTest::newRow("positioning") << kPositioning << int(TIMER_POS) << QByteArray("$DWSQ");
-    // The message turn passed while the port was closed.
-    QTest::newRow("mixed") << kMixed << int(TIMER_MIXED) << QByteArray("$DWSQ");
-}
-
-void TestMethodsTest::closedPortPausesTest()
-{
-    QFETCH(QString, method);
-    QFETCH(int, timer);
-    QFETCH(QByteArray, afterReopen);
-
-    OpenPort();
-    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("7"));
-    Choose(method);
-    QVERIFY(!ReadFrame().isEmpty());
-    const int posRequests = m_probe->Counters().PosRequests();
-    const int msgRequests = m_probe->Counters().MsgTx();
-
     ClickOpen();
     QVERIFY(!m_probe->PortOpen());
-    QVERIFY(m_probe->TimerRunning(timer));
-    m_probe->Timer(timer);
-    QCOMPARE(m_probe->Counters().PosRequests(), posRequests);
-    QCOMPARE(m_probe->Counters().MsgTx(), msgRequests);
+    QVERIFY(m_probe->TimerRunning(TIMER_MIXED));
+    m_probe->Timer(TIMER_MIXED);
+    QCOMPARE(m_probe->Counters().PosRequests() + m_probe->Counters().MsgTx(), 1);
 
     OpenPort();
     QVERIFY(NothingWritten(200));
-    QCOMPARE(m_probe->TimerInterval(timer), 7000);
-    m_probe->Timer(timer);
-    QCOMPARE(FrameHead(ReadFrame()), afterReopen);
-}
-
-void TestMethodsTest::countdown_data()
-{
-    QTest::addColumn<int>("serviceFreq");   // 0: no card report
-    QTest::addColumn<int>("ticks");
-    QTest::addColumn<QString>("shown");     // empty: as it was before the request
-
-    QTest::newRow("nothing new at the request") << 60 << 0 << QString();
-    QTest::newRow("first tick") << 60 << 1 << QStringLiteral("59");
-    QTest::newRow("twenty ticks") << 60 << 20 << QStringLiteral("40");
-    QTest::newRow("reaches 0") << 60 << 60 << QStringLiteral("0");
-    QTest::newRow("stays at 0") << 60 << 65 << QStringLiteral("0");
-    QTest::newRow("service frequency 1") << 1 << 1 << QStringLiteral("0");
-    QTest::newRow("no card: nothing to count") << 0 << 3 << QString();
-}
-
-void TestMethodsTest::countdown()
-{
-    QFETCH(int, serviceFreq);
-    QFETCH(int, ticks);
-    QFETCH(QString, shown);
-
-    OpenPort();
-    if (serviceFreq != 0)
-        FeedCard(serviceFreq);
-    const QString before = m_probe->Text(IDC_COUNTDOWN);
-    Choose(kPositioning);
-    QVERIFY(!ReadFrame().isEmpty());
-    QVERIFY(m_probe->TimerRunning(TIMER_COUNTDOWN));
-
-    for (int i = 0; i < ticks; ++i)
-        m_probe->Timer(TIMER_COUNTDOWN);
-
-    QCOMPARE(m_probe->Text(IDC_COUNTDOWN), shown.isEmpty() ? before : shown);
-    QCOMPARE(int(m_probe->Scheduler().Countdown()), qMax(serviceFreq - ticks, 0));
-}
-
-void TestMethodsTest::requestRestartsCountdown()
-{
-    OpenPort();
-    FeedCard(60);
-    m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("20"));
-    Choose(kPositioning);
-    QVERIFY(!ReadFrame().isEmpty());
-    for (int i = 0; i < 20; ++i)
-        m_probe->Timer(TIMER_COUNTDOWN);
-    QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("40"));
-
-    m_probe->Timer(TIMER_POS);
-    QVERIFY(!ReadFrame().isEmpty());
-    QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("40")); // untouched at the request
-    QCOMPARE(int(m_probe->Scheduler().Countdown()), 60);
-
-    m_probe->Timer(TIMER_COUNTDOWN);
-    QCOMPARE(m_probe->Text(IDC_COUNTDOWN), QStringLiteral("59"));
+    QCOMPARE(m_probe->TimerInterval(TIMER_MIXED), 7000);
+    m_probe->Timer(TIMER_MIXED);
+    QCOMPARE(FrameHead(ReadFrame()), QByteArray("$DWSQ"));
 }
 
 void TestMethodsTest::onePeriodInRealTime_data()

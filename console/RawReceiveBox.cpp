@@ -1,21 +1,17 @@
-// Every received byte: shown in the raw receive box, then fed to the
-// receive assembler, which hands intact frames to their decoder.
-//
-// The box is the expensive part. Bytes are handled one at a time, but their
-// text is gathered and inserted in one go; what the box shows is the same
-// as if each byte had been inserted on its own, including the byte at which
-// the 20-line rule empties it. At the line's top rate most of what arrives
-// is emptied away again long before anyone could read it, so only the text
-// after the last emptying is ever put into the box; where the emptyings
-// fall is worked out on scratch layouts made exactly as the box makes its
-// own.
+// The box is the console's main cost at the line's top rate. Bytes are
+// gathered and their text inserted in one go; at that rate most of what
+// arrives is emptied away again long before anyone could read it, so only
+// the text after the last emptying is ever put into the box; where the
+// emptyings fall is worked out on scratch layouts made exactly as the box
+// makes its own.
 
-#include "TerminalTestDlg.h"
+#include "RawReceiveBox.h"
 
+#include "EditorText.h"
 #include "HexText.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPlainTextEdit>
+#include <QEvent>
 #include <QRawFont>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -276,82 +272,131 @@ bool CaretAtEnd(const QPlainTextEdit *box)
     return !caret.hasSelection() && caret.atEnd();
 }
 
+// Lines as the box shows them, each wrapped line counted.
+int VisualLineCount(const QPlainTextEdit *box)
+{
+    QTextDocument *doc = box->document();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    int lines = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        layout->blockBoundingRect(block);   // lays the block out if it is not yet
+        lines += qMax(1, block.layout()->lineCount());
+    }
+    return lines;
+}
+
 } // namespace
 
-void CTerminalTestDlg::SetRawDisplayFont()
+CRawReceiveBox::CRawReceiveBox(QWidget *parent) : QPlainTextEdit(parent)
 {
-    QWidget *box = GetDlgItem(IDC_RAW_RECV);
-    box->setFont(RawDisplayFont(box->font()));
+    UseFastFont();
 }
 
-void CTerminalTestDlg::OnReceived(const QByteArray &bytes)
+void CRawReceiveBox::Gather(const QByteArray &bytes, bool hex)
 {
-    for (char c : bytes)
-        ShowRawByte(std::uint8_t(c));
-}
-
-// The view is read per byte: bytes before a switch keep the form they
-// arrived in.
-void CTerminalTestDlg::ShowRawByte(std::uint8_t b)
-{
-    const bool hex = IsDlgButtonChecked(IDC_HEX_RECV);
-    if (hex != m_bRawPendingHex) {
-        FlushRawDisplay();
-        m_bRawPendingHex = hex;
+    if (hex != m_bPendingHex) {
+        Flush();
+        m_bPendingHex = hex;
     }
-    if (!hex && b == 0)
-        return;   // a one-character text of a zero byte inserts nothing
-    m_strRawPending.append(char(b));
-    QueueRefresh();
+    if (hex) {
+        m_strPending.append(bytes);
+        return;
+    }
+    for (char c : bytes) {
+        if (c != 0)   // a one-character text of a zero byte inserts nothing
+            m_strPending.append(c);
+    }
 }
 
-void CTerminalTestDlg::FlushRawDisplay()
+void CRawReceiveBox::Flush()
 {
-    if (m_strRawPending.isEmpty())
+    if (m_strPending.isEmpty())
         return;
-    const QString text = m_bRawPendingHex ? HexView(m_strRawPending)
-                                          : TextView(m_rawDecoder, m_bRawLastWasCr, m_strRawPending);
-    m_strRawPending.resize(0);
-    AppendRawText(text, m_bRawPendingHex ? kHexPieceLength : 1);
+    const QString text = m_bPendingHex ? HexView(m_strPending) : TextView(m_decoder, m_bLastWasCr, m_strPending);
+    m_strPending.resize(0);
+    AppendText(text, m_bPendingHex ? kHexPieceLength : 1);
+}
+
+// The box's text is converted as its bytes, line breaks as CR LF; the caret
+// goes to the end, where the next bytes are shown.
+void CRawReceiveBox::SwitchView(bool hex)
+{
+    Flush();
+    QByteArray text = FromEditorText(toPlainText());
+    if (hex)
+        BytesToHexText(text);
+    else
+        HexTextToByteString(text);
+    setPlainText(ToEditorText(text));
+    m_decoder.resetState();
+    m_bLastWasCr = false;
+    moveCursor(QTextCursor::End);
+}
+
+void CRawReceiveBox::Clear()
+{
+    Flush();
+    clear();
+}
+
+int CRawReceiveBox::LineCount() const
+{
+    return VisualLineCount(this);
+}
+
+void CRawReceiveBox::changeEvent(QEvent *e)
+{
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        UseFastFont();
+}
+
+void CRawReceiveBox::UseFastFont()
+{
+    const QFont fast = RawDisplayFont(font());
+    if (fast.styleStrategy() != font().styleStrategy())
+        setFont(fast);
 }
 
 // Each byte's text goes in at the caret, any selection cancelled first;
 // when the box reaches the limit it is emptied and the bytes after the one
 // that reached it start again in the empty box.
-void CTerminalTestDlg::AppendRawText(QString text, int pieceLength)
+void CRawReceiveBox::AppendText(QString text, int pieceLength)
 {
-    auto *box = qobject_cast<QPlainTextEdit *>(GetDlgItem(IDC_RAW_RECV));
-    if (!box)
-        return;
-    const auto countLines = [this] { return GetLineCount(IDC_RAW_RECV); };
-    if (CaretAtEnd(box)) {
-        const CRawBoxState state = StateOf(box);   // lays the box out first
-        const CRawLineModel model(box);
-        const int emptiedAt = LastEmptying(text, pieceLength, state, model);
-        if (emptiedAt >= 0) {
-            box->clear();
-            text.remove(0, emptiedAt);
-        }
-        box->moveCursor(QTextCursor::End);
-        box->insertPlainText(text);
-        if (countLines() >= kRawLineLimit)
-            box->clear();   // never left showing more than the rule allows
-        box->ensureCursorVisible();
+    if (!CaretAtEnd(this)) {
+        AppendAtCaret(std::move(text), pieceLength);
         return;
     }
-    // The operator has put the caret inside the box: text goes in there.
+    const CRawBoxState state = StateOf(this);   // lays the box out first
+    const CRawLineModel model(this);
+    const int emptiedAt = LastEmptying(text, pieceLength, state, model);
+    if (emptiedAt >= 0) {
+        clear();
+        text.remove(0, emptiedAt);
+    }
+    moveCursor(QTextCursor::End);
+    insertPlainText(text);
+    if (LineCount() >= kRawLineLimit)
+        clear();   // never left showing more than the rule allows
+    ensureCursorVisible();
+}
+
+// The operator has put the caret inside the box: text goes in there.
+void CRawReceiveBox::AppendAtCaret(QString text, int pieceLength)
+{
+    const auto countLines = [this] { return LineCount(); };
     while (!text.isEmpty()) {
-        QTextCursor caret = box->textCursor();
+        QTextCursor caret = textCursor();
         caret.setPosition(caret.selectionEnd());
         const int start = caret.position();
         caret.insertText(text);
-        if (countLines() < kRawLineLimit) {
-            box->setTextCursor(caret);
-            box->ensureCursorVisible();
+        if (LineCount() < kRawLineLimit) {
+            setTextCursor(caret);
+            ensureCursorVisible();
             return;
         }
-        const int shown = PrefixReachingLimit(box, start, text, pieceLength, countLines);
-        box->clear();
+        const int shown = PrefixReachingLimit(this, start, text, pieceLength, countLines);
+        clear();
         text.remove(0, shown);
     }
 }

@@ -1,0 +1,124 @@
+#include "ConsoleMenu.h"
+
+#include "AboutDlg.h"
+#include "ChartsDlg.h"
+#include "ConsoleSettings.h"
+#include "Gbk.h"
+#include "Terminal.h"
+#include "TestReport.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QWidget>
+
+namespace {
+
+const char kJournalKey[] = "evidence/journal";
+const char kAutoReconnectKey[] = "port/autoReconnect";
+
+} // namespace
+
+CConsoleMenu::CConsoleMenu(CTerminal &terminal, QWidget *window)
+    : m_terminal(terminal), m_pWindow(window)
+{
+}
+
+void CConsoleMenu::LoadSettings()
+{
+    const QSettings settings = ConsoleSettings();
+    m_terminal.Evidence().SetJournalOn(settings.value(QString::fromLatin1(kJournalKey), true).toBool());
+    m_terminal.SetAwaitLostPort(settings.value(QString::fromLatin1(kAutoReconnectKey), true).toBool());
+}
+
+// There is no system menu a program can extend here: the About item lives
+// in this menu (and on F1).
+void CConsoleMenu::Exec(const QPoint &globalPos)
+{
+    QMenu menu(m_pWindow);
+    QAction *journal = menu.addAction(tr("记录收发日志"));
+    journal->setCheckable(true);
+    journal->setChecked(m_terminal.Evidence().IsJournalOn());
+    const QAction *charts = menu.addAction(tr("测试图表\tF2"));
+    const QAction *report = menu.addAction(tr("导出测试报告…"));
+    menu.addSeparator();
+    const QAction *about = menu.addAction(tr("关于 Corvane(&A)..."));   // string 101
+    QAction *reconnect = menu.addAction(tr("断开后自动重连"));
+    reconnect->setCheckable(true);
+    reconnect->setChecked(m_terminal.AwaitsLostPort());
+
+    const QAction *chosen = menu.exec(globalPos);
+    if (chosen == journal)
+        SetJournalOn(journal->isChecked());
+    else if (chosen == charts)
+        ShowCharts();
+    else if (chosen == report)
+        ExportTestReport();
+    else if (chosen == about)
+        ShowAboutBox();
+    else if (chosen == reconnect)
+        SetAutoReconnect(reconnect->isChecked());
+}
+
+void CConsoleMenu::SetAutoReconnect(bool on)
+{
+    ConsoleSettings().setValue(QString::fromLatin1(kAutoReconnectKey), on);
+    m_terminal.SetAwaitLostPort(on);
+}
+
+void CConsoleMenu::SetJournalOn(bool on)
+{
+    ConsoleSettings().setValue(QString::fromLatin1(kJournalKey), on);
+    m_terminal.Evidence().SetJournalOn(on);
+}
+
+// Beside the main window, whose place and size stay as they are.
+void CConsoleMenu::ShowCharts()
+{
+    Charts()->ShowBeside(m_pWindow);
+}
+
+void CConsoleMenu::ShowAboutBox()
+{
+    CAboutDlg about(m_pWindow);
+    about.exec();
+}
+
+void CConsoleMenu::ExportTestReport()
+{
+    // A name to start from, and the page's suffix when the operator gives none.
+    const COperatorText &typed = m_terminal.Session().Inputs().serialNo;
+    const QString serialNo = typed.Encodable() ? Gbk::ToUnicode(typed.gbk) : QString();
+    const QString suggested = QStringLiteral("%1%2report_%3.html")
+                                  .arg(serialNo, serialNo.isEmpty() ? QString() : QStringLiteral("_"),
+                                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString path = QFileDialog::getSaveFileName(m_pWindow, tr("导出测试报告…"), suggested, tr("HTML (*.html)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) && !path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
+        path += QLatin1String(".html");
+    const QString failure = WriteTestReport(path);
+    if (!failure.isEmpty())
+        m_terminal.Session().ShowNotice(failure);
+}
+
+QString CConsoleMenu::WriteTestReport(const QString &path)
+{
+    ReportFacts facts = ReportFactsOf(m_terminal.Session(), m_terminal.Evidence());
+    facts.charts = Charts()->ChartImages();
+    facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(TestReportHtml(facts).toUtf8()) < 0
+        || !file.flush())
+        return tr("测试报告未能写入文件“%1”：%2").arg(path, file.errorString());
+    return QString();
+}
+
+CChartsDlg *CConsoleMenu::Charts()
+{
+    if (!m_pCharts)
+        m_pCharts = new CChartsDlg(m_terminal.Evidence(), m_pWindow);
+    return m_pCharts;
+}

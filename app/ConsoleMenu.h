@@ -1,0 +1,41 @@
+#pragma once
+// The window's context menu and what its items open: the journal switched
+// on or off, the charts (also on F2), the test report, the About box (also
+// on F1) and whether a lost port is awaited. The two switches are
+// remembered between runs.
+
+#include <QObject>
+#include <QString>
+
+class CChartsDlg;
+class CTerminal;
+class QPoint;
+class QWidget;
+
+class CConsoleMenu : public QObject {
+    Q_OBJECT
+
+public:
+    CConsoleMenu(CTerminal &terminal, QWidget *window);
+
+    // The two switches as the operator last left them.
+    void LoadSettings();
+    void Exec(const QPoint &globalPos);
+
+    // "断开后自动重连": a lost port is awaited and reopened.
+    void SetAutoReconnect(bool on);
+    void SetJournalOn(bool on);
+    void ShowCharts();
+    void ShowAboutBox();
+    void ExportTestReport();
+    // Writes the report with the charts' images; an empty text when it went,
+    // else why not.
+    QString WriteTestReport(const QString &path);
+
+private:
+    CChartsDlg *Charts();
+
+    CTerminal &m_terminal;
+    QWidget *m_pWindow;
+    CChartsDlg *m_pCharts = nullptr;   // made when first asked for
+};

@@ -1,0 +1,40 @@
+#pragma once
+// The port panel ("端口设置"): which port and rate to open, the OPEN/CLOSE
+// button, the device behind each COM entry, and what the notice line says
+// while a lost port is awaited. It follows the terminal's port state: the
+// lists are enabled and the button reads OPEN only while the port is
+// closed.
+
+#include "Terminal.h"
+
+#include <QObject>
+
+class QComboBox;
+class QPushButton;
+
+class CPortPanel : public QObject {
+    Q_OBJECT
+
+public:
+    CPortPanel(CTerminal &terminal, QComboBox *ports, QComboBox *bauds, QPushButton *openClose);
+
+    // COM1 to COM20 and the rates, COM1 at 115200 chosen, the port closed.
+    void Fill();
+    // The port and rate chosen in the lists.
+    TerminalPort ChosenPort() const;
+    // OPEN opens, CLOSE closes, and CLOSE while a lost port is awaited
+    // stops the wait.
+    void OnOpenClose();
+
+private:
+    void ShowPortState(CTerminal::PortState state);
+    void OnPortLost(bool awaited);
+    void OnPortReturned(qint64 awayMs);
+    void ShowDevices();
+    QString PortName() const;
+
+    CTerminal &m_terminal;
+    QComboBox *m_pPorts;
+    QComboBox *m_pBauds;
+    QPushButton *m_pOpenClose;
+};
