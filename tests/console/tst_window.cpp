@@ -3,7 +3,7 @@
 // the terminal's values reaching their controls by themselves; and what the
 // window's lists and timers rely on.
 
-#include "../protocol/TestFrames.h"
+#include "TestFrames.h"
 #include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
 #include "DialogLayout.h"

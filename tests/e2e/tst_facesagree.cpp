@@ -99,7 +99,15 @@ void TstFacesAgree::sameRunSameCountsSameJournal()
 
     // Then the window, the operator doing what corvane-run did.
     QVERIFY(rig.StartSim(kSimArguments));
+    // The port panel names its device only when the simulator's COM link is
+    // seen; opened on another device, the operator closes and opens again.
     QVERIFY(rig.OpenPort());
+    for (int tries = 0; tries < 3 && rig.dlg.Terminal().DeviceName() != rig.sim.DevicePath(); ++tries) {
+        rig.Click("IDC_OPEN");
+        QTest::qWait(500);
+        QVERIFY(rig.OpenPort());
+    }
+    QCOMPARE(rig.dlg.Terminal().DeviceName(), rig.sim.DevicePath());
     // As an operator would, the card check is asked again if no answer comes.
     for (int tries = 0; tries < 3 && rig.Text(IDC_LOCAL_ADDR).isEmpty(); ++tries) {
         rig.Click("IDC_IC_CHECK");

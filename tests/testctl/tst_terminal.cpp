@@ -1,7 +1,7 @@
 // The terminal whole, without a port: reads posted to it as the serial
 // worker posts them.
 
-#include "../protocol/TestFrames.h"
+#include "TestFrames.h"
 #include "CommEvents.h"
 #include "Terminal.h"
 

@@ -681,13 +681,13 @@ void TestTerminalSession::testChosenWithThePortClosedStartsNone()
     Bench bench;
     bench.OpenWithCard();
     bench.session.Inputs().testFreq = "5";
-    bench.session.OnTestMethodChange(kPositioning);
+    bench.session.OnTestMethodChange(TestMethod::ContinuousPositioning);
     QCOMPARE(bench.TakeWritten().size(), 1);
     for (int i = 0; i < 3; ++i)
-        bench.Feed(Feedback(Hex("07 00000000")));
+        bench.Feed(FeedbackReport(Hex("07 00000000")));
 
     bench.session.SetPortOpen(false);
-    bench.session.OnTestMethodChange(GbkText(u"连续通信"));
+    bench.session.OnTestMethodChange(TestMethod::ContinuousMessage);
     QCOMPARE(bench.session.Scheduler().Running(), TestMethod::Normal);
     for (int timer : {TIMER_POS, TIMER_MSG, TIMER_MIXED})
         QVERIFY(!bench.timers.IsTimerRunning(timer));
@@ -724,7 +724,7 @@ void TestTerminalSession::feedbackMovesNoCount()
     const QString before = Shown(bench.session.FeedbackText());
     const QString rates = Shown(counters.PosRateText()) + Shown(counters.MsgRateText()) + Shown(counters.ErrorRateText());
 
-    bench.Feed(Feedback(content));
+    bench.Feed(FeedbackReport(content));
     QCOMPARE(Shown(bench.session.FeedbackText()), shown.isNull() ? before : shown);
     QCOMPARE(counters.PosRequests(), std::int64_t(5));
     QCOMPARE(counters.MsgTx(), std::int64_t(12));
