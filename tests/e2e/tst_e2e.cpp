@@ -249,6 +249,8 @@ void TstE2e::tooEarlyRequestWaits()
 
     rig.Click("IDC_POS_ONCE");
     QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_FEEDBACK), U("第1次定位申请成功"), 3000);
+    // The position follows its feedback; the operator asks again once it shows.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.Text(IDC_POS_RESULT).isEmpty(), 3000);
     rig.Click("IDC_POS_ONCE");
     QTRY_VERIFY_WITH_TIMEOUT(rig.Text(IDC_FEEDBACK).startsWith(U("频度未到")), 3000);
     const QString feedback = rig.Text(IDC_FEEDBACK);
