@@ -1,5 +1,6 @@
 #include "TerminalTestApp.h"
 
+#include "SignalPipe.h"
 #include "TerminalTestDlg.h"
 
 CTerminalTestApp::CTerminalTestApp(int &argc, char **argv) : QApplication(argc, argv)
@@ -9,9 +10,15 @@ CTerminalTestApp::CTerminalTestApp(int &argc, char **argv) : QApplication(argc, 
     setDesktopFileName(QStringLiteral("corvane"));
 }
 
+// SIGTERM (a session's logout, a job's time-out), SIGINT and SIGHUP close
+// the window as its close box does, so that what the terminal still holds
+// (records, the journal's last lines) reaches the disk before the end.
 bool CTerminalTestApp::InitInstance()
 {
     CTerminalTestDlg dlg;
+    CSignalPipe endSignals;
+    endSignals.Install();
+    QObject::connect(&endSignals, &CSignalPipe::Signalled, &dlg, &QWidget::close);
     dlg.exec();
     return false;
 }

@@ -77,6 +77,7 @@ int main(int argc, char *argv[])
         std::printf("line: the window was not exposed\n");
     CConsoleOnLine console(dlg);
     console.SetText(IDC_SERIAL_NO, QStringLiteral("bench"));
+    dlg.Terminal().Evidence().SetJournalOn(true);   // as by default, whatever the settings say
     if (!console.Open(1, kBaud)) {
         std::printf("line: COM1 did not open\n");
         return 1;

@@ -10,7 +10,7 @@ CORVANE_JOBS=${CORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 CORVANE_SCRIPT="scripts/$(basename "$0")"
 
 corvane_packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
     libudev-dev
     fonts-noto-cjk xvfb xauth
@@ -91,6 +91,22 @@ corvane_configure() {
 corvane_build() {
     corvane_configure "$@"
     cmake --build "$1" -j "$CORVANE_JOBS" || corvane_fail "building $1 failed (see above)"
+}
+
+# corvane_build_main DIR [cmake options...]: DIR (build/), with the flags Debian builds its own packages
+# with and every hardening (the console reads whatever arrives on a serial
+# line), so that the tests run on what the package ships and the package is
+# made from the same objects instead of a build of its own. File names in
+# the debugging data are relative to the project folder.
+corvane_build_main() {
+    local cxxflags ldflags
+    cxxflags="$(cd "$CORVANE_ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) \
+$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
+    ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)
+    local dir=$1
+    shift
+    corvane_build "$dir" -DCMAKE_BUILD_TYPE=None \
+        -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" "$@"
 }
 
 # The libFuzzer build: clang, with only the fuzz target built.

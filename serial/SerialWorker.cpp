@@ -15,8 +15,15 @@
 
 namespace {
 
-// After a delivery the device is left to gather bytes this long.
+// After a delivery the device is left to gather bytes this long: briefly
+// after a few bytes (an answer split across reads keeps its timing), longer
+// once the line is busy, where every wake-up of the worker and the owner
+// costs more than the bytes it brings (their texts and records wait for
+// the owner's tenth-of-a-second tick anyway).
 constexpr int kGatherMs = 10;
+constexpr int kBusyGatherMs = 25;
+// A read this large means some 50 kB a second or more.
+constexpr qint64 kBusyReadBytes = 512;
 // How long a close waits for the line to take what was written.
 constexpr int kFlushMs = 1000;
 
@@ -164,10 +171,10 @@ void CSerialWorker::SetDeliverySuspended(bool suspended)
 // and the next read takes it all. A quiet line's first bytes go at once.
 void CSerialWorker::OnReadyRead()
 {
-    DeliverInput();
+    const qint64 delivered = DeliverInput();
     if (QSocketNotifier *notifier = ReadNotifierOf(*m_pPort)) {
         notifier->setEnabled(false);
-        m_gatherTimer.start(kGatherMs);
+        m_gatherTimer.start(delivered >= kBusyReadBytes ? kBusyGatherMs : kGatherMs);
     }
 }
 
@@ -187,16 +194,18 @@ void CSerialWorker::ResumeReading()
 
 // Everything that has arrived goes to the owner in one event: one event per
 // byte would cost a fifth of a core at 921600 baud.
-void CSerialWorker::DeliverInput()
+qint64 CSerialWorker::DeliverInput()
 {
     if (!m_pPort || !m_bDelivering || m_bSuspended || m_bStopRequested)
-        return;
+        return 0;
     QByteArray bytes = m_pPort->readAll();
-    if (bytes.isEmpty())
-        return;
-    *m_rxBacklog.count += bytes.size();   // before the owner can handle it
+    const qint64 size = bytes.size();
+    if (size == 0)
+        return 0;
+    *m_rxBacklog.count += size;   // before the owner can handle it
     QCoreApplication::postEvent(
         m_pPortOwner, new CCommRxEvent(m_nPortNumber, std::move(bytes), m_nSession, m_rxBacklog.count));
+    return size;
 }
 
 void CSerialWorker::Write(quint64 id, const QByteArray &bytes)

@@ -54,7 +54,8 @@ private:
     void CollectUnsentWrites();
     void ResumeReading();
     void OnErrorOccurred(QSerialPort::SerialPortError error);
-    void DeliverInput();
+    // The number of bytes handed to the owner.
+    qint64 DeliverInput();
     void HandleDeviceLoss(const QString &systemText);
     void ClosePort();
     void ReportError(const QString &call, const QString &systemText);

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -52,6 +55,40 @@ QByteArray JoinFields(std::initializer_list<QByteArray> fields)
         first = false;
     }
     return record + "\r\n";
+}
+
+// "2026-12-16T14:10:06.123+08:00" ("Z" for UTC): what Qt::ISODateWithMs
+// writes for the time with its offset from UTC, without the detour through
+// QString.
+void AppendIsoTime(QByteArray &out, const QDateTime &at)
+{
+    const QDate date = at.date();
+    const QTime time = at.time();
+    char text[48];
+    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(),
+                               date.day(), time.hour(), time.minute(), time.second(), time.msec());
+    out.append(text, std::clamp(length, 0, int(sizeof text) - 1));
+    const int offset = at.offsetFromUtc();
+    if (offset == 0) {
+        out += 'Z';
+        return;
+    }
+    const int minutes = std::abs(offset) / 60;
+    length = std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    out.append(text, std::clamp(length, 0, int(sizeof text) - 1));
+}
+
+// The frame's bytes as "24 44 57 ..." in capitals.
+void AppendUpperHex(QByteArray &out, const QByteArray &bytes)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            out += ' ';
+        const auto byte = std::uint8_t(bytes[i]);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
 }
 
 QString RunSuffix(int run)
@@ -108,13 +145,29 @@ QByteArray JournalHeader()
                        "outcome", "response_ms", "frame_hex"});
 }
 
+// The fields of a line are made straight into the journal's batch: a
+// flooded line brings three thousand a second.
+static void AppendJournalRecord(QByteArray &out, const JournalLine &line, qint64 sinceStartMs)
+{
+    AppendIsoTime(out, line.local);
+    out += ',';
+    out += QByteArray::number(sinceStartMs);
+    for (const QByteArray &field : {AsText(line.direction), AsText(line.instruction), line.userAddress,
+                                    AsText(line.shown.toUtf8()), AsText(line.outcome),
+                                    line.responseMs ? QByteArray::number(*line.responseMs) : QByteArray()}) {
+        out += ',';
+        AppendField(out, field);
+    }
+    out += ',';
+    AppendUpperHex(out, line.frame);
+    out += "\r\n";
+}
+
 QByteArray JournalRecord(const JournalLine &line, qint64 sinceStartMs)
 {
-    return JoinFields({line.local.toOffsetFromUtc(line.local.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8(), QByteArray::number(sinceStartMs),
-                       AsText(line.direction), AsText(line.instruction), line.userAddress,
-                       AsText(line.shown.toUtf8()), AsText(line.outcome),
-                       line.responseMs ? QByteArray::number(*line.responseMs) : QByteArray(),
-                       line.frame.toHex(' ').toUpper()});
+    QByteArray record;
+    AppendJournalRecord(record, line, sinceStartMs);
+    return record;
 }
 
 QString JournalFileName(const QByteArray &serialNo, const QDateTime &runStart, int run, int part)
@@ -140,13 +193,16 @@ void CJournal::Add(const COperatorText &serialNo, const JournalLine &line)
 {
     if (!m_bRunning || !SameSerialNo(serialNo, m_serialNo))
         BeginRun(serialNo, line);
-    const QByteArray record = JournalRecord(line, line.monotonicMs - m_runStartMs);
-    if (m_refusal.isEmpty() && m_fileBytes + m_pending.size() + record.size() > m_maxFileBytes
-        && m_fileBytes + m_pending.size() > 0) {
+    // A line that does not fit the file any more begins the next one.
+    const qsizetype before = m_pending.size();
+    AppendJournalRecord(m_pending, line, line.monotonicMs - m_runStartMs);
+    if (m_refusal.isEmpty() && m_fileBytes + m_pending.size() > m_maxFileBytes && m_fileBytes + before > 0) {
+        const QByteArray record = m_pending.mid(before);
+        m_pending.truncate(before);
         Flush();
         StartFile(m_part + 1);
+        m_pending += record;
     }
-    m_pending += record;
     if (m_pending.size() >= kBatchBytes)
         Flush();
 }

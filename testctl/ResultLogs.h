@@ -1,8 +1,8 @@
 #pragma once
 // The two result logs, named after the serial number the operator typed.
-// While the bytes of one read are being handled, records are held and then
-// go out in one write per log: on a busy line a read carries a dozen
-// reports, and a write per report was the main cost left.
+// Records may be held and then go out in one write per log: on a busy line
+// a tenth of a second brings a hundred reports, and a write (with the look-up
+// of the log's name before it) per report or per read was the main cost.
 
 #include "AppendFile.h"
 #include "OperatorText.h"
@@ -26,6 +26,7 @@ public:
     // Records appended while holding wait for WriteHeldRecords.
     void SetHolding(bool hold) { m_bHolding = hold; }
     void WriteHeldRecords();
+    bool HasHeldRecords() const { return !m_positionLog.heldBytes.isEmpty() || !m_messageLog.heldBytes.isEmpty(); }
 
 private:
     struct CLog {

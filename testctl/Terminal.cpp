@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::uint32_t kPortEvents = EV_RXCHAR | EV_RXFLAG;
 constexpr int kHexSendCapacity = 512;
+// Records reach their logs at most this long after the read that completed
+// them: one write a tick instead of one a read, which on a flooded line
+// was the console's dearest work (a system call and a look-up of the log's
+// name each).
+constexpr int kRecordDelayMs = 100;
 
 } // namespace
 
@@ -28,6 +33,10 @@ CTerminal::CTerminal(EvidenceClock clock, QObject *parent)
 {
     connect(&m_session, &CTerminalSession::changed, this, &CTerminal::changed);
     connect(&m_portReturn, &CPortReturnWatch::returned, this, &CTerminal::OnDeviceBack);
+    m_session.HoldRecords();
+    m_recordTimer.setSingleShot(true);
+    m_recordTimer.setInterval(kRecordDelayMs);
+    connect(&m_recordTimer, &QTimer::timeout, this, &CTerminal::WriteRecords);
 }
 
 // Records still held reach their files before the session goes.
@@ -37,6 +46,7 @@ CTerminal::~CTerminal()
     blockSignals(true);
     m_portReturn.Cancel();
     CloseLine();
+    m_session.WriteHeldRecords();
     m_evidence.EndJournal();
 }
 
@@ -85,6 +95,7 @@ void CTerminal::Close()
         return;
     case PortState::Open:
         CloseLine();
+        WriteRecords();
         SetState(PortState::Closed);
         return;
     }
@@ -126,7 +137,7 @@ void CTerminal::Receive(const QByteArray &bytes)
 
 QString CTerminal::Finish()
 {
-    m_session.EndRead();
+    WriteRecords();
     m_evidence.CloseWaiting();
     return m_evidence.EndJournal();
 }
@@ -151,22 +162,29 @@ bool CTerminal::event(QEvent *e)
     }
 }
 
-// The records of one read go out together once it is handled.
 void CTerminal::HandleReceived(const QByteArray &bytes)
 {
     m_rxBacklog.append(bytes);
     if (m_bHandlingRead)
         return;
     m_bHandlingRead = true;
-    m_session.BeginRead();
     while (!m_rxBacklog.isEmpty()) {
         const QByteArray read = std::exchange(m_rxBacklog, QByteArray());
         emit received(read);
         for (char c : read)
             m_session.PushByte(std::uint8_t(c));
     }
-    m_session.EndRead();
     m_bHandlingRead = false;
+    if (m_session.HasHeldRecords() && !m_recordTimer.isActive())
+        m_recordTimer.start();
+}
+
+// The records held since the last tick, and the journal's lines.
+void CTerminal::WriteRecords()
+{
+    m_recordTimer.stop();
+    m_session.WriteHeldRecords();
+    m_evidence.FlushJournal();
 }
 
 void CTerminal::OnPortLost()
@@ -175,6 +193,7 @@ void CTerminal::OnPortLost()
         return;
     m_evidence.OnPortLost();
     CloseLine();
+    WriteRecords();
     if (!m_bAwaitLostPort) {
         SetState(PortState::Closed);
         emit portLost(false);

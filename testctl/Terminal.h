@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 // Which port to open and how fast. A port number opens COMn (a port-link
 // or the n-th serial device); number 0 opens `device` by its path.
@@ -104,6 +105,7 @@ protected:
 
 private:
     void HandleReceived(const QByteArray &bytes);
+    void WriteRecords();
     void OnPortLost();
     void OnDeviceBack(const QString &device);
     void CloseLine();
@@ -121,4 +123,6 @@ private:
     // event loop) wait here, so that bytes are decoded in order.
     QByteArray m_rxBacklog;
     bool m_bHandlingRead = false;
+    // Result-log records wait for this tick, at most a tenth of a second.
+    QTimer m_recordTimer;
 };

@@ -26,7 +26,7 @@ CTerminalSession::CTerminalSession(ITestTimers &timers, FrameWriter writer, QObj
 // is there.
 CTerminalSession::~CTerminalSession()
 {
-    EndRead();
+    m_logs.WriteHeldRecords();
 }
 
 void CTerminalSession::PushByte(std::uint8_t b)
@@ -35,12 +35,6 @@ void CTerminalSession::PushByte(std::uint8_t b)
         DispatchFrame(m_rxAssembler.Frame());
     else if (m_rxAssembler.IsDamaged())
         emit frameDamaged(m_rxAssembler.Frame());
-}
-
-void CTerminalSession::EndRead()
-{
-    m_logs.SetHolding(false);
-    m_logs.WriteHeldRecords();
 }
 
 void CTerminalSession::DispatchFrame(const QByteArray &frame)
@@ -74,6 +68,7 @@ const QByteArray &CTerminalSession::LocalAddrHex() const
 void CTerminalSession::OnTestMethodChange(TestMethod method)
 {
     m_scheduler.Stop();
+    m_logs.WriteHeldRecords();
     if (!m_bPortOpen)
         return;
     m_counters.ClearSuppressions();

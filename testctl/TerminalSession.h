@@ -78,9 +78,12 @@ public:
 
     // ---- Received bytes ------------------------------------------------
     void PushByte(std::uint8_t b);
-    // The records of one read go out together when it has been handled.
-    void BeginRead() { m_logs.SetHolding(true); }
-    void EndRead();
+    // Held, the result logs' records wait for WriteHeldRecords: the owner
+    // writes them once a tick, and at once when the port closes or goes.
+    // The end of a test writes them too.
+    void HoldRecords() { m_logs.SetHolding(true); }
+    void WriteHeldRecords() { m_logs.WriteHeldRecords(); }
+    bool HasHeldRecords() const { return m_logs.HasHeldRecords(); }
     void DispatchFrame(const QByteArray &frame);
 
     // ---- The operator's actions ----------------------------------------
@@ -97,7 +100,12 @@ public:
     // A tick may change what is shown (the countdown) with no frame at all.
     void OnTimer(int id) { m_scheduler.OnTimer(id); Changed(); }
     // Ends the running test method and leaves every counter as it stands.
-    void StopTest() { m_scheduler.Stop(); Changed(); }
+    void StopTest()
+    {
+        m_scheduler.Stop();
+        m_logs.WriteHeldRecords();
+        Changed();
+    }
     void OnPosClear() { m_counters.ClearPositioning(); Changed(); }
     void OnMsgClear() { m_counters.ClearMessages(); Changed(); }
     void OnSuppressClear() { m_counters.ClearSuppressions(); Changed(); }

@@ -1,6 +1,7 @@
 #include "TestEvidence.h"
 
 #include "Gbk.h"
+#include "LocalClock.h"
 #include "Overloaded.h"
 #include "RateText.h"
 #include "ScreenText.h"
@@ -13,8 +14,8 @@
 namespace {
 
 // Lines reach the disk in batches: a flood costs one write per batch, and
-// a quiet line still shows its frames within this time.
-constexpr int kFlushDelayMs = 250;
+// a line's frames are in the file within this time, as the result logs'.
+constexpr int kFlushDelayMs = 100;
 
 QByteArray FeedbackOutcome(FeedbackFlag flag)
 {
@@ -45,7 +46,8 @@ EvidenceClock EvidenceClock::System()
 {
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
-    return {[started] { return started->elapsed(); }, [] { return QDateTime::currentDateTime(); }};
+    auto wallClock = std::make_shared<CLocalClock>();
+    return {[started] { return started->elapsed(); }, [wallClock] { return wallClock->Now(); }};
 }
 
 CTestEvidence::CTestEvidence(CTerminalSession &session, EvidenceClock clock, QObject *parent)
@@ -70,6 +72,12 @@ QString CTestEvidence::EndJournal()
 {
     m_flushTimer.stop();
     return m_journal.EndRun();
+}
+
+void CTestEvidence::FlushJournal()
+{
+    m_flushTimer.stop();
+    m_journal.Flush();
 }
 
 void CTestEvidence::SetJournalOn(bool on)

@@ -38,6 +38,8 @@ public:
     // Writes what the journal has gathered and ends its run; the failure,
     // if it could not, for an owner about to end.
     QString EndJournal();
+    // Writes what the journal has gathered now rather than at its tick.
+    void FlushJournal();
     bool IsJournalOn() const { return m_bJournalOn; }
     CJournal &Journal() { return m_journal; }
     const CResponseTimes &ResponseTimes() const { return m_times; }

@@ -186,7 +186,7 @@ ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &
     f.program = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
     f.start = evidence.TestStart();
     f.end = evidence.RunLatest();
-    f.timeZone = TimeZoneText(f.end.isValid() ? f.end : QDateTime::currentDateTime());
+    f.timeZone = TimeZoneText((f.end.isValid() ? f.end : QDateTime::currentDateTime()).toLocalTime());
     static const char *const kMethods[] = {"普通模式", "连续通信", "连续定位", "混合测试"};
     const CTestScheduler &scheduler = session.Scheduler();
     const bool running = scheduler.Running() != TestMethod::Normal;

@@ -78,7 +78,9 @@ void TstE2e::cardCheckAndPositioning()
     QCOMPARE(rig.Text(IDC_POS_REQ), U("请求:1"));
     QCOMPARE(rig.Text(IDC_POS_OK), U("成功:1"));
     QCOMPARE(rig.Text(IDC_POS_RATE), U("成功率:100.00%"));
-    QVERIFY(LogMatches(rig.Log(PositionLogSuffix()), {Escaped(result) + Escaped(U(" (成功率:100.00%)"))}));
+    // Records reach the disk within a tenth of a second of their read.
+    QTRY_VERIFY_WITH_TIMEOUT(LogMatches(rig.Log(PositionLogSuffix()), {Escaped(result) + Escaped(U(" (成功率:100.00%)"))}),
+                             1000);
 
     // The countdown runs from the service frequency the card reported.
     QTRY_COMPARE_WITH_TIMEOUT(rig.Text(IDC_COUNTDOWN), QStringLiteral("59"), 2500);
@@ -167,9 +169,9 @@ void TstE2e::messageForms()
     QCOMPARE(rig.Text(IDC_BER), QStringLiteral("0.00%"));
     if (typed.isEmpty())
         QCOMPARE(rig.Text(IDC_MSG_TEXT), received);   // the test text is shown where it is typed
-    QVERIFY2(LogMatches(rig.Log(MessageLogSuffix()),
-                        {Escaped(U("发信方[173041]:") + received + U(" (成功率:100.00%, 误码率:0.00%)"))}),
-             qPrintable(rig.Log(MessageLogSuffix())));
+    QTRY_VERIFY2_WITH_TIMEOUT(LogMatches(rig.Log(MessageLogSuffix()),
+                                         {Escaped(U("发信方[173041]:") + received + U(" (成功率:100.00%, 误码率:0.00%)"))}),
+                              qPrintable(rig.Log(MessageLogSuffix())), 1000);
 
     const QJsonObject counts = rig.sim.Stop();
     QCOMPARE(Count(counts, "requests", "TXSQ"), 1);
@@ -200,7 +202,7 @@ void TstE2e::continuousPositioning()
     QCOMPARE(rig.probe.Counters().PosRequests(), 4);   // stopped
     QCOMPARE(rig.probe.Counters().PosSuccesses(), 4);
     QCOMPARE(rig.Text(IDC_POS_RATE), U("成功率:100.00%"));
-    QCOMPARE(rig.Log(PositionLogSuffix()).count(QStringLiteral("\r\n")), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Log(PositionLogSuffix()).count(QStringLiteral("\r\n")), 4, 1000);
     QCOMPARE(Count(rig.sim.Stop(), "requests", "DWSQ"), 4);
 }
 

@@ -1,10 +1,31 @@
 // What each installed program says of itself, run as a user runs it:
 // --version names the program, its version and its licence, and neither
-// --version nor --help needs a display or opens the console's window.
+// --version nor --help needs a display or opens the console's window. The
+// console ends as its close box ends it on the signals that end a session.
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// Whether the process has a handler for `signo` yet (its SigCgt mask).
+bool Catches(qint64 pid, int signo)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signo - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
 
 class TstProgramInfo : public QObject {
     Q_OBJECT
@@ -12,6 +33,8 @@ class TstProgramInfo : public QObject {
 private slots:
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
+    void consoleEndsOnASignal_data();
+    void consoleEndsOnASignal();
 };
 
 void TstProgramInfo::answersWithoutADisplay_data()
@@ -61,6 +84,32 @@ void TstProgramInfo::answersWithoutADisplay()
     QCOMPARE(process.readAllStandardError(), QByteArray());
     QVERIFY2(out.startsWith(start), qPrintable(out));
     QVERIFY2(out.contains(holds), qPrintable(out));
+}
+
+void TstProgramInfo::consoleEndsOnASignal_data()
+{
+    QTest::addColumn<int>("signo");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// Killed by the signal, the console would leave the records and journal
+// lines it holds unwritten; closed, its terminal writes them on the way out.
+void TstProgramInfo::consoleEndsOnASignal()
+{
+    QFETCH(int, signo);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(CORVANE_CONSOLE_PATH), {});
+    QVERIFY(process.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(Catches(process.processId(), signo), 20000);
+    ::kill(pid_t(process.processId()), signo);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstProgramInfo)

@@ -398,13 +398,17 @@ void TestRequests::terminalAnswers()
     QVERIFY(console.Click("IDC_BAUD_SET"));
     QCOMPARE(line.peer.ReadExactly(12), Hex("24 43 4B 53 43 00 0C 00 00 00 07 37"));
 
-    QFile positions(QStringLiteral("E2E_定位结果.txt"));
-    QVERIFY(positions.open(QIODevice::ReadOnly));
-    QVERIFY(Gbk::ToUnicode(positions.readAll()).endsWith(ExamplePositionText() + QStringLiteral(" (成功率:100.00%)")));
-    QFile messages(QStringLiteral("E2E_通信信息.txt"));
-    QVERIFY(messages.open(QIODevice::ReadOnly));
-    QVERIFY(Gbk::ToUnicode(messages.readAll())
-                .endsWith(QStringLiteral("发信方[173041]:你好 (成功率:100.00%, 误码率:0.00%)")));
+    // Records reach the disk within a tenth of a second of their read.
+    const auto log = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? Gbk::ToUnicode(file.readAll()) : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(log(QStringLiteral("E2E_定位结果.txt"))
+                                 .endsWith(ExamplePositionText() + QStringLiteral(" (成功率:100.00%)")),
+                             1000);
+    QTRY_VERIFY_WITH_TIMEOUT(log(QStringLiteral("E2E_通信信息.txt"))
+                                 .endsWith(QStringLiteral("发信方[173041]:你好 (成功率:100.00%, 误码率:0.00%)")),
+                             1000);
 }
 
 QTEST_MAIN(TestRequests)

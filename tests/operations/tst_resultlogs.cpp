@@ -73,20 +73,23 @@ void TestResultLogs::positionLog()
     console.Feed(ExamplePosition());
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
+    // Records reach the disk within a tenth of a second of their read.
+    QTRY_COMPARE_WITH_TIMEOUT(WithoutStamps(FileBytes(QStringLiteral("SN1_定位结果.txt"))),
+                              Record(ExamplePositionText() + QStringLiteral(" (成功率:100.00%)"))
+                                  + Record(ExamplePositionText() + QStringLiteral(" (成功率:200.00%)")),
+                              1000);
     const QByteArray bytes = FileBytes(QStringLiteral("SN1_定位结果.txt"));
-    QCOMPARE(WithoutStamps(bytes), Record(ExamplePositionText() + QStringLiteral(" (成功率:100.00%)"))
-                                       + Record(ExamplePositionText() + QStringLiteral(" (成功率:200.00%)")));
     const QDateTime stamp = QDateTime::fromString(QString::fromLatin1(bytes.mid(3, 19)), "yyyy-MM-dd HH:mm:ss");
     QVERIFY2(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after, bytes.mid(3, 19).constData());
     QCOMPARE(Gbk::FromUnicode(Gbk::ToUnicode(bytes)), bytes); // valid GBK throughout
     QVERIFY(!QFile::exists(QStringLiteral("SN1_通信信息.txt")));
 
     // The operator may take the file away between records: the next one
-    // starts a new file, whole on disk at once.
+    // starts a new file.
     QVERIFY(QFile::rename(QStringLiteral("SN1_定位结果.txt"), QStringLiteral("kept.txt")));
     console.Feed(ExamplePosition());
-    QCOMPARE(WithoutStamps(FileBytes(QStringLiteral("SN1_定位结果.txt"))),
-             Record(ExamplePositionText() + QStringLiteral(" (成功率:300.00%)")));
+    QTRY_COMPARE_WITH_TIMEOUT(WithoutStamps(FileBytes(QStringLiteral("SN1_定位结果.txt"))),
+                              Record(ExamplePositionText() + QStringLiteral(" (成功率:300.00%)")), 1000);
     QCOMPARE(FileBytes(QStringLiteral("kept.txt")), bytes);
 }
 

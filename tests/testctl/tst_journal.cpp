@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <csignal>
@@ -192,6 +193,8 @@ private slots:
     void init();
     void cleanup();
     void scriptedRunLines();
+    void localTimeAsQtWritesIt_data();
+    void localTimeAsQtWritesIt();
     void csvModuleReadsIt();
     void messagesAsTyped_data();
     void messagesAsTyped();
@@ -643,6 +646,29 @@ void TestJournal::damagedFramesAndRequestsLeftWaiting()
     QCOMPARE(damagedLine.at(8), damaged.toHex(' ').toUpper());
     QVERIFY(lines.at(4).contains(",event,DWSQ,,no FKXX before the end of the run,unanswered,"));
     QVERIFY(lines.at(5).contains(",event,DWSQ,,no DWXX before the end of the run,no fix,"));
+}
+
+void TestJournal::localTimeAsQtWritesIt_data()
+{
+    QTest::addColumn<QDateTime>("at");
+    const QDate day(2026, 12, 16);
+    const QTime time(23, 59, 59, 7);
+    QTest::newRow("east") << QDateTime(day, time, Qt::OffsetFromUTC, 8 * 3600);
+    QTest::newRow("east, quarter hours") << QDateTime(day, time, Qt::OffsetFromUTC, 5 * 3600 + 45 * 60);
+    QTest::newRow("west, half hours") << QDateTime(day, time, Qt::OffsetFromUTC, -(3 * 3600 + 1800));
+    QTest::newRow("UTC") << QDateTime(day, time, Qt::OffsetFromUTC, 0);
+    QTest::newRow("the machine's zone") << QDateTime(day, time);
+    QTest::newRow("a named zone") << QDateTime(QDate(2026, 7, 1), time, QTimeZone("America/New_York"));
+}
+
+// The journal writes its times itself, as Qt::ISODateWithMs writes them.
+void TestJournal::localTimeAsQtWritesIt()
+{
+    QFETCH(QDateTime, at);
+    JournalLine line;
+    line.local = at;
+    const QByteArray expected = at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8() + ',';
+    QCOMPARE(JournalRecord(line, 0).left(expected.size()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

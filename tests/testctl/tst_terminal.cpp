@@ -1,8 +1,9 @@
-// The terminal whole, without a port: reads posted to it as the serial
-// worker posts them.
+// The terminal whole: reads posted to it as the serial worker posts them,
+// on a pseudo-terminal's line where the port itself matters.
 
 #include "TestFrames.h"
 #include "CommEvents.h"
+#include "PtyPair.h"
 #include "Terminal.h"
 
 #include <QDir>
@@ -35,23 +36,49 @@ QString Records(const QString &fileName)
     return Gbk::ToUnicode(file.readAll()).replace(stamp, QStringLiteral("\r\n(STAMP)"));
 }
 
+int RecordCount(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("\r\n(")) : 0;
+}
+
+// A folder of its own for the logs, left when the test ends.
+class LogFolder {
+public:
+    LogFolder() : m_oldDir(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+    ~LogFolder() { QDir::setCurrent(m_oldDir); }
+    bool IsValid() const { return m_dir.isValid() && QDir::currentPath() == QDir(m_dir.path()).canonicalPath(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+};
+
+enum class RunEnd { Tick, Close, PortLost, TerminalGone };
+
+} // namespace
+
+Q_DECLARE_METATYPE(RunEnd)
+
+namespace {
+
 } // namespace
 
 class TestTerminal : public QObject {
     Q_OBJECT
 
 private slots:
-    void recordsOfOneRead();
+    void recordsOfOneTick();
+    void recordsReachTheDisk_data();
+    void recordsReachTheDisk();
 };
 
-// The reports of one read are written together when the read is done: every
-// record is on disk once the terminal returns to the event loop, each
-// quoting the rates of its own report, in the order of the reports.
-void TestTerminal::recordsOfOneRead()
+// The reports of several reads are written together at the next tick, each
+// record quoting the rates of its own report, in the order of the reports.
+void TestTerminal::recordsOfOneTick()
 {
-    QTemporaryDir dir;
-    const QString oldDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
+    LogFolder folder;
+    QVERIFY(folder.IsValid());
     {
         CTerminal terminal;
         CTestCounters &counters = terminal.Session().Counters();
@@ -60,20 +87,67 @@ void TestTerminal::recordsOfOneRead()
             counters.CountPositioningRequest();
         counters.CountMessageSent();
         counters.CountMessageSent();
-        const QByteArray read =
-            PositionReport() + MessageReport() + PositionReport() + MessageReport() + PositionReport();
-        QCoreApplication::postEvent(&terminal, new CCommRxEvent(1, read));
+        QCoreApplication::postEvent(&terminal, new CCommRxEvent(1, PositionReport() + MessageReport()));
+        QCoreApplication::postEvent(&terminal, new CCommRxEvent(1, PositionReport() + MessageReport()));
+        QCoreApplication::postEvent(&terminal, new CCommRxEvent(1, PositionReport()));
         QCoreApplication::processEvents();
+        QVERIFY(!QFile::exists(QStringLiteral("SN3_定位结果.txt")));
 
         const QString position = QStringLiteral("\r\n(STAMP)T:12:30:45.50 经:118/5/30.2 纬:24/29/10.5 H:50米 h:10米");
-        QCOMPARE(Records(QStringLiteral("SN3_定位结果.txt")),
+        QTRY_COMPARE_WITH_TIMEOUT(Records(QStringLiteral("SN3_定位结果.txt")),
                  position + QStringLiteral(" (成功率:25.00%)") + position + QStringLiteral(" (成功率:50.00%)")
-                     + position + QStringLiteral(" (成功率:75.00%)"));
+                     + position + QStringLiteral(" (成功率:75.00%)"), 1000);
         QCOMPARE(Records(QStringLiteral("SN3_通信信息.txt")),
                  QStringLiteral("\r\n(STAMP)发信方[123456]:x (成功率:50.00%, 误码率:0.00%)"
                                 "\r\n(STAMP)发信方[123456]:x (成功率:100.00%, 误码率:0.00%)"));
     }
-    QDir::setCurrent(oldDir);
+}
+
+void TestTerminal::recordsReachTheDisk_data()
+{
+    QTest::addColumn<RunEnd>("end");
+    QTest::newRow("a tenth of a second later") << RunEnd::Tick;
+    QTest::newRow("the port closed at once") << RunEnd::Close;
+    QTest::newRow("the device gone at once") << RunEnd::PortLost;
+    QTest::newRow("the terminal gone at once") << RunEnd::TerminalGone;
+}
+
+// A flood's records are never lost whichever way the line ends right after
+// it, and never wait more than a tick.
+void TestTerminal::recordsReachTheDisk()
+{
+    QFETCH(RunEnd, end);
+    constexpr int kReports = 500;
+    LogFolder folder;
+    QVERIFY(folder.IsValid());
+    PtyPair line;
+    QVERIFY(line.IsOpen());
+    auto terminal = std::make_unique<CTerminal>();
+    terminal->Session().Inputs().serialNo = "SN5";
+    QString failure;
+    QVERIFY2(terminal->Open({0, line.SlavePath(), 115200}, &failure), qPrintable(failure));
+    QSignalSpy lost(terminal.get(), &CTerminal::portLost);
+
+    for (int i = 0; i < kReports / 5; ++i)
+        terminal->Receive(PositionReport().repeated(5));
+    QCOMPARE(terminal->Session().Counters().PosSuccesses(), std::int64_t(kReports));
+    const QString log = QStringLiteral("SN5_定位结果.txt");
+    switch (end) {
+    case RunEnd::Tick:
+        QTRY_COMPARE_WITH_TIMEOUT(RecordCount(log), kReports, 1000);
+        return;
+    case RunEnd::Close:
+        terminal->Close();
+        break;
+    case RunEnd::PortLost:
+        line.CloseMaster();
+        QVERIFY(lost.wait(5000));
+        break;
+    case RunEnd::TerminalGone:
+        terminal.reset();
+        break;
+    }
+    QCOMPARE(RecordCount(log), kReports);
 }
 
 QTEST_MAIN(TestTerminal)

@@ -453,8 +453,8 @@ void TestTerminalSession::unencodableSerialNumber()
     QVERIFY2(notice.contains(QStringLiteral("😀")), qPrintable(notice));
 }
 
-// The records of one read wait for its end and then quote, each, the rates
-// of their own report.
+// Held records wait for their write and then quote, each, the rates of
+// their own report.
 void TestTerminalSession::recordsOfOneRead()
 {
     Bench bench;
@@ -463,11 +463,12 @@ void TestTerminalSession::recordsOfOneRead()
     bench.session.SendPositioningRequest();
     bench.session.SendPositioningRequest();
 
-    bench.session.BeginRead();
-    bench.Feed(PositionReport() + MessageReport(123456, 0) + PositionReport());
+    bench.session.HoldRecords();
+    bench.Feed(PositionReport() + MessageReport(123456, 0));
+    bench.Feed(PositionReport());
     QVERIFY(!QFile::exists(QStringLiteral("SN3_定位结果.txt")));
     QVERIFY(!QFile::exists(QStringLiteral("SN3_通信信息.txt")));
-    bench.session.EndRead();
+    bench.session.WriteHeldRecords();
 
     QCOMPARE(Records(QStringLiteral("SN3_定位结果.txt")),
              "\r\n(STAMP)" + kPositionText + QStringLiteral(" (成功率:50.00%)") + "\r\n(STAMP)" + kPositionText
@@ -488,7 +489,7 @@ void TestTerminalSession::heldRecordsOutliveTheSession()
         bench.Feed(PositionReport());
         QVERIFY(!Shown(bench.session.Notice()).isEmpty());
         bench.session.Inputs().serialNo = "SN4";
-        bench.session.BeginRead();
+        bench.session.HoldRecords();
         bench.Feed(PositionReport());
     }
     QCOMPARE(Records(QStringLiteral("SN4_定位结果.txt")),
