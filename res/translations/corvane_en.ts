@@ -463,10 +463,28 @@ Qt&apos;s options for programs with a window are accepted too, such as
     </message>
 </context>
 <context>
+    <name>OpenFailure</name>
+    <message>
+        <source>%1。请把当前用户加入dialout组（sudo adduser $USER dialout），然后重新登录。</source>
+        <translation>%1. Add your user to the dialout group (sudo adduser $USER dialout), then log in again.</translation>
+    </message>
+    <message>
+        <source>%1。该串口正被其他程序占用。</source>
+        <translation>%1. Another program is using this port.</translation>
+    </message>
+</context>
+<context>
     <name>QCoreApplication::TestReport</name>
     <message>
         <source>测试报告 %1</source>
         <translation>Test report %1</translation>
+    </message>
+</context>
+<context>
+    <name>QSerialPort</name>
+    <message>
+        <source>Permission error while locking the device</source>
+        <translation>Permission error while locking the device</translation>
     </message>
 </context>
 <context>
@@ -485,7 +503,7 @@ Qt&apos;s options for programs with a window are accepted too, such as
     </message>
     <message>
         <source>第%1次定位申请成功</source>
-        <translation>Positioning request %1 accepted</translation>
+        <translation>Position request %1 accepted</translation>
     </message>
     <message>
         <source>第%1次通信申请成功</source>
@@ -501,7 +519,7 @@ Qt&apos;s options for programs with a window are accepted too, such as
     </message>
     <message>
         <source>第%1次定位申请失败</source>
-        <translation>Positioning request %1 failed</translation>
+        <translation>Position request %1 failed</translation>
     </message>
     <message>
         <source>第%1次通信申请失败</source>
@@ -517,7 +535,7 @@ Qt&apos;s options for programs with a window are accepted too, such as
     </message>
     <message>
         <source>第%1次定位申请CRC错误</source>
-        <translation>Positioning request %1: CRC error</translation>
+        <translation>Position request %1: CRC error</translation>
     </message>
     <message>
         <source>第%1次通信申请CRC错误</source>
