@@ -6,6 +6,8 @@
 
 #include "AboutDlg.h"
 #include "FailOnWarnings.h"
+#include "Gbk.h"
+#include "ScreenText.h"
 #include "TerminalTestDlg.h"
 #include "UiLanguage.h"
 
@@ -184,6 +186,31 @@ QStringList ReadTexts(const QWidget *dialog)
     return texts;
 }
 
+// The longest texts the terminal's reports put into the window's statics,
+// at counts a long test reaches. A record's wording is the Chinese screen's.
+QList<QPair<QString, QByteArray>> LongestValues(ScreenText::Wording wording)
+{
+    using ScreenText::FeedbackText;
+    const std::int64_t count = 99999;
+    QList<QPair<QString, QByteArray>> values;
+    for (FeedbackFlag flag : {FeedbackFlag::Ok, FeedbackFlag::Failed, FeedbackFlag::CrcError}) {
+        for (Instruction answered : {Instruction::DWSQ, Instruction::TXSQ})
+            values.append({QStringLiteral("IDC_FEEDBACK"), *FeedbackText({flag, 0, answered, 0, WaitField::None}, count, count,
+                                                         {}, {}, wording)});
+    }
+    values.append({QStringLiteral("IDC_FEEDBACK"), *FeedbackText({FeedbackFlag::Waiting, 4, std::nullopt, 255, WaitField::New},
+                                                 count, count, {}, {}, wording)});
+    values.append({QStringLiteral("IDC_FEEDBACK"), *FeedbackText({FeedbackFlag::Other, 0xEE, std::nullopt, 0, WaitField::None},
+                                                 count, count, {}, {}, wording)});
+    const char *const counts[][2] = {{"IDC_POS_REQ", "请求:99999"},
+                                     {"IDC_POS_OK", "成功:99999"},
+                                     {"IDC_POS_RATE", "成功率:100.00%"},
+                                     {"IDC_MSG_RATE", "成功率:100.00%"}};
+    for (const auto &shown : counts)
+        values.append({QString::fromLatin1(shown[0]), Gbk::FromUnicode(QString::fromUtf8(shown[1]))});
+    return values;
+}
+
 } // namespace
 
 class TestTextFit : public QObject {
@@ -196,6 +223,8 @@ private slots:
     void windowTextsFit();
     void aboutBoxTextsFit_data();
     void aboutBoxTextsFit();
+    void reportTextsFit_data();
+    void reportTextsFit();
     void englishWindowHasNoChineseLeft();
 };
 
@@ -226,6 +255,40 @@ void TestTextFit::aboutBoxTextsFit()
     QVERIFY(InstallTranslation(language));
     CAboutDlg about;
     const QStringList faults = Faults(&about);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestTextFit::reportTextsFit_data()
+{
+    windowTextsFit_data();
+}
+
+// The screen's words are looked up once, in the language in use then: the
+// Chinese row measures the records' wording, which is the Chinese screen's.
+void TestTextFit::reportTextsFit()
+{
+    QFETCH(UiLanguage, language);
+    QVERIFY(InstallTranslation(language));
+    CTerminalTestDlg dlg;
+    QStringList faults;
+    const auto wording = language == UiLanguage::English ? ScreenText::Wording::Screen : ScreenText::Wording::Record;
+    for (const auto &[name, gbk] : LongestValues(wording)) {
+        auto *label = dlg.findChild<QLabel *>(name);
+        QVERIFY2(label, qPrintable(name));
+        label->setText(ScreenText::CountOnScreen(gbk));
+        CheckLabel(label, faults);
+    }
+    PositionFix fix;
+    fix.time = {23, 59, 59, 99};
+    fix.longitude = {179, 59, 59, 99};
+    fix.latitude = {89, 59, 59, 99};
+    fix.height = 65535;
+    fix.anomaly = 65535;
+    const QString position = Gbk::ToUnicode(ScreenText::PositionResult(fix, wording));
+    auto *result = dlg.findChild<QLineEdit *>(QStringLiteral("IDC_POS_RESULT"));
+    const int needed = result->fontMetrics().horizontalAdvance(position);
+    if (needed > result->contentsRect().width() - 2 * 2)
+        faults << Cut(result, position, needed, result->contentsRect().width() - 2 * 2);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
