@@ -5,6 +5,7 @@
 // the controls beside it, and a wrapped caption must keep within its button.
 
 #include "AboutDlg.h"
+#include "DialogLayout.h"
 #include "FailOnWarnings.h"
 #include "Gbk.h"
 #include "ScreenText.h"
@@ -62,15 +63,15 @@ void CheckButton(const QPushButton *button, QStringList &faults)
             faults << Cut(button, text, metrics.horizontalAdvance(text), room.width());
         return;
     }
-    // A wrapped caption breaks between words: a word wider than the button
-    // shows the bounding box wider than the room. Down, the last line may
+    // A wrapped caption breaks between words, in the narrowed rectangle it
+    // is painted in: a word wider than that shows the bounding box wider. Down, the last line may
     // lose the spare room below its glyphs, as a static's line may, but not
     // the glyphs themselves.
-    const QRect wrapped = metrics.boundingRect(QRect(0, 0, room.width(), QWIDGETSIZE_MAX),
-                                               Qt::AlignCenter | Qt::TextWordWrap, text);
+    const QRect drawn = BalancedCaptionRect(metrics, room, text);
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, drawn.width(), QWIDGETSIZE_MAX), kWrappedCaptionFlags, text);
     const int lines = qMax(1, (wrapped.height() + metrics.lineSpacing() / 2) / metrics.lineSpacing());
     const int inked = (lines - 1) * metrics.lineSpacing() + metrics.tightBoundingRect(text).height();
-    if (wrapped.width() > room.width() || inked > room.height())
+    if (wrapped.width() > drawn.width() || drawn.width() > room.width() || inked > room.height())
         faults << QStringLiteral("%1 \"%2\": wraps to %3×%4 px in %5×%6")
                       .arg(Where(button), text)
                       .arg(wrapped.width())
