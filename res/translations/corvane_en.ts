@@ -16,19 +16,19 @@
     <name>CChartsDlg</name>
     <message>
         <source>定位反馈</source>
-        <translation>Positioning feedback</translation>
+        <translation>Pos. ack</translation>
     </message>
     <message>
         <source>定位结果</source>
-        <translation>Position</translation>
+        <translation>Fix</translation>
     </message>
     <message>
         <source>通信反馈</source>
-        <translation>Message feedback</translation>
+        <translation>Msg ack</translation>
     </message>
     <message>
         <source>通信回收</source>
-        <translation>Message return</translation>
+        <translation>Return</translation>
     </message>
     <message>
         <source>测试图表</source>
