@@ -4,10 +4,9 @@
 #include "ChartsDlg.h"
 #include "ConsoleSettings.h"
 #include "Gbk.h"
+#include "MessageBoxes.h"
 #include "Terminal.h"
 #include "TestReport.h"
-
-#include "MessageBoxes.h"
 
 #include <QAction>
 #include <QActionGroup>
