@@ -333,7 +333,7 @@
     </message>
     <message>
         <source>服务频度</source>
-        <translation>Service</translation>
+        <translation>Svc freq</translation>
     </message>
     <message>
         <source>IC检测</source>
