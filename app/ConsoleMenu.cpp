@@ -4,10 +4,12 @@
 #include "ChartsDlg.h"
 #include "ConsoleSettings.h"
 #include "Gbk.h"
+#include "MessageBoxes.h"
 #include "Terminal.h"
 #include "TestReport.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -48,6 +50,7 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
     QAction *reconnect = menu.addAction(tr("断开后自动重连"));
     reconnect->setCheckable(true);
     reconnect->setChecked(m_terminal.AwaitsLostPort());
+    AddLanguageMenu(menu);
 
     const QAction *chosen = menu.exec(globalPos);
     if (chosen == journal)
@@ -60,6 +63,39 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
         ShowAboutBox();
     else if (chosen == reconnect)
         SetAutoReconnect(reconnect->isChecked());
+}
+
+// The item and its choices read the same in either language, so that an
+// operator who cannot read the one shown still finds the other.
+void CConsoleMenu::AddLanguageMenu(QMenu &menu)
+{
+    QMenu *languages = menu.addMenu(QStringLiteral("语言 / Language"));
+    auto *group = new QActionGroup(languages);
+    const UiLanguage chosen = RememberedLanguage().value_or(LanguageInUse());
+    for (const auto &[name, language] : {std::pair{QStringLiteral("中文"), UiLanguage::Chinese},
+                                         std::pair{QStringLiteral("English"), UiLanguage::English}}) {
+        QAction *item = languages->addAction(name);
+        item->setCheckable(true);
+        item->setChecked(language == chosen);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, language = language] { ChooseLanguage(language); });
+    }
+}
+
+// The window's texts, the lists' entries and the lines the terminal has
+// already put on the screen were all made in the language in use: a switch
+// at the next start gives a window in one language throughout.
+void CConsoleMenu::ChooseLanguage(UiLanguage language)
+{
+    const bool changes = language != RememberedLanguage().value_or(LanguageInUse());
+    RememberLanguage(language);
+    if (!changes || language == LanguageInUse())
+        return;
+    OpenMessageBox(m_pWindow, language == UiLanguage::English
+                                  ? QStringLiteral("下次启动 Corvane 时界面将使用英文。\n"
+                                                   "Corvane will be in English from its next start.")
+                                  : QStringLiteral("下次启动 Corvane 时界面将使用中文。\n"
+                                                   "Corvane will be in Chinese from its next start."));
 }
 
 void CConsoleMenu::SetAutoReconnect(bool on)

@@ -1,14 +1,17 @@
 #pragma once
 // The window's context menu and what its items open: the journal switched
 // on or off, the charts (also on F2), the test report, the About box (also
-// on F1) and whether a lost port is awaited. The two switches are
-// remembered between runs.
+// on F1), whether a lost port is awaited and the console's language. The
+// switches and the language are remembered between runs.
+
+#include "UiLanguage.h"
 
 #include <QObject>
 #include <QString>
 
 class CChartsDlg;
 class CTerminal;
+class QMenu;
 class QPoint;
 class QWidget;
 
@@ -25,6 +28,9 @@ public:
     // "断开后自动重连": a lost port is awaited and reopened.
     void SetAutoReconnect(bool on);
     void SetJournalOn(bool on);
+    // "语言 / Language": remembered at once, read in from the next start,
+    // which a box says when it differs from the language shown now.
+    void ChooseLanguage(UiLanguage language);
     void ShowCharts();
     void ShowAboutBox();
     void ExportTestReport();
@@ -34,6 +40,7 @@ public:
 
 private:
     CChartsDlg *Charts();
+    void AddLanguageMenu(QMenu &menu);
 
     CTerminal &m_terminal;
     QWidget *m_pWindow;

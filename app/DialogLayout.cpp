@@ -145,6 +145,11 @@ void PlaceWidgets(QWidget *container, const QRect &containerPixels,
     }
 }
 
+QRect WrappedCaptionRect(const QFontMetrics &metrics, int width, const QString &text)
+{
+    return metrics.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), kWrappedCaptionFlags, text);
+}
+
 // Paints the button as the style does, but with its caption word-wrapped in
 // the contents rectangle: Qt's push buttons only know single-line captions.
 class CWrappedCaption : public QObject {
@@ -161,25 +166,7 @@ protected:
     }
 
 private:
-    static constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
-
-    static int WrappedHeight(const QFontMetrics &metrics, int width, const QString &text)
-    {
-        return metrics.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), kCaptionFlags, text).height();
-    }
-
-    // The narrowest width that needs no more lines than the full one, so that
-    // "单次通信" breaks into two even lines rather than three characters and one.
-    static QRect BalancedRect(const QFontMetrics &metrics, const QRect &contents, const QString &text)
-    {
-        const int height = WrappedHeight(metrics, contents.width(), text);
-        int width = contents.width();
-        while (width > 1 && WrappedHeight(metrics, width - 1, text) <= height)
-            --width;
-        QRect balanced(0, contents.top(), width, contents.height());
-        balanced.moveLeft(contents.left() + (contents.width() - width) / 2);
-        return balanced;
-    }
+    static constexpr int kCaptionFlags = kWrappedCaptionFlags;
 
     static void Paint(QPushButton *button)
     {
@@ -195,7 +182,7 @@ private:
         QStylePainter painter(button);
         painter.drawControl(QStyle::CE_PushButtonBevel, option);
         const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        painter.drawItemText(BalancedRect(button->fontMetrics(), contents, button->text()), kCaptionFlags,
+        painter.drawItemText(BalancedCaptionRect(button->fontMetrics(), contents, button->text()), kCaptionFlags,
                              button->palette(), button->isEnabled(), button->text(), QPalette::ButtonText);
         if (button->hasFocus()) {
             QStyleOptionFocusRect focus;
@@ -364,6 +351,25 @@ void MapDialogTemplate(QWidget *dialog, const DialogBaseUnits &base)
     QHash<QWidget *, QRect> unitRects;
     CollectUnitRects(dialog, QPoint(0, 0), unitRects);
     PlaceWidgets(dialog, QRect(), unitRects, base);
+}
+
+// The narrowest width that needs no more lines than the full one, so that
+// "单次通信" breaks into two even lines rather than three characters and
+// one. A word of Latin letters does not break: the caption stops narrowing
+// where its longest word would stick out.
+QRect BalancedCaptionRect(const QFontMetrics &metrics, const QRect &contents, const QString &text)
+{
+    const int height = WrappedCaptionRect(metrics, contents.width(), text).height();
+    int width = contents.width();
+    while (width > 1) {
+        const QRect narrower = WrappedCaptionRect(metrics, width - 1, text);
+        if (narrower.height() > height || narrower.width() > width - 1)
+            break;
+        --width;
+    }
+    QRect balanced(0, contents.top(), width, contents.height());
+    balanced.moveLeft(contents.left() + (contents.width() - width) / 2);
+    return balanced;
 }
 
 void WrapButtonCaption(QPushButton *button)

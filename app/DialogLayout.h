@@ -5,6 +5,7 @@
 // eighth of its em down.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QRect>
 #include <QSize>
 
@@ -48,6 +49,10 @@ void MapDialogTemplate(QWidget *dialog, const DialogBaseUnits &base);
 
 // A push button whose caption wraps over several lines inside it.
 void WrapButtonCaption(QPushButton *button);
+// Where such a caption is drawn inside the button's contents: as narrow as
+// its lines allow, centred; the caption's lines fill it.
+constexpr int kWrappedCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+QRect BalancedCaptionRect(const QFontMetrics &metrics, const QRect &contents, const QString &text);
 
 // Keeps every control of a fixed-size dialog within reach on a screen too
 // small for it: when the dialog is shown, a side that does not fit the

@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "MessageBoxes.h"
 #include "PortPanel.h"
+#include "ScreenText.h"
 #include "ui_TerminalTestDlg.h"
 
 #include <QCloseEvent>
@@ -127,18 +128,29 @@ void CTerminalTestDlg::BindSessionToView()
         {ui.IDC_LOCAL_ADDR, m_session.LocalAddr()},
         {ui.IDC_SERVICE_FREQ, m_session.ServiceFreqText()},
         {ui.IDC_FEEDBACK, m_session.FeedbackText()},
-        {ui.IDC_POS_REQ, counters.PosRequestText()},
-        {ui.IDC_POS_OK, counters.PosSuccessText()},
-        {ui.IDC_POS_RATE, counters.PosRateText()},
         {ui.IDC_MSG_TX, counters.MsgTxText()},
         {ui.IDC_MSG_RX, counters.MsgRxText()},
-        {ui.IDC_MSG_RATE, counters.MsgRateText()},
         {ui.IDC_BER_COUNT, counters.CrcErrorText()},
         {ui.IDC_BER, counters.ErrorRateText()},
         {ui.IDC_COUNTDOWN, m_session.Scheduler().CountdownText()},
     };
     for (const auto &binding : labels)
         m_view.Bind(binding.label, binding.text);
+    // The counters' texts are the records' too, which keep their labels in
+    // Chinese: the screen swaps the label for its own words.
+    const struct {
+        QLabel *label;
+        const CShownText &text;
+    } counts[] = {
+        {ui.IDC_POS_REQ, counters.PosRequestText()},
+        {ui.IDC_POS_OK, counters.PosSuccessText()},
+        {ui.IDC_POS_RATE, counters.PosRateText()},
+        {ui.IDC_MSG_RATE, counters.MsgRateText()},
+    };
+    for (const auto &binding : counts) {
+        m_view.Bind(binding.label, binding.text,
+                    [label = binding.label](const QByteArray &gbk) { label->setText(ScreenText::CountOnScreen(gbk)); });
+    }
     QLabel *const beams[] = {ui.IDC_BEAM1, ui.IDC_BEAM2, ui.IDC_BEAM3, ui.IDC_BEAM4, ui.IDC_BEAM5,
                              ui.IDC_BEAM6, ui.IDC_BEAM7, ui.IDC_BEAM8, ui.IDC_BEAM9, ui.IDC_BEAM10};
     for (int beam = 0; beam < 10; ++beam)

@@ -22,7 +22,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Every text of the window is Chinese; without a CJK font it shows boxes.
+# The window reads in Chinese unless the desktop asks for English, and the
+# terminal's own texts are Chinese in either language: without a CJK font
+# they show as boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
 
 include(CPack)

@@ -1,5 +1,7 @@
 #include "OpenFailure.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 
 SerialOpenFailure::Kind ClassifyOpenError(QSerialPort::SerialPortError error, const QString &text)
@@ -25,10 +27,13 @@ QString PortUnavailableText(unsigned portnr, const SerialOpenFailure &failure)
     case SerialOpenFailure::Refused:
         // Debian gives serial devices to the dialout group; a new membership
         // counts from the next login.
-        return first + QStringLiteral("\n%1。请把当前用户加入dialout组（sudo adduser $USER dialout），"
-                                      "然后重新登录。").arg(cause);
+        return first + QLatin1Char('\n')
+            + QCoreApplication::translate("OpenFailure", "%1。请把当前用户加入dialout组（sudo adduser $USER dialout），"
+                                                         "然后重新登录。")
+                  .arg(cause);
     case SerialOpenFailure::InUse:
-        return first + QStringLiteral("\n%1。该串口正被其他程序占用。").arg(cause);
+        return first + QLatin1Char('\n')
+            + QCoreApplication::translate("OpenFailure", "%1。该串口正被其他程序占用。").arg(cause);
     default:
         return first + QLatin1Char('\n') + cause;
     }

@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "LogRecord.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstring>
@@ -16,7 +17,7 @@ QString SystemReason(int error)
 
 QString LogFailureNotice(const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("结果记录未能写入文件“%1”：%2").arg(fileName, reason);
+    return QCoreApplication::translate("CResultLogs", "结果记录未能写入文件“%1”：%2").arg(fileName, reason);
 }
 
 // A name written with "?" in place of what the operator typed would be
@@ -25,7 +26,7 @@ QString SerialNoRefusal(const COperatorText &serialNo)
 {
     if (serialNo.Encodable())
         return {};
-    return QStringLiteral("序列号不能用作文件名（第%1个字符“%2”无法以GBK保存）")
+    return QCoreApplication::translate("CResultLogs", "序列号不能用作文件名（第%1个字符“%2”无法以GBK保存）")
         .arg(serialNo.unencodable.position)
         .arg(serialNo.unencodable.character);
 }
@@ -69,7 +70,7 @@ void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteAr
         const QString name = (refusal.isEmpty() ? Gbk::ToUnicode(serialNo.gbk) : serialNo.typed)
                              + Gbk::ToUnicode(gbkSuffix);
         m_onOutcome(LogFailureNotice(name,
-                                     refusal.isEmpty() ? QStringLiteral("序列号不能用作文件名（不得含有“/”或“..”）")
+                                     refusal.isEmpty() ? QCoreApplication::translate("CResultLogs", "序列号不能用作文件名（不得含有“/”或“..”）")
                                                        : refusal));
         return;
     }

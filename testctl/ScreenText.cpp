@@ -54,18 +54,37 @@ private:
     int m_size = 0;
 };
 
+using ScreenText::Wording;
+
+// A record's words are the source texts themselves; the screen's are looked
+// up once, when first needed (after the translation is in).
+QString Tr(const char *text, Wording wording)
+{
+    return wording == Wording::Screen ? QCoreApplication::translate("ScreenText", text) : QString::fromUtf8(text);
+}
+
 // The units of the position line belong to the result log's format too:
-// they are never translated.
+// a record keeps them in Chinese.
 struct PositionTexts {
-    QByteArray longitude = Gbk::FromUnicode(QStringLiteral("经"));
-    QByteArray latitude = Gbk::FromUnicode(QStringLiteral("纬"));
-    QByteArray metres = Gbk::FromUnicode(QStringLiteral("米"));
+    QByteArray longitude;
+    QByteArray latitude;
+    QByteArray metres;
+
+    explicit PositionTexts(Wording wording)
+        : longitude(Gbk::FromUnicode(Tr(QT_TRANSLATE_NOOP("ScreenText", "经"), wording))),
+          latitude(Gbk::FromUnicode(Tr(QT_TRANSLATE_NOOP("ScreenText", "纬"), wording))),
+          metres(Gbk::FromUnicode(Tr(QT_TRANSLATE_NOOP("ScreenText", "米"), wording)))
+    {
+    }
 };
 
-const PositionTexts &Units()
+const PositionTexts &Units(Wording wording)
 {
-    static const PositionTexts texts;
-    return texts;
+    static const PositionTexts record(Wording::Record);
+    if (wording == Wording::Record)
+        return record;
+    static const PositionTexts screen(Wording::Screen);
+    return screen;
 }
 
 // A translated line around its one "%1", as GBK pieces: feedback comes by
@@ -84,30 +103,30 @@ struct Pattern {
     QByteArray With(const QByteArray &value) const { return before + value + after; }
 };
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("ScreenText", text);
-}
-
 struct FeedbackTexts {
-    Pattern posOk{Tr("第%1次定位申请成功")};
-    Pattern msgOk{Tr("第%1次通信申请成功")};
-    Pattern ifSet{Tr("中频编码设置为%1")};
-    Pattern thresholdSet{Tr("阈值设置为%1")};
-    Pattern posFailed{Tr("第%1次定位申请失败")};
-    Pattern msgFailed{Tr("第%1次通信申请失败")};
-    Pattern ifFailed{Tr("中频编码设置失败")};
-    Pattern thresholdFailed{Tr("阈值设置失败")};
-    Pattern posCrc{Tr("第%1次定位申请CRC错误")};
-    Pattern msgCrc{Tr("第%1次通信申请CRC错误")};
-    Pattern waiting{Tr("频度未到，等待%1秒")};
-    Pattern other{Tr("Others:%1")};
+    explicit FeedbackTexts(Wording w) : wording(w) {}
+    Wording wording;
+    Pattern posOk{Tr(QT_TRANSLATE_NOOP("ScreenText", "第%1次定位申请成功"), wording)};
+    Pattern msgOk{Tr(QT_TRANSLATE_NOOP("ScreenText", "第%1次通信申请成功"), wording)};
+    Pattern ifSet{Tr(QT_TRANSLATE_NOOP("ScreenText", "中频编码设置为%1"), wording)};
+    Pattern thresholdSet{Tr(QT_TRANSLATE_NOOP("ScreenText", "阈值设置为%1"), wording)};
+    Pattern posFailed{Tr(QT_TRANSLATE_NOOP("ScreenText", "第%1次定位申请失败"), wording)};
+    Pattern msgFailed{Tr(QT_TRANSLATE_NOOP("ScreenText", "第%1次通信申请失败"), wording)};
+    Pattern ifFailed{Tr(QT_TRANSLATE_NOOP("ScreenText", "中频编码设置失败"), wording)};
+    Pattern thresholdFailed{Tr(QT_TRANSLATE_NOOP("ScreenText", "阈值设置失败"), wording)};
+    Pattern posCrc{Tr(QT_TRANSLATE_NOOP("ScreenText", "第%1次定位申请CRC错误"), wording)};
+    Pattern msgCrc{Tr(QT_TRANSLATE_NOOP("ScreenText", "第%1次通信申请CRC错误"), wording)};
+    Pattern waiting{Tr(QT_TRANSLATE_NOOP("ScreenText", "频度未到，等待%1秒"), wording)};
+    Pattern other{Tr(QT_TRANSLATE_NOOP("ScreenText", "Others:%1"), wording)};
 };
 
-const FeedbackTexts &Lines()
+const FeedbackTexts &Lines(Wording wording)
 {
-    static const FeedbackTexts texts;
-    return texts;
+    static const FeedbackTexts record(Wording::Record);
+    if (wording == Wording::Record)
+        return record;
+    static const FeedbackTexts screen(Wording::Screen);
+    return screen;
 }
 
 // The lines of one flag for the four instructions that it may answer; a
@@ -139,9 +158,9 @@ std::optional<QByteArray> AnswerText(const Feedback &feedback, Counts counts, co
     }
 }
 
-QByteArray WaitingText(const Feedback &feedback)
+QByteArray WaitingText(const Feedback &feedback, const FeedbackTexts &lines)
 {
-    const QByteArray line = Lines().waiting.With(ScreenText::Decimal(feedback.waitSeconds));
+    const QByteArray line = lines.waiting.With(ScreenText::Decimal(feedback.waitSeconds));
     switch (feedback.waitField) {
     case WaitField::New: return line + "!NV";
     case WaitField::Old: return line + "!OV";
@@ -151,14 +170,14 @@ QByteArray WaitingText(const Feedback &feedback)
 }
 
 // The flag as the hexadecimal text of its byte, "%02X " with its blank.
-QByteArray OtherText(const Feedback &feedback)
+QByteArray OtherText(const Feedback &feedback, const FeedbackTexts &lines)
 {
     QByteArray flag;
     if (feedback.flag != FeedbackFlag::Missing) {
         flag = QByteArray(1, char(feedback.rawFlag));
         BytesToHexText(flag);
     }
-    return Lines().other.With(flag);
+    return lines.other.With(flag);
 }
 
 // Four single-byte fields: a sep b sep c "." d.
@@ -194,9 +213,9 @@ QByteArray CodeDigits(const QByteArray &content, bool dropFiller)
 
 namespace ScreenText {
 
-QByteArray PositionResult(const PositionFix &fix)
+QByteArray PositionResult(const PositionFix &fix, Wording wording)
 {
-    const PositionTexts &units = Units();
+    const PositionTexts &units = Units(wording);
     ShortText text;
     text << 'T' << ':';
     PutQuad(text, fix.time.hour, fix.time.minute, fix.time.second, fix.time.fraction, ':');
@@ -231,9 +250,10 @@ QByteArray TimeText(const TerminalTime &time)
 }
 
 std::optional<QByteArray> FeedbackText(const Feedback &feedback, std::int64_t posRequests, std::int64_t msgTx,
-                                       const QByteArray &ifValue, const QByteArray &thresholdValue)
+                                       const QByteArray &ifValue, const QByteArray &thresholdValue,
+                                       Wording wording)
 {
-    const FeedbackTexts &l = Lines();
+    const FeedbackTexts &l = Lines(wording);
     const Counts counts{posRequests, msgTx};
     switch (feedback.flag) {
     case FeedbackFlag::Ok:
@@ -243,14 +263,28 @@ std::optional<QByteArray> FeedbackText(const Feedback &feedback, std::int64_t po
     case FeedbackFlag::CrcError:
         return AnswerText(feedback, counts, {l.posCrc, l.msgCrc, nullptr, nullptr});
     case FeedbackFlag::Waiting:
-        return WaitingText(feedback);
+        return WaitingText(feedback, l);
     case FeedbackFlag::Suppressed:
         return std::nullopt;
     case FeedbackFlag::Other:
     case FeedbackFlag::Missing:
         break;
     }
-    return OtherText(feedback);
+    return OtherText(feedback, l);
+}
+
+QString CountOnScreen(const QByteArray &gbk)
+{
+    static const char *const kLabels[] = {QT_TRANSLATE_NOOP("ScreenText", "成功率:"),
+                                          QT_TRANSLATE_NOOP("ScreenText", "成功:"),
+                                          QT_TRANSLATE_NOOP("ScreenText", "请求:")};
+    const QString text = Gbk::ToUnicode(gbk);
+    for (const char *label : kLabels) {
+        const QString chinese = QString::fromUtf8(label);
+        if (text.startsWith(chinese))
+            return QCoreApplication::translate("ScreenText", label) + text.mid(chinese.size());
+    }
+    return text;
 }
 
 QByteArray Decimal(std::uint64_t value)

@@ -1,18 +1,25 @@
 #pragma once
 // What the window shows for the terminal's reports, made from their values.
-// GBK bytes, as the terminal's own texts are; the result logs and the
-// journal quote the same texts.
+// GBK bytes, as the terminal's own texts are. The result logs and the
+// journal quote the same texts in Chinese whatever the console's language;
+// the screen's words follow it.
 
 #include "Reports.h"
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <optional>
 
 namespace ScreenText {
 
-// "T:h:m:s.f 经:d/m/s.f 纬:d/m/s.f H:n米 h:n米", each number as received.
-QByteArray PositionResult(const PositionFix &fix);
+// Whose words a text is made with. A record's never change, so that a
+// session's files are the same in either language.
+enum class Wording { Record, Screen };
+
+// "T:h:m:s.f 经:d/m/s.f 纬:d/m/s.f H:n米 h:n米", each number as received;
+// the units translated on the screen.
+QByteArray PositionResult(const PositionFix &fix, Wording wording = Wording::Record);
 
 // Code as upper-case digits, the filler "F" of an odd count dropped; mixed
 // and text forms as their bytes.
@@ -27,7 +34,12 @@ QByteArray TimeText(const TerminalTime &time);
 // instructions that have no line.
 std::optional<QByteArray> FeedbackText(const Feedback &feedback, std::int64_t posRequests, std::int64_t msgTx,
                                        const QByteArray &ifValue = QByteArray(),
-                                       const QByteArray &thresholdValue = QByteArray());
+                                       const QByteArray &thresholdValue = QByteArray(),
+                                       Wording wording = Wording::Record);
+
+// A count or rate of the counters ("请求:5", "成功率:80.00%"), which the
+// records quote in Chinese, with its label in the screen's words.
+QString CountOnScreen(const QByteArray &gbk);
 
 // Addresses, frequencies, beam levels and counts: plain decimal.
 QByteArray Decimal(std::uint64_t value);

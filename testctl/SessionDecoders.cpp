@@ -10,7 +10,7 @@
 void CTerminalSession::DecodeDWXX(const PositionFix &fix)
 {
     m_lastPosition = fix;
-    m_posResult.Set(ScreenText::PositionResult(fix));
+    m_posResult.Set(ScreenText::PositionResult(fix, ScreenText::Wording::Screen));
     m_counters.CountPosition();
     m_logs.AppendPositionRecord(m_inputs.serialNo,
                                 PositionRecord(LogTimeStampNow(), fix, m_counters.PosRateText().Text()));
@@ -58,7 +58,8 @@ void CTerminalSession::DecodeFKXX(const Feedback &feedback)
 {
     m_lastFeedback = feedback;
     const std::optional<QByteArray> text =
-        ScreenText::FeedbackText(feedback, m_counters.PosRequests(), m_counters.MsgTx());
+        ScreenText::FeedbackText(feedback, m_counters.PosRequests(), m_counters.MsgTx(), QByteArray(), QByteArray(),
+                                 ScreenText::Wording::Screen);
     if (text)
         m_feedback.Set(*text);
     if (feedback.flag == FeedbackFlag::Suppressed)

@@ -14,15 +14,15 @@ namespace {
 QString RefusalReason(PayloadResult result)
 {
     if (result == PayloadResult::TooManyDigits)
-        return QStringLiteral("代码报文过长，未发送：代码最多%1位。").arg(2 * kHexReadCapacity);
-    return QStringLiteral("报文过长，未发送：报文内容最多%1字节（整帧不超过%2字节）。")
+        return CTerminalSession::tr("代码报文过长，未发送：代码最多%1位。").arg(2 * kHexReadCapacity);
+    return CTerminalSession::tr("报文过长，未发送：报文内容最多%1字节（整帧不超过%2字节）。")
         .arg(kMaxMessageContent)
         .arg(Frame::kTxBufferSize);
 }
 
 QString UnencodableReason(const Gbk::Unencodable &unencodable)
 {
-    return QStringLiteral("报文第%1个字符“%2”无法以GBK发送，未发送。")
+    return CTerminalSession::tr("报文第%1个字符“%2”无法以GBK发送，未发送。")
         .arg(unencodable.position)
         .arg(unencodable.character);
 }
@@ -121,7 +121,7 @@ std::uint64_t CTerminalSession::WriteFrame(const QByteArray &frame, const std::o
     // A test timer may call again every period: tell the operator once, in
     // the window, rather than with a box per tick.
     if (!m_bWriteFailureShown) {
-        ShowNotice(QStringLiteral("串口未接受写入：%1字节的帧未发出。").arg(length));
+        ShowNotice(tr("串口未接受写入：%1字节的帧未发出。").arg(length));
         m_bLogFailureShown = false; // the notice line no longer shows the log's trouble
     }
     m_bWriteFailureShown = true;

@@ -105,7 +105,7 @@ void CTerminalSession::OnPortClosed(const std::vector<std::uint64_t> &unsentWrit
     if (unsentWriteIds.empty())
         return;
     TakeBackUnsent(unsentWriteIds);
-    ShowNotice(QStringLiteral("关闭串口时线路未能接收%1字节（%2次写入），未发出的请求不计数。")
+    ShowNotice(tr("关闭串口时线路未能接收%1字节（%2次写入），未发出的请求不计数。")
                    .arg(unsentBytes)
                    .arg(unsentWriteIds.size()));
 }

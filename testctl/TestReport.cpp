@@ -29,9 +29,14 @@ const char kStyle[] =
     "@media print{body{margin:0;font-size:10pt}table{font-size:9pt}th{background:none}"
     "h2{page-break-after:avoid;break-after:avoid}img{max-width:100%;max-height:45vh}}";
 
+// The report's texts are read in the console's language.
+struct TestReport {
+    Q_DECLARE_TR_FUNCTIONS(TestReport)
+};
+
 QString Tr(const char *text)
 {
-    return QCoreApplication::translate("TestReport", text);
+    return TestReport::tr(text);
 }
 
 QString Cell(const QString &text)
@@ -73,25 +78,25 @@ QString RateOnly(const QByteArray &gbk)
 
 QString CriterionRow(const ReportCriterion &c)
 {
-    const QString outcome = c.held ? QStringLiteral("<td class=\"pass\">%1</td>").arg(Tr("满足"))
-                                   : QStringLiteral("<td class=\"fail\">%1</td>").arg(Tr("未满足"));
+    const QString outcome = c.held ? QStringLiteral("<td class=\"pass\">%1</td>").arg(TestReport::tr("满足"))
+                                   : QStringLiteral("<td class=\"fail\">%1</td>").arg(TestReport::tr("未满足"));
     return QStringLiteral("<tr>") + Cell(c.name) + Cell(c.required) + Cell(c.actual) + outcome
         + QStringLiteral("</tr>");
 }
 
 QString VerdictHtml(const std::optional<ReportVerdict> &verdict)
 {
-    QString html = QStringLiteral("<h2>%1</h2>").arg(Tr("判定"));
+    QString html = QStringLiteral("<h2>%1</h2>").arg(TestReport::tr("判定"));
     if (!verdict)
-        return html + QStringLiteral("<p>%1</p>").arg(Tr("由操作员导出，无判定标准").toHtmlEscaped());
+        return html + QStringLiteral("<p>%1</p>").arg(TestReport::tr("由操作员导出，无判定标准").toHtmlEscaped());
     html += QStringLiteral("<p><span class=\"verdict %1\">%2</span> %3</p>")
                 .arg(verdict->passed ? QStringLiteral("pass") : QStringLiteral("fail"),
                      verdict->passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
-                     Tr("结束方式：%1，退出状态：%2").arg(verdict->endedBy).arg(verdict->exitStatus).toHtmlEscaped());
+                     TestReport::tr("结束方式：%1，退出状态：%2").arg(verdict->endedBy).arg(verdict->exitStatus).toHtmlEscaped());
     if (verdict->criteria.isEmpty())
-        return html + QStringLiteral("<p>%1</p>").arg(Tr("未设判定标准").toHtmlEscaped());
+        return html + QStringLiteral("<p>%1</p>").arg(TestReport::tr("未设判定标准").toHtmlEscaped());
     html += QStringLiteral("<table><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th></tr>")
-                .arg(Tr("判定标准"), Tr("要求"), Tr("实测"), Tr("结果"));
+                .arg(TestReport::tr("判定标准"), TestReport::tr("要求"), TestReport::tr("实测"), TestReport::tr("结果"));
     for (const ReportCriterion &criterion : verdict->criteria)
         html += CriterionRow(criterion);
     return html + QStringLiteral("</table>");
@@ -101,7 +106,7 @@ QString ChartsHtml(const ReportFacts &f)
 {
     if (f.charts.isEmpty() && f.chartsNote.isEmpty())
         return QString();
-    QString html = QStringLiteral("<h2>图表</h2>");
+    QString html = QStringLiteral("<h2>%1</h2>").arg(TestReport::tr("图表"));
     if (f.charts.isEmpty())
         html += QStringLiteral("<p>%1</p>").arg(f.chartsNote.toHtmlEscaped());
     for (const auto &chart : f.charts) {
@@ -144,18 +149,19 @@ QString PortText(const QString &device, unsigned baud)
 
 QString TestReportHtml(const ReportFacts &f)
 {
-    QString html = QStringLiteral("<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
-                                  "<title>测试报告 %1</title><style>%2</style></head><body>")
-                       .arg(f.serialNo.toHtmlEscaped(), QString::fromLatin1(kStyle));
-    html += QStringLiteral("<h1>终端测试报告</h1><dl>");
+    QString html = QStringLiteral("<!DOCTYPE html><html lang=\"%1\"><head><meta charset=\"utf-8\">"
+                                  "<title>%2</title><style>%3</style></head><body>")
+                       .arg(QCoreApplication::translate("TestReport", "zh-CN", "the page's language tag"),
+                            TestReport::tr("测试报告 %1").arg(f.serialNo).toHtmlEscaped(), QString::fromLatin1(kStyle));
+    html += QStringLiteral("<h1>%1</h1><dl>").arg(TestReport::tr("终端测试报告"));
     const QPair<QString, QString> facts[] = {
-        {QStringLiteral("序列号"), f.serialNo},       {QStringLiteral("终端地址"), f.terminalAddress},
-        {QStringLiteral("服务频度"), f.serviceFreq},  {QStringLiteral("开始"), Stamp(f.start)},
-        {QStringLiteral("结束"), Stamp(f.end)},       {Tr("时区"), f.timeZone},
-        {QStringLiteral("测试方式"), f.method},       {QStringLiteral("测试周期"), f.period},
-        {QStringLiteral("系统抑制"), QString::number(f.suppressions)},
-        {QStringLiteral("串口丢失"), QString::number(f.portLosses)},
-        {Tr("串口"), f.port},                         {Tr("程序版本"), f.program},
+        {TestReport::tr("序列号"), f.serialNo},       {TestReport::tr("终端地址"), f.terminalAddress},
+        {TestReport::tr("服务频度"), f.serviceFreq},  {TestReport::tr("开始"), Stamp(f.start)},
+        {TestReport::tr("结束"), Stamp(f.end)},       {TestReport::tr("时区"), f.timeZone},
+        {TestReport::tr("测试方式"), f.method},       {TestReport::tr("测试周期"), f.period},
+        {TestReport::tr("系统抑制"), QString::number(f.suppressions)},
+        {TestReport::tr("串口丢失"), QString::number(f.portLosses)},
+        {TestReport::tr("串口"), f.port},                         {TestReport::tr("程序版本"), f.program},
     };
     // An empty serial-number box leaves a dash, not a gap that looks lost.
     for (const auto &fact : facts) {
@@ -165,11 +171,15 @@ QString TestReportHtml(const ReportFacts &f)
     html += QStringLiteral("</dl>") + VerdictHtml(f.verdict);
     // 未应答 is split: a missing feedback and a missing position or return
     // tell different faults.
-    html += QStringLiteral("<h2>结果</h2><table><tr><th rowspan=\"2\">申请</th><th rowspan=\"2\">次数</th>"
-                           "<th rowspan=\"2\">成功</th><th rowspan=\"2\">成功率</th>"
-                           "<th rowspan=\"2\">反馈时间<br>中位/95%/最大</th><th rowspan=\"2\">应答时间<br>中位/95%/最大</th>"
-                           "<th rowspan=\"2\">CRC错误</th><th rowspan=\"2\">系统抑制</th><th colspan=\"2\">未应答</th></tr>");
-    html += QStringLiteral("<tr><th>%1</th><th>%2</th></tr>").arg(Tr("无反馈"), Tr("无定位/回收"));
+    html += QStringLiteral("<h2>%1</h2><table><tr>").arg(TestReport::tr("结果"));
+    for (const char *heading : {QT_TRANSLATE_NOOP("TestReport", "申请"), QT_TRANSLATE_NOOP("TestReport", "次数"),
+                                QT_TRANSLATE_NOOP("TestReport", "成功"), QT_TRANSLATE_NOOP("TestReport", "成功率"),
+                                QT_TRANSLATE_NOOP("TestReport", "反馈时间<br>中位/95%/最大"),
+                                QT_TRANSLATE_NOOP("TestReport", "应答时间<br>中位/95%/最大"),
+                                QT_TRANSLATE_NOOP("TestReport", "CRC错误"), QT_TRANSLATE_NOOP("TestReport", "系统抑制")})
+        html += QStringLiteral("<th rowspan=\"2\">%1</th>").arg(Tr(heading));
+    html += QStringLiteral("<th colspan=\"2\">%1</th></tr>").arg(TestReport::tr("未应答"));
+    html += QStringLiteral("<tr><th>%1</th><th>%2</th></tr>").arg(TestReport::tr("无反馈"), TestReport::tr("无定位/回收"));
     html += KindRow(f.positioning) + KindRow(f.messages) + QStringLiteral("</table>");
     return html + ChartsHtml(f) + QStringLiteral("</body></html>\n");
 }
@@ -187,21 +197,23 @@ ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &
     f.start = evidence.TestStart();
     f.end = evidence.RunLatest();
     f.timeZone = TimeZoneText((f.end.isValid() ? f.end : QDateTime::currentDateTime()).toLocalTime());
-    static const char *const kMethods[] = {"普通模式", "连续通信", "连续定位", "混合测试"};
+    static const char *const kMethods[] = {
+        QT_TRANSLATE_NOOP("TestReport", "普通模式"), QT_TRANSLATE_NOOP("TestReport", "连续通信"),
+        QT_TRANSLATE_NOOP("TestReport", "连续定位"), QT_TRANSLATE_NOOP("TestReport", "混合测试")};
     const CTestScheduler &scheduler = session.Scheduler();
     const bool running = scheduler.Running() != TestMethod::Normal;
     const TestMethod method = running ? scheduler.Running() : evidence.LastTestMethod();
-    f.method = QString::fromUtf8(kMethods[int(method)]);
+    f.method = Tr(kMethods[int(method)]);
     f.period = method == TestMethod::Normal
         ? QStringLiteral("—")
         : QStringLiteral("%1 s").arg((running ? scheduler.TestPeriodMs() : evidence.LastTestPeriodMs()) / 1000);
 
-    f.positioning = {QStringLiteral("定位"), c.PosRequests(), c.PosSuccesses(), RateOnly(c.PosRateText().Text()),
+    f.positioning = {TestReport::tr("定位"), c.PosRequests(), c.PosSuccesses(), RateOnly(c.PosRateText().Text()),
                      times.Figures(ResponseKind::PosFeedback), times.Figures(ResponseKind::PosFix),
-                     QStringLiteral("定位"), 0, evidence.Suppressions(ResponseKind::PosFeedback)};
-    f.messages = {QStringLiteral("通信"), c.MsgTx(), c.MsgRx(), RateOnly(c.MsgRateText().Text()),
+                     TestReport::tr("定位"), 0, evidence.Suppressions(ResponseKind::PosFeedback)};
+    f.messages = {TestReport::tr("通信"), c.MsgTx(), c.MsgRx(), RateOnly(c.MsgRateText().Text()),
                   times.Figures(ResponseKind::MsgFeedback), times.Figures(ResponseKind::MsgReturn),
-                  QStringLiteral("回收"), c.MsgCrcErrors(), evidence.Suppressions(ResponseKind::MsgFeedback)};
+                  TestReport::tr("回收"), c.MsgCrcErrors(), evidence.Suppressions(ResponseKind::MsgFeedback)};
     f.suppressions = evidence.Suppressions();
     f.portLosses = evidence.PortLosses();
     return f;

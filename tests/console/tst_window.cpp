@@ -8,6 +8,8 @@
 #include "ConsoleFixture.h"
 #include "DialogLayout.h"
 #include "SelectionLists.h"
+#include "ConsoleSettings.h"
+#include "UiLanguage.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -91,6 +93,7 @@ private slots:
     void clearShowsWithoutAForcedRefresh();
     void fillingAListRaisesNoEvent();
     void timersById();
+    void languageChoiceRememberedForNextStart();
 };
 
 void TestWindow::controlIdentity_data()
@@ -450,6 +453,27 @@ void TestWindow::timersById()
 void TestWindow::init()
 {
     FailOnQtWarnings();
+}
+
+// The choice is the settings' at once; the window reads on in the language
+// it opened in, and a box in both languages says when the other one comes.
+void TestWindow::languageChoiceRememberedForNextStart()
+{
+    ConsoleSettings().remove(QStringLiteral("ui/language"));
+    CShownWindow window;
+    CModalBoxCloser boxes;
+    window.dlg.Menu().ChooseLanguage(UiLanguage::English);
+    QCOMPARE(RememberedLanguage(), UiLanguage::English);
+    QTRY_COMPARE(boxes.Boxes().size(), 1);
+    QVERIFY2(boxes.Boxes().first().text.contains(QStringLiteral("English")), qPrintable(boxes.Texts().join('\n')));
+    QCOMPARE(window.probe.Text(IDC_POS_ONCE), QString::fromUtf8("单次定位"));
+
+    window.dlg.Menu().ChooseLanguage(UiLanguage::English);   // chosen already
+    window.dlg.Menu().ChooseLanguage(UiLanguage::Chinese);   // the one in use
+    QTest::qWait(100);
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(RememberedLanguage(), UiLanguage::Chinese);
+    ConsoleSettings().remove(QStringLiteral("ui/language"));
 }
 
 QTEST_MAIN(TestWindow)

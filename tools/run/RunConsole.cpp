@@ -44,7 +44,7 @@ QRegularExpression FailurePattern(const QString &text)
 std::optional<RunUnwritten> UnwrittenFrom(const QString &notice)
 {
     static const QRegularExpression patterns[] = {
-        FailurePattern(QString::fromUtf8("结果记录未能写入文件“%1”：%2")),
+        FailurePattern(QCoreApplication::translate("CResultLogs", "结果记录未能写入文件“%1”：%2")),
         FailurePattern(QCoreApplication::translate("CJournal", "收发日志未能写入文件“%1”：%2")),
     };
     for (const QRegularExpression &pattern : patterns) {

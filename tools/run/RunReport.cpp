@@ -3,6 +3,8 @@
 #include "RunConsole.h"
 #include "RunSummary.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString Figure(const std::optional<double> &value, bool ms)
@@ -37,6 +39,7 @@ QByteArray RunReportHtml(const CRunConsole &console, const RunSummary &summary)
     ReportFacts facts = ReportFactsOf(console.Session(), console.Evidence());
     facts.port = PortText(console.Options().port, console.Options().baud);
     facts.verdict = RunVerdict(summary);
-    facts.chartsNote = QStringLiteral("本报告由 corvane-run 生成，不含图表；图表请在控制台窗口中查看并导出报告。");
+    facts.chartsNote = QCoreApplication::translate(
+        "corvane-run", "本报告由 corvane-run 生成，不含图表；图表请在控制台窗口中查看并导出报告。");
     return TestReportHtml(facts).toUtf8();
 }

@@ -8,6 +8,7 @@
 #include "RunProgress.h"
 #include "RunReport.h"
 #include "SignalPipe.h"
+#include "UiLanguage.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -90,6 +91,9 @@ int main(int argc, char *argv[])
     // The serial worker's trace is for debugging the console, not for a
     // job's log; its warnings still show.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    // The console's language for the lines a person reads; JSON, JUnit and
+    // the result logs do not change with it.
+    InstallTranslation(ConsoleLanguage());
 
     RunOptions options;
     QString message;

@@ -1,0 +1,1262 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CChartsDlg</name>
+    <message>
+        <source>定位反馈</source>
+        <translation>Pos. ack</translation>
+    </message>
+    <message>
+        <source>定位结果</source>
+        <translation>Fix</translation>
+    </message>
+    <message>
+        <source>通信反馈</source>
+        <translation>Msg ack</translation>
+    </message>
+    <message>
+        <source>通信回收</source>
+        <translation>Return</translation>
+    </message>
+    <message>
+        <source>测试图表</source>
+        <translation>Test Charts</translation>
+    </message>
+    <message>
+        <source>波束电平变化（图例：波束）</source>
+        <translation>Beam levels over time (legend: beam)</translation>
+    </message>
+    <message>
+        <source>成功率 (%)</source>
+        <translation>Success rate (%)</translation>
+    </message>
+    <message>
+        <source>定位</source>
+        <translation>Positioning</translation>
+    </message>
+    <message>
+        <source>通信</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>应答时间 (ms)</source>
+        <translation>Response time (ms)</translation>
+    </message>
+    <message>
+        <source>应答时间分布 (ms)</source>
+        <translation>Response time distribution (ms)</translation>
+    </message>
+    <message>
+        <source>电平</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>波束电平</source>
+        <translation>Beam Levels</translation>
+    </message>
+    <message>
+        <source>本次测试无自检（波束）报告。</source>
+        <translation>No self-check (beam) report in this test.</translation>
+    </message>
+    <message>
+        <source>本次测试无已有结果的申请，无成功率。</source>
+        <translation>No request of this test has a result yet: no success rate.</translation>
+    </message>
+    <message>
+        <source>本次测试未收到应答，无应答时间。</source>
+        <translation>No answer received in this test: no response times.</translation>
+    </message>
+</context>
+<context>
+    <name>CConsoleMenu</name>
+    <message>
+        <source>记录收发日志</source>
+        <translation>Keep the journal of frames</translation>
+    </message>
+    <message>
+        <source>测试图表	F2</source>
+        <translation>Test charts	F2</translation>
+    </message>
+    <message>
+        <source>导出测试报告…</source>
+        <translation>Export test report…</translation>
+    </message>
+    <message>
+        <source>关于 Corvane(&amp;A)...</source>
+        <translation>&amp;About Corvane...</translation>
+    </message>
+    <message>
+        <source>断开后自动重连</source>
+        <translation>Reconnect when the port returns</translation>
+    </message>
+    <message>
+        <source>HTML (*.html)</source>
+        <translation>HTML (*.html)</translation>
+    </message>
+    <message>
+        <source>测试报告未能写入文件“%1”：%2</source>
+        <translation>The test report could not be written to “%1”: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CJournal</name>
+    <message>
+        <source>序列号不能用作文件名（第%1个字符“%2”无法以GBK保存）</source>
+        <translation>The serial number cannot name a file (character %1, “%2”, cannot be saved in GBK)</translation>
+    </message>
+    <message>
+        <source>序列号不能用作文件名（不得含有“/”或“..”）</source>
+        <translation>The serial number cannot name a file (no “/” or “..” allowed)</translation>
+    </message>
+    <message>
+        <source>收发日志未能写入文件“%1”：%2</source>
+        <translation>The journal could not be written to “%1”: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CPortPanel</name>
+    <message>
+        <source>已停止等待%1重新连接</source>
+        <translation>Stopped waiting for %1 to come back</translation>
+    </message>
+    <message>
+        <source>OPEN</source>
+        <translation>OPEN</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <translation>CLOSE</translation>
+    </message>
+    <message>
+        <source>%1于%2断开，等待其重新连接…</source>
+        <translation>%1 went away at %2; waiting for it to come back…</translation>
+    </message>
+    <message>
+        <source>%1已于%2秒后重新连接</source>
+        <translation>%1 came back after %2 s</translation>
+    </message>
+    <message>
+        <source>no device</source>
+        <translation>no device</translation>
+    </message>
+</context>
+<context>
+    <name>CResultLogs</name>
+    <message>
+        <source>结果记录未能写入文件“%1”：%2</source>
+        <translation>The result record could not be written to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>序列号不能用作文件名（第%1个字符“%2”无法以GBK保存）</source>
+        <translation>The serial number cannot name a file (character %1, “%2”, cannot be saved in GBK)</translation>
+    </message>
+    <message>
+        <source>序列号不能用作文件名（不得含有“/”或“..”）</source>
+        <translation>The serial number cannot name a file (no “/” or “..” allowed)</translation>
+    </message>
+</context>
+<context>
+    <name>CTerminal</name>
+    <message>
+        <source>十六进制数据超过 %1 字节，未发送。</source>
+        <translation>The hexadecimal data is longer than %1 bytes; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>串口未能接收这 %1 字节数据，未发送。</source>
+        <translation>The port did not take these %1 bytes; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>发送数据 %1 字节，超过串口发送缓冲区的 %2 字节，未发送。</source>
+        <translation>The data to send is %1 bytes, more than the port&apos;s %2-byte send buffer; nothing was sent.</translation>
+    </message>
+</context>
+<context>
+    <name>CTerminalSession</name>
+    <message>
+        <source>代码报文过长，未发送：代码最多%1位。</source>
+        <translation>Code message too long, not sent: at most %1 code digits.</translation>
+    </message>
+    <message>
+        <source>报文过长，未发送：报文内容最多%1字节（整帧不超过%2字节）。</source>
+        <translation>Message too long, not sent: at most %1 bytes of content (a frame is at most %2 bytes).</translation>
+    </message>
+    <message>
+        <source>报文第%1个字符“%2”无法以GBK发送，未发送。</source>
+        <translation>Character %1 of the message, “%2”, cannot be sent in GBK; not sent.</translation>
+    </message>
+    <message>
+        <source>串口未接受写入：%1字节的帧未发出。</source>
+        <translation>The port refused the write: a %1-byte frame was not sent.</translation>
+    </message>
+    <message>
+        <source>关闭串口时线路未能接收%1字节（%2次写入），未发出的请求不计数。</source>
+        <translation>When the port closed, the line had not taken %1 bytes (%2 writes); requests not sent are not counted.</translation>
+    </message>
+</context>
+<context>
+    <name>CTerminalTestDlg</name>
+    <message>
+        <source>端口设置</source>
+        <translation>Port Settings</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>OPEN</source>
+        <translation>OPEN</translation>
+    </message>
+    <message>
+        <source>波束设置</source>
+        <translation>Beam Settings</translation>
+    </message>
+    <message>
+        <source>响应波束:</source>
+        <translation>Beam:</translation>
+    </message>
+    <message>
+        <source>0:自动搜索</source>
+        <translation>0: auto</translation>
+    </message>
+    <message>
+        <source>设置波特率</source>
+        <translation>Terminal Baud Rate</translation>
+    </message>
+    <message>
+        <source>波特率:</source>
+        <translation>Baud:</translation>
+    </message>
+    <message>
+        <source>设置后需重新打开串口!</source>
+        <translation>Then reopen the port!</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>信号状态</source>
+        <translation>Signal Status</translation>
+    </message>
+    <message>
+        <source>频度</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>信号检测</source>
+        <translation>Signals</translation>
+    </message>
+    <message>
+        <source>定位测试</source>
+        <translation>Positioning Test</translation>
+    </message>
+    <message>
+        <source>单次定位</source>
+        <translation>Locate</translation>
+    </message>
+    <message>
+        <source>定位成功率</source>
+        <translation>Positioning Success</translation>
+    </message>
+    <message>
+        <source>请求:0</source>
+        <translation>Req:0</translation>
+    </message>
+    <message>
+        <source>成功:0</source>
+        <translation>OK:0</translation>
+    </message>
+    <message>
+        <source>成功率:0%</source>
+        <translation>Rate:0%</translation>
+    </message>
+    <message>
+        <source>清零</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>通信测试</source>
+        <translation>Message Test</translation>
+    </message>
+    <message>
+        <source>收信方</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>报文类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>误码率</source>
+        <translation>Error Rate</translation>
+    </message>
+    <message>
+        <source>单次通信</source>
+        <translation>Send Msg</translation>
+    </message>
+    <message>
+        <source>通信成功率</source>
+        <translation>Message Success</translation>
+    </message>
+    <message>
+        <source>接收清空</source>
+        <translation>Clear Rx</translation>
+    </message>
+    <message>
+        <source>本机信息</source>
+        <translation>This Terminal</translation>
+    </message>
+    <message>
+        <source>倒计时:</source>
+        <translation>Wait:</translation>
+    </message>
+    <message>
+        <source>本机地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>服务频度</source>
+        <translation>Svc freq</translation>
+    </message>
+    <message>
+        <source>IC检测</source>
+        <translation>Card</translation>
+    </message>
+    <message>
+        <source>串口数据</source>
+        <translation>Serial Data</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>HEX接收</source>
+        <translation>HEX Rx</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>HEX发送</source>
+        <translation>HEX Tx</translation>
+    </message>
+    <message>
+        <source>本机序列号</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>S/N</translation>
+    </message>
+    <message>
+        <source>测试设置</source>
+        <translation>Test Settings</translation>
+    </message>
+    <message>
+        <source>输出频度</source>
+        <translation>Every</translation>
+    </message>
+    <message>
+        <source>测试方法</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>测试频度</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>时间输出</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>反馈信息</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>系统抑制次数:</source>
+        <translation>Suppressed:</translation>
+    </message>
+    <message>
+        <source>混发</source>
+        <translation>Mixed</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>汉字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>普通模式</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>连续通信</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>连续定位</source>
+        <translation>Positions</translation>
+    </message>
+    <message>
+        <source>混合测试</source>
+        <translation>Mixed</translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Application Error</translation>
+    </message>
+    <message>
+        <source>发送数据第%1个字符“%2”无法以GBK发送，未发送。</source>
+        <translation>Character %1 of the data, “%2”, cannot be sent in GBK; not sent.</translation>
+    </message>
+    <message>
+        <source>波束设置</source>
+        <comment>button</comment>
+        <translation>Set Beam</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: corvane [options]
+Opens the test console for BeiDou RDSS user terminals on a serial line.
+
+Options:
+  -h, --help     Displays this help.
+  -v, --version  Displays version information.
+
+Qt&apos;s options for programs with a window are accepted too, such as
+-platform offscreen or -style fusion. See man corvane.
+</source>
+        <translation>Usage: corvane [options]
+Opens the test console for BeiDou RDSS user terminals on a serial line.
+
+Options:
+  -h, --help     Displays this help.
+  -v, --version  Displays version information.
+
+Qt&apos;s options for programs with a window are accepted too, such as
+-platform offscreen or -style fusion. See man corvane.
+</translation>
+    </message>
+</context>
+<context>
+    <name>OpenFailure</name>
+    <message>
+        <source>%1。请把当前用户加入dialout组（sudo adduser $USER dialout），然后重新登录。</source>
+        <translation>%1. Add your user to the dialout group (sudo adduser $USER dialout), then log in again.</translation>
+    </message>
+    <message>
+        <source>%1。该串口正被其他程序占用。</source>
+        <translation>%1. Another program is using this port.</translation>
+    </message>
+</context>
+<context>
+    <name>QCoreApplication::TestReport</name>
+    <message>
+        <source>测试报告 %1</source>
+        <translation>Test report %1</translation>
+    </message>
+</context>
+<context>
+    <name>QSerialPort</name>
+    <message>
+        <source>Permission error while locking the device</source>
+        <translation>Permission error while locking the device</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenText</name>
+    <message>
+        <source>经</source>
+        <translation>Lon</translation>
+    </message>
+    <message>
+        <source>纬</source>
+        <translation>Lat</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>第%1次定位申请成功</source>
+        <translation>Position request %1 accepted</translation>
+    </message>
+    <message>
+        <source>第%1次通信申请成功</source>
+        <translation>Message request %1 accepted</translation>
+    </message>
+    <message>
+        <source>中频编码设置为%1</source>
+        <translation>IF coding set to %1</translation>
+    </message>
+    <message>
+        <source>阈值设置为%1</source>
+        <translation>Threshold set to %1</translation>
+    </message>
+    <message>
+        <source>第%1次定位申请失败</source>
+        <translation>Position request %1 failed</translation>
+    </message>
+    <message>
+        <source>第%1次通信申请失败</source>
+        <translation>Message request %1 failed</translation>
+    </message>
+    <message>
+        <source>中频编码设置失败</source>
+        <translation>IF coding setting failed</translation>
+    </message>
+    <message>
+        <source>阈值设置失败</source>
+        <translation>Threshold setting failed</translation>
+    </message>
+    <message>
+        <source>第%1次定位申请CRC错误</source>
+        <translation>Position request %1: CRC error</translation>
+    </message>
+    <message>
+        <source>第%1次通信申请CRC错误</source>
+        <translation>Message request %1: CRC error</translation>
+    </message>
+    <message>
+        <source>频度未到，等待%1秒</source>
+        <translation>Too early: wait %1 s</translation>
+    </message>
+    <message>
+        <source>Others:%1</source>
+        <translation>Others:%1</translation>
+    </message>
+    <message>
+        <source>成功率:</source>
+        <translation>Rate:</translation>
+    </message>
+    <message>
+        <source>成功:</source>
+        <translation>OK:</translation>
+    </message>
+    <message>
+        <source>请求:</source>
+        <translation>Req:</translation>
+    </message>
+</context>
+<context>
+    <name>TestReport</name>
+    <message>
+        <source>zh-CN</source>
+        <comment>the page&apos;s language tag</comment>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>申请</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>次数</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Succeeded</translation>
+    </message>
+    <message>
+        <source>成功率</source>
+        <translation>Success rate</translation>
+    </message>
+    <message>
+        <source>反馈时间&lt;br&gt;中位/95%/最大</source>
+        <translation>Feedback time&lt;br&gt;median/95%/max</translation>
+    </message>
+    <message>
+        <source>应答时间&lt;br&gt;中位/95%/最大</source>
+        <translation>Answer time&lt;br&gt;median/95%/max</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>CRC errors</translation>
+    </message>
+    <message>
+        <source>系统抑制</source>
+        <translation>System suppressions</translation>
+    </message>
+    <message>
+        <source>普通模式</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>连续通信</source>
+        <translation>Continuous messages</translation>
+    </message>
+    <message>
+        <source>连续定位</source>
+        <translation>Continuous positioning</translation>
+    </message>
+    <message>
+        <source>混合测试</source>
+        <translation>Mixed test</translation>
+    </message>
+    <message>
+        <source>满足</source>
+        <translation>held</translation>
+    </message>
+    <message>
+        <source>未满足</source>
+        <translation>not held</translation>
+    </message>
+    <message>
+        <source>判定</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>由操作员导出，无判定标准</source>
+        <translation>Exported by the operator, without criteria</translation>
+    </message>
+    <message>
+        <source>结束方式：%1，退出状态：%2</source>
+        <translation>Ended by: %1, exit status: %2</translation>
+    </message>
+    <message>
+        <source>未设判定标准</source>
+        <translation>No criteria set</translation>
+    </message>
+    <message>
+        <source>判定标准</source>
+        <translation>Criterion</translation>
+    </message>
+    <message>
+        <source>要求</source>
+        <translation>Required</translation>
+    </message>
+    <message>
+        <source>实测</source>
+        <translation>Measured</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>图表</source>
+        <translation>Charts</translation>
+    </message>
+    <message>
+        <source>终端测试报告</source>
+        <translation>Terminal Test Report</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>终端地址</source>
+        <translation>Terminal address</translation>
+    </message>
+    <message>
+        <source>服务频度</source>
+        <translation>Service frequency</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>时区</source>
+        <translation>Time zone</translation>
+    </message>
+    <message>
+        <source>测试方式</source>
+        <translation>Test method</translation>
+    </message>
+    <message>
+        <source>测试周期</source>
+        <translation>Test period</translation>
+    </message>
+    <message>
+        <source>串口丢失</source>
+        <translation>Port losses</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>程序版本</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>未应答</source>
+        <translation>Unanswered</translation>
+    </message>
+    <message>
+        <source>无反馈</source>
+        <translation>no feedback</translation>
+    </message>
+    <message>
+        <source>无定位/回收</source>
+        <translation>no position/return</translation>
+    </message>
+    <message>
+        <source>定位</source>
+        <translation>Positioning</translation>
+    </message>
+    <message>
+        <source>通信</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>回收</source>
+        <translation>Return</translation>
+    </message>
+</context>
+<context>
+    <name>corvane-run</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>the file exists, and corvane-run replaces no file: give a new name</source>
+        <translation>the file exists, and corvane-run replaces no file: give a new name</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be created: %2</source>
+        <translation>%1 cannot be created: %2</translation>
+    </message>
+    <message>
+        <source>no file was reserved</source>
+        <translation>no file was reserved</translation>
+    </message>
+    <message>
+        <source>the name was taken during the run, and that file is left as it is; the run&apos;s file is %1</source>
+        <translation>the name was taken during the run, and that file is left as it is; the run&apos;s file is %1</translation>
+    </message>
+    <message>
+        <source>the port did not come back within %1 s</source>
+        <translation>the port did not come back within %1 s</translation>
+    </message>
+    <message>
+        <source>no answer to the card check yet; asking again (try %1 of %2)</source>
+        <translation>no answer to the card check yet; asking again (try %1 of %2)</translation>
+    </message>
+    <message>
+        <source>no answer to the card check (ICJC) on %1 within %2 s (%3 tries): is a terminal connected, powered and set to %4 baud?</source>
+        <translation>no answer to the card check (ICJC) on %1 within %2 s (%3 tries): is a terminal connected, powered and set to %4 baud?</translation>
+    </message>
+    <message>
+        <source>--period %1 s is below the terminal&apos;s service frequency (%2 s) plus one second: requests may be refused as too early</source>
+        <translation>--period %1 s is below the terminal&apos;s service frequency (%2 s) plus one second: requests may be refused as too early</translation>
+    </message>
+    <message>
+        <source>port error: %1</source>
+        <translation>port error: %1</translation>
+    </message>
+    <message>
+        <source>port error: %1 failed: %2</source>
+        <translation>port error: %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>the port went away</source>
+        <translation>the port went away</translation>
+    </message>
+    <message>
+        <source>the port went away (%1)</source>
+        <translation>the port went away (%1)</translation>
+    </message>
+    <message>
+        <source>%1; waiting up to %2 s for it to come back</source>
+        <translation>%1; waiting up to %2 s for it to come back</translation>
+    </message>
+    <message>
+        <source>the port is back after %1 s</source>
+        <translation>the port is back after %1 s</translation>
+    </message>
+    <message>
+        <source>ended by %1 after %2 s</source>
+        <translation>ended by %1 after %2 s</translation>
+    </message>
+    <message>
+        <source>%1 requests, %2 positions, success rate %3</source>
+        <translation>%1 requests, %2 positions, success rate %3</translation>
+    </message>
+    <message>
+        <source>%1 sent, %2 accepted, %3 received, success rate %4</source>
+        <translation>%1 sent, %2 accepted, %3 received, success rate %4</translation>
+    </message>
+    <message>
+        <source>%1, required %2</source>
+        <translation>%1, required %2</translation>
+    </message>
+    <message>
+        <source>
+Runs a continuous terminal test without a window: opens the port, sends the
+card check (ICJC, asked up to three times within --card-timeout), waits for
+the terminal&apos;s address and service frequency, then sends positioning
+requests, message requests or both in turn at the test period, counts the
+answers and appends the result logs as the console&apos;s window does. Ends after
+--count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
+when the port goes away, and prints a summary once every file is written.
+
+The test period is --period, else the service frequency plus one second; a
+period below that is warned of.
+The result logs &quot;&lt;serial-no&gt;_定位结果.txt&quot; and &quot;&lt;serial-no&gt;_通信信息.txt&quot; are
+appended in the current folder; without --serial-no they are named by the
+suffix alone, as the window names them when its serial-number box is empty.
+The journal of every frame, &quot;&lt;serial-no&gt;_journal_&lt;start&gt;.csv&quot;, is written
+beside them as the window writes it, unless --no-journal is given.
+--report and --junit make new files only: a name already taken is refused.
+
+Response times run from a request&apos;s frame going out to the terminal&apos;s
+feedback (FKXX), for positioning also to the position (DWXX), and for a
+message to the terminal itself also to its return (TXXX); the summary gives
+their count, median, 95th percentile and maximum, and the requests left
+unanswered. --max-response-ms judges the 95th percentile of each of these
+that the test waits for; one with no answer timed fails it.
+
+Exit status: 0 the run ran as asked (its count or its duration), every file
+was written and every criterion held; with no criterion given, every kind
+of request made succeeded at least once. 1 otherwise: a criterion failed,
+a kind of request never succeeded, a signal ended the run early, the port
+went away for good or was away at the end, or a result log, the journal,
+the report or the JUnit file could not be written; the summary&apos;s &quot;reason&quot;
+says which. 2 bad usage, a report or JUnit file that cannot be made, a port
+that cannot be opened, or no answer to the card check; with --json, one
+object whose &quot;reason&quot; says why.</source>
+        <translation>
+Runs a continuous terminal test without a window: opens the port, sends the
+card check (ICJC, asked up to three times within --card-timeout), waits for
+the terminal&apos;s address and service frequency, then sends positioning
+requests, message requests or both in turn at the test period, counts the
+answers and appends the result logs as the console&apos;s window does. Ends after
+--count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
+when the port goes away, and prints a summary once every file is written.
+
+The test period is --period, else the service frequency plus one second; a
+period below that is warned of.
+The result logs &quot;&lt;serial-no&gt;_定位结果.txt&quot; and &quot;&lt;serial-no&gt;_通信信息.txt&quot; are
+appended in the current folder; without --serial-no they are named by the
+suffix alone, as the window names them when its serial-number box is empty.
+The journal of every frame, &quot;&lt;serial-no&gt;_journal_&lt;start&gt;.csv&quot;, is written
+beside them as the window writes it, unless --no-journal is given.
+--report and --junit make new files only: a name already taken is refused.
+
+Response times run from a request&apos;s frame going out to the terminal&apos;s
+feedback (FKXX), for positioning also to the position (DWXX), and for a
+message to the terminal itself also to its return (TXXX); the summary gives
+their count, median, 95th percentile and maximum, and the requests left
+unanswered. --max-response-ms judges the 95th percentile of each of these
+that the test waits for; one with no answer timed fails it.
+
+Exit status: 0 the run ran as asked (its count or its duration), every file
+was written and every criterion held; with no criterion given, every kind
+of request made succeeded at least once. 1 otherwise: a criterion failed,
+a kind of request never succeeded, a signal ended the run early, the port
+went away for good or was away at the end, or a result log, the journal,
+the report or the JUnit file could not be written; the summary&apos;s &quot;reason&quot;
+says which. 2 bad usage, a report or JUnit file that cannot be made, a port
+that cannot be opened, or no answer to the card check; with --json, one
+object whose &quot;reason&quot; says why.</translation>
+    </message>
+    <message>
+        <source>a whole number from %1 to %2</source>
+        <translation>a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>a number above %1 and at most %2</source>
+        <translation>a number above %1 and at most %2</translation>
+    </message>
+    <message>
+        <source>a number from %1 and at most %2</source>
+        <translation>a number from %1 and at most %2</translation>
+    </message>
+    <message>
+        <source>--%1 %2: expected %3</source>
+        <translation>--%1 %2: expected %3</translation>
+    </message>
+    <message>
+        <source>COM1 to COM254 (as the window&apos;s port list finds them), or a device path such as /dev/ttyUSB0. Required.</source>
+        <translation>COM1 to COM254 (as the window&apos;s port list finds them), or a device path such as /dev/ttyUSB0. Required.</translation>
+    </message>
+    <message>
+        <source>Line rate, one of the window&apos;s: 110 to 921600.</source>
+        <translation>Line rate, one of the window&apos;s: 110 to 921600.</translation>
+    </message>
+    <message>
+        <source>positioning, messages or mixed (positioning and messages in turn). Required.</source>
+        <translation>positioning, messages or mixed (positioning and messages in turn). Required.</translation>
+    </message>
+    <message>
+        <source>Seconds between two requests, 1 to 86400. Default: the service frequency plus one second.</source>
+        <translation>Seconds between two requests, 1 to 86400. Default: the service frequency plus one second.</translation>
+    </message>
+    <message>
+        <source>End after N requests (for mixed: N in all).</source>
+        <translation>End after N requests (for mixed: N in all).</translation>
+    </message>
+    <message>
+        <source>End after s seconds of testing, up to 366 days.</source>
+        <translation>End after s seconds of testing, up to 366 days.</translation>
+    </message>
+    <message>
+        <source>The terminal&apos;s serial number: names the result logs.</source>
+        <translation>The terminal&apos;s serial number: names the result logs.</translation>
+    </message>
+    <message>
+        <source>汉字 (or chinese), 代码 (code: hexadecimal digits) or 混发 (mixed).</source>
+        <translation>汉字 (or chinese), 代码 (code: hexadecimal digits) or 混发 (mixed).</translation>
+    </message>
+    <message>
+        <source>The message text. Default with 混发: the built-in test text; needed with 汉字 and 代码.</source>
+        <translation>The message text. Default with 混发: the built-in test text; needed with 汉字 and 代码.</translation>
+    </message>
+    <message>
+        <source>User address the messages go to, 0 to 16777215. Default: the terminal itself.</source>
+        <translation>User address the messages go to, 0 to 16777215. Default: the terminal itself.</translation>
+    </message>
+    <message>
+        <source>Pass only if the success rate of each kind of request run is at least this percentage.</source>
+        <translation>Pass only if the success rate of each kind of request run is at least this percentage.</translation>
+    </message>
+    <message>
+        <source>Pass only if the 95th percentile of each response time the test waits for is at most MS milliseconds, 0 to 3600000.</source>
+        <translation>Pass only if the 95th percentile of each response time the test waits for is at most MS milliseconds, 0 to 3600000.</translation>
+    </message>
+    <message>
+        <source>Write the HTML test report to this new file (charts only in the console&apos;s report).</source>
+        <translation>Write the HTML test report to this new file (charts only in the console&apos;s report).</translation>
+    </message>
+    <message>
+        <source>Write the verdict as a JUnit XML result to this new file.</source>
+        <translation>Write the verdict as a JUnit XML result to this new file.</translation>
+    </message>
+    <message>
+        <source>Write no journal of the frames sent and received.</source>
+        <translation>Write no journal of the frames sent and received.</translation>
+    </message>
+    <message>
+        <source>Print the summary as one JSON object; progress goes to standard error.</source>
+        <translation>Print the summary as one JSON object; progress goes to standard error.</translation>
+    </message>
+    <message>
+        <source>Seconds to wait for the card check&apos;s answer, 1 to 600; it is asked up to three times in that time.</source>
+        <translation>Seconds to wait for the card check&apos;s answer, 1 to 600; it is asked up to three times in that time.</translation>
+    </message>
+    <message>
+        <source>Seconds to wait for the last answers after the last request, 0 to 600.</source>
+        <translation>Seconds to wait for the last answers after the last request, 0 to 600.</translation>
+    </message>
+    <message>
+        <source>Seconds to wait for a lost port&apos;s device to come back, 0 to 600; 0 ends the run at the loss.</source>
+        <translation>Seconds to wait for a lost port&apos;s device to come back, 0 to 600; 0 ends the run at the loss.</translation>
+    </message>
+    <message>
+        <source>--port is required</source>
+        <translation>--port is required</translation>
+    </message>
+    <message>
+        <source>COM1 to COM254 or a device path</source>
+        <translation>COM1 to COM254 or a device path</translation>
+    </message>
+    <message>
+        <source>one of 110 300 600 1200 2400 4800 9600 14400 19200 38400 57600 115200 230400 460800 921600</source>
+        <translation>one of 110 300 600 1200 2400 4800 9600 14400 19200 38400 57600 115200 230400 460800 921600</translation>
+    </message>
+    <message>
+        <source>--test is required</source>
+        <translation>--test is required</translation>
+    </message>
+    <message>
+        <source>positioning, messages or mixed</source>
+        <translation>positioning, messages or mixed</translation>
+    </message>
+    <message>
+        <source>give either --count or --duration</source>
+        <translation>give either --count or --duration</translation>
+    </message>
+    <message>
+        <source>a file name</source>
+        <translation>a file name</translation>
+    </message>
+    <message>
+        <source>--report and --junit name the same file</source>
+        <translation>--report and --junit name the same file</translation>
+    </message>
+    <message>
+        <source>--serial-no %1: cannot name a file (no “/”, “..” or zero byte)</source>
+        <translation>--serial-no %1: cannot name a file (no “/”, “..” or zero byte)</translation>
+    </message>
+    <message>
+        <source>--%1: character %2 (“%3”) cannot be written in GBK</source>
+        <translation>--%1: character %2 (“%3”) cannot be written in GBK</translation>
+    </message>
+    <message>
+        <source>--message-type, --message and --recipient need --test messages or mixed</source>
+        <translation>--message-type, --message and --recipient need --test messages or mixed</translation>
+    </message>
+    <message>
+        <source>汉字, 代码 or 混发 (chinese, code or mixed)</source>
+        <translation>汉字, 代码 or 混发 (chinese, code or mixed)</translation>
+    </message>
+    <message>
+        <source>--message is required with --message-type %1</source>
+        <translation>--message is required with --message-type %1</translation>
+    </message>
+    <message>
+        <source>--message: at most %1 code digits</source>
+        <translation>--message: at most %1 code digits</translation>
+    </message>
+    <message>
+        <source>--message: at most %1 bytes in GBK</source>
+        <translation>--message: at most %1 bytes in GBK</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1</source>
+        <translation>unexpected argument %1</translation>
+    </message>
+    <message>
+        <source>terminal %1, service frequency %2 s; %3 test, one request every %4 s</source>
+        <translation>terminal %1, service frequency %2 s; %3 test, one request every %4 s</translation>
+    </message>
+    <message>
+        <source>positioning</source>
+        <translation>positioning</translation>
+    </message>
+    <message>
+        <source>message</source>
+        <translation>message</translation>
+    </message>
+    <message>
+        <source>request %1: %2 (%3)</source>
+        <translation>request %1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>feedback: %1</source>
+        <translation>feedback: %1</translation>
+    </message>
+    <message>
+        <source>position: %1</source>
+        <translation>position: %1</translation>
+    </message>
+    <message>
+        <source>message: %1</source>
+        <translation>message: %1</translation>
+    </message>
+    <message>
+        <source>report: %1</source>
+        <translation>report: %1</translation>
+    </message>
+    <message>
+        <source>notice: %1</source>
+        <translation>notice: %1</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>warning: %1</translation>
+    </message>
+    <message>
+        <source>requests %1</source>
+        <translation>requests %1</translation>
+    </message>
+    <message>
+        <source> | positions %1/%2 %3</source>
+        <translation> | positions %1/%2 %3</translation>
+    </message>
+    <message>
+        <source> | messages %1/%2 %3</source>
+        <translation> | messages %1/%2 %3</translation>
+    </message>
+    <message>
+        <source>card check</source>
+        <translation>card check</translation>
+    </message>
+    <message>
+        <source>waiting for the last answers</source>
+        <translation>waiting for the last answers</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>%1 s left</source>
+        <translation>%1 s left</translation>
+    </message>
+    <message>
+        <source>本报告由 corvane-run 生成，不含图表；图表请在控制台窗口中查看并导出报告。</source>
+        <translation>This report was made by corvane-run and holds no charts; see the charts in the console&apos;s window and export the report there.</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>%1 / %2 / %3 ms</source>
+        <translation>%1 / %2 / %3 ms</translation>
+    </message>
+    <message>
+        <source>%1, %2 timed, %3 unanswered</source>
+        <translation>%1, %2 timed, %3 unanswered</translation>
+    </message>
+    <message>
+        <source>criterion %1 failed: %2</source>
+        <translation>criterion %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>interrupted by %1 after %2 of %3 requests</source>
+        <translation>interrupted by %1 after %2 of %3 requests</translation>
+    </message>
+    <message>
+        <source>interrupted by %1 after %2 s of %3 s</source>
+        <translation>interrupted by %1 after %2 s of %3 s</translation>
+    </message>
+    <message>
+        <source>the message was refused: %1</source>
+        <translation>the message was refused: %1</translation>
+    </message>
+    <message>
+        <source>the port was lost and not back when the run ended</source>
+        <translation>the port was lost and not back when the run ended</translation>
+    </message>
+    <message>
+        <source>no position for any of %1 positioning requests</source>
+        <translation>no position for any of %1 positioning requests</translation>
+    </message>
+    <message>
+        <source>none of %1 messages came back</source>
+        <translation>none of %1 messages came back</translation>
+    </message>
+    <message>
+        <source>none of %1 messages was accepted</source>
+        <translation>none of %1 messages was accepted</translation>
+    </message>
+    <message>
+        <source>%1 was not written: %2</source>
+        <translation>%1 was not written: %2</translation>
+    </message>
+    <message>
+        <source>corvane-run: %1 test on %2, terminal %3, service frequency %4 s, period %5 s
+</source>
+        <translation>corvane-run: %1 test on %2, terminal %3, service frequency %4 s, period %5 s
+</translation>
+    </message>
+    <message>
+        <source>ended by %1 after %2 s
+</source>
+        <translation>ended by %1 after %2 s
+</translation>
+    </message>
+    <message>
+        <source>positioning: %1 requests, %2 positions, success rate %3
+</source>
+        <translation>positioning: %1 requests, %2 positions, success rate %3
+</translation>
+    </message>
+    <message>
+        <source>messages:    %1 sent, %2 received, %3 with CRC errors, success rate %4, error rate %5
+</source>
+        <translation>messages:    %1 sent, %2 received, %3 with CRC errors, success rate %4, error rate %5
+</translation>
+    </message>
+    <message>
+        <source>suppressions: %1
+</source>
+        <translation>suppressions: %1
+</translation>
+    </message>
+    <message>
+        <source>response times (median / 95th percentile / maximum):
+</source>
+        <translation>response times (median / 95th percentile / maximum):
+</translation>
+    </message>
+    <message>
+        <source>criterion %1: %2 (%3)
+</source>
+        <translation>criterion %1: %2 (%3)
+</translation>
+    </message>
+    <message>
+        <source>held</source>
+        <translation>held</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>FAILED</translation>
+    </message>
+    <message>
+        <source>not written: %1: %2
+</source>
+        <translation>not written: %1: %2
+</translation>
+    </message>
+    <message>
+        <source>warning: %1
+</source>
+        <translation>warning: %1
+</translation>
+    </message>
+    <message>
+        <source>reason: %1
+</source>
+        <translation>reason: %1
+</translation>
+    </message>
+    <message>
+        <source>result: %1 (exit status %2)
+</source>
+        <translation>result: %1 (exit status %2)
+</translation>
+    </message>
+    <message>
+        <source>PASS</source>
+        <translation>PASS</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>FAIL</translation>
+    </message>
+    <message>
+        <source>
+Try &apos;corvane-run --help&apos;.</source>
+        <translation>
+Try &apos;corvane-run --help&apos;.</translation>
+    </message>
+    <message>
+        <source>cannot install the signal handlers</source>
+        <translation>cannot install the signal handlers</translation>
+    </message>
+</context>
+</TS>
