@@ -1,0 +1,5 @@
+// Builds the precompiled Qt headers that every test reuses.
+int main()
+{
+    return 0;
+}
