@@ -125,14 +125,14 @@ private:
 
 // Name, value name (none for a switch), default value and help of each
 // option, in the order --help lists them.
-struct OptionSpec {
+struct OptionEntry {
     const char *name;
     const char *valueName;
     const char *defaultValue;   // UTF-8
     const char *help;           // UTF-8, translated when shown
 };
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"port", "port", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "COM1 to COM254 (as the window's port list finds them), or a device path "
                                       "such as /dev/ttyUSB0. Required.")},
@@ -185,14 +185,14 @@ void AddOptions(QCommandLineParser &parser)
     parser.setApplicationDescription(HelpText());
     parser.addHelpOption();
     parser.addVersionOption();
-    for (const OptionSpec &spec : kOptions) {
-        const QString help = QCoreApplication::translate("corvane-run", spec.help);
-        if (spec.valueName)
-            parser.addOption(QCommandLineOption(QString::fromLatin1(spec.name), help,
-                                                QString::fromLatin1(spec.valueName),
-                                                QString::fromUtf8(spec.defaultValue)));
+    for (const OptionEntry &entry : kOptions) {
+        const QString help = QCoreApplication::translate("corvane-run", entry.help);
+        if (entry.valueName)
+            parser.addOption(QCommandLineOption(QString::fromLatin1(entry.name), help,
+                                                QString::fromLatin1(entry.valueName),
+                                                QString::fromUtf8(entry.defaultValue)));
         else
-            parser.addOption(QCommandLineOption(QString::fromLatin1(spec.name), help));
+            parser.addOption(QCommandLineOption(QString::fromLatin1(entry.name), help));
     }
 }
 
