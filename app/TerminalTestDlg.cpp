@@ -121,10 +121,11 @@ void CTerminalTestDlg::BindSessionToView()
 {
     const CTestCounters &counters = m_session.Counters();
     Ui::CTerminalTestDlg &ui = *m_pUi;
-    const struct {
+    struct LabelBinding {
         QLabel *label;
         const CShownText &text;
-    } labels[] = {
+    };
+    const LabelBinding labels[] = {
         {ui.IDC_LOCAL_ADDR, m_session.LocalAddr()},
         {ui.IDC_SERVICE_FREQ, m_session.ServiceFreqText()},
         {ui.IDC_FEEDBACK, m_session.FeedbackText()},
@@ -138,10 +139,7 @@ void CTerminalTestDlg::BindSessionToView()
         m_view.Bind(binding.label, binding.text);
     // The counters' texts are the records' too, which keep their labels in
     // Chinese: the screen swaps the label for its own words.
-    const struct {
-        QLabel *label;
-        const CShownText &text;
-    } counts[] = {
+    const LabelBinding counts[] = {
         {ui.IDC_POS_REQ, counters.PosRequestText()},
         {ui.IDC_POS_OK, counters.PosSuccessText()},
         {ui.IDC_POS_RATE, counters.PosRateText()},

@@ -78,12 +78,14 @@ struct PositionTexts {
     }
 };
 
-const PositionTexts &Units(Wording wording)
+// A set of texts in either wording, each made once, when first asked for.
+template <class Texts>
+const Texts &InWording(Wording wording)
 {
-    static const PositionTexts record(Wording::Record);
+    static const Texts record(Wording::Record);
     if (wording == Wording::Record)
         return record;
-    static const PositionTexts screen(Wording::Screen);
+    static const Texts screen(Wording::Screen);
     return screen;
 }
 
@@ -105,7 +107,7 @@ struct Pattern {
 
 struct FeedbackTexts {
     explicit FeedbackTexts(Wording w) : wording(w) {}
-    Wording wording;
+    Wording wording;   // read by the patterns below as they are made
     Pattern posOk{Tr(QT_TRANSLATE_NOOP("ScreenText", "第%1次定位申请成功"), wording)};
     Pattern msgOk{Tr(QT_TRANSLATE_NOOP("ScreenText", "第%1次通信申请成功"), wording)};
     Pattern ifSet{Tr(QT_TRANSLATE_NOOP("ScreenText", "中频编码设置为%1"), wording)};
@@ -119,15 +121,6 @@ struct FeedbackTexts {
     Pattern waiting{Tr(QT_TRANSLATE_NOOP("ScreenText", "频度未到，等待%1秒"), wording)};
     Pattern other{Tr(QT_TRANSLATE_NOOP("ScreenText", "Others:%1"), wording)};
 };
-
-const FeedbackTexts &Lines(Wording wording)
-{
-    static const FeedbackTexts record(Wording::Record);
-    if (wording == Wording::Record)
-        return record;
-    static const FeedbackTexts screen(Wording::Screen);
-    return screen;
-}
 
 // The lines of one flag for the four instructions that it may answer; a
 // setting without a line leaves the feedback box as it is.
@@ -215,7 +208,7 @@ namespace ScreenText {
 
 QByteArray PositionResult(const PositionFix &fix, Wording wording)
 {
-    const PositionTexts &units = Units(wording);
+    const PositionTexts &units = InWording<PositionTexts>(wording);
     ShortText text;
     text << 'T' << ':';
     PutQuad(text, fix.time.hour, fix.time.minute, fix.time.second, fix.time.fraction, ':');
@@ -253,7 +246,7 @@ std::optional<QByteArray> FeedbackText(const Feedback &feedback, std::int64_t po
                                        const QByteArray &ifValue, const QByteArray &thresholdValue,
                                        Wording wording)
 {
-    const FeedbackTexts &l = Lines(wording);
+    const FeedbackTexts &l = InWording<FeedbackTexts>(wording);
     const Counts counts{posRequests, msgTx};
     switch (feedback.flag) {
     case FeedbackFlag::Ok:
