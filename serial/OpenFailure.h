@@ -10,6 +10,7 @@ struct SerialOpenFailure {
         NoDevice,   // nothing stands behind the entry
         Refused,    // the user may not open the device
         InUse,      // another program holds it
+        OpenHere,   // another terminal of this console holds it
         Other,
     };
     Kind kind = NoDevice;

@@ -77,7 +77,13 @@ bool CSerialPort::OpenDevice(QObject *pPortOwner, unsigned portnr, const SerialL
     m_lastOpenFailure = SerialOpenFailure{};
     if (m_lineSettings.deviceName.isEmpty())
         return false;
+    if (!m_deviceClaim.Claim(m_lineSettings.deviceName)) {
+        m_lastOpenFailure = SerialOpenFailure{SerialOpenFailure::OpenHere, m_lineSettings.deviceName,
+                                              QCoreApplication::translate("OpenFailure", "该串口已在本控制台的另一终端窗口中打开")};
+        return false;
+    }
     if (!StartWorker()) {
+        m_deviceClaim.Release();
         m_lastOpenFailure = SerialOpenFailure{SerialOpenFailure::Other, m_lineSettings.deviceName,
                                               QStringLiteral("cannot start the port's thread")};
         return false;
@@ -214,6 +220,7 @@ SerialCloseResult CSerialPort::StopWorker(bool deliverPending)
     m_pWorker = nullptr;
     m_pWorkerThread.reset();
     m_bWorkerAlive = false;
+    m_deviceClaim.Release();
 
     if (deliverPending && m_pPortOwner && m_pPortOwner->thread() == QThread::currentThread()) {
         QCoreApplication::sendPostedEvents(m_pPortOwner, WM_COMM_RXBYTE);

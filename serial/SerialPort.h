@@ -5,6 +5,7 @@
 // The owner never waits for the worker except in Close().
 
 #include "CommEvents.h"
+#include "DeviceClaim.h"
 #include "OpenFailure.h"
 
 #include <QByteArray>
@@ -119,6 +120,7 @@ private:
     int m_nWriteCapacity = 0;
     SerialLineSettings m_lineSettings;
     SerialOpenFailure m_lastOpenFailure;
+    CDeviceClaim m_deviceClaim;   // while the worker runs
     unsigned m_nSession = 0;   // of the worker now running; 0 before the first
     quint64 m_nLastWriteId = 0;
     std::shared_ptr<CommRxBacklog> m_pRxBacklog = std::make_shared<CommRxBacklog>(0);

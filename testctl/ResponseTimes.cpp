@@ -109,18 +109,23 @@ std::optional<ResponseAnswer> CResponseTimes::Answer(ResponseKind kind, qint64 n
     return ResponseAnswer{kind, ms};
 }
 
+ResponseFigures SummariseTimes(std::vector<qint64> samples)
+{
+    ResponseFigures figures;
+    figures.count = int(samples.size());
+    if (samples.empty())
+        return figures;
+    std::sort(samples.begin(), samples.end());
+    figures.median = NearestRank(samples, 50);
+    figures.p95 = NearestRank(samples, 95);
+    figures.max = samples.back();
+    return figures;
+}
+
 ResponseFigures CResponseTimes::Figures(ResponseKind kind) const
 {
     const Track &track = m_tracks[int(kind)];
-    ResponseFigures figures;
+    ResponseFigures figures = SummariseTimes(track.samples);
     figures.unanswered = track.unanswered;
-    figures.count = int(track.samples.size());
-    if (track.samples.empty())
-        return figures;
-    std::vector<qint64> sorted = track.samples;
-    std::sort(sorted.begin(), sorted.end());
-    figures.median = NearestRank(sorted, 50);
-    figures.p95 = NearestRank(sorted, 95);
-    figures.max = sorted.back();
     return figures;
 }

@@ -26,6 +26,9 @@ struct ResponseFigures {
     int unanswered = 0;
 };
 
+// Count, median, 95th percentile and max of some times; no unanswered.
+ResponseFigures SummariseTimes(std::vector<qint64> samples);
+
 struct ResponseAnswer {
     ResponseKind kind;
     qint64 ms;

@@ -76,6 +76,11 @@ void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteAr
     }
     if (fileName != log.heldFileName)
         WriteHeld(log);
+    if (!log.claim.Claim(fileName)) {
+        m_onOutcome(LogFailureNotice(fileName, QCoreApplication::translate(
+                                                   "CResultLogs", "本控制台的另一终端窗口正以同一序列号写这个日志；请换一个序列号")));
+        return;
+    }
     log.heldFileName = fileName;
     log.heldBytes += LogFileBytes(record);
     if (!m_bHolding)

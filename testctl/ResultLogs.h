@@ -5,6 +5,7 @@
 // of the log's name before it) per report or per read was the main cost.
 
 #include "AppendFile.h"
+#include "LogNameClaim.h"
 #include "OperatorText.h"
 
 #include <QByteArray>
@@ -31,6 +32,7 @@ public:
 private:
     struct CLog {
         CAppendFile file;
+        CLogNameClaim claim;
         QString heldFileName;
         QByteArray heldBytes;
     };

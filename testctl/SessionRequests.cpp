@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Frame.h"
+#include "LinkTag.h"
 #include "Requests.h"
 
 #include <cstring>
@@ -25,6 +26,12 @@ QString UnencodableReason(const Gbk::Unencodable &unencodable)
     return CTerminalSession::tr("报文第%1个字符“%2”无法以GBK发送，未发送。")
         .arg(unencodable.position)
         .arg(unencodable.character);
+}
+
+// A linked message's text: the operator's, else the test text, and its tag.
+QByteArray LinkedText(const QByteArray &gbkText, std::uint64_t sequence)
+{
+    return (gbkText.isEmpty() ? MixedModeTestText() : gbkText) + LinkTag(sequence);
 }
 
 } // namespace
@@ -50,14 +57,19 @@ void CTerminalSession::SendMessageRequest()
     m_msgRecv.Set(QByteArray());
     Changed();
     const std::uint32_t sender = LocalAddress();
-    const std::uint32_t recipient = ReadMessageRecipient();
+    const std::uint32_t recipient = m_link ? m_link->recipient : ReadMessageRecipient();
     const COperatorText &text = m_inputs.msgText;
     if (!text.Encodable()) {
         RefuseMessage(UnencodableReason(text.unencodable));
         return;
     }
+    if (m_link && m_inputs.msgType == MessageType::Code) {
+        RefuseMessage(tr("链路测试的报文须为汉字或混发：代码报文带不了序号，未发送。"));
+        return;
+    }
+    const QByteArray gbkText = m_link ? LinkedText(text.gbk, m_link->nextSequence) : text.gbk;
     MessagePayload payload;
-    const PayloadResult result = BuildMessagePayload(m_inputs.msgType, text.gbk, &payload);
+    const PayloadResult result = BuildMessagePayload(m_inputs.msgType, gbkText, &payload);
     if (result == PayloadResult::EmptyText)
         return;
     if (result != PayloadResult::Ok) {
@@ -76,6 +88,14 @@ void CTerminalSession::SendMessageRequest()
     RememberRequest(writeId, RequestKind::Message);
     RestartCountdown();
     m_counters.CountMessageSent();
+    if (m_link)
+        ++m_link->nextSequence;
+}
+
+void CTerminalSession::SetMessageLink(std::uint32_t recipient)
+{
+    m_link = MessageLink{recipient & Frame::kAddressMask, 1};
+    Fill(FilledInput::MsgDest, m_inputs.msgDest, QByteArray::number(m_link->recipient));
 }
 
 void CTerminalSession::RestartCountdown()

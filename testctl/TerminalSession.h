@@ -111,6 +111,19 @@ public:
     void OnSuppressClear() { m_counters.ClearSuppressions(); Changed(); }
     void OnMsgRecvClear() { m_msgRecv.Set(QByteArray()); Changed(); }
 
+    // ---- A message link to another terminal ------------------------------
+    // While linked, every message goes to `recipient` with "#n" behind its
+    // text (the operator's text, else the built-in test text), n counting
+    // from 1 over the messages the port took, so that the recipient can
+    // tell which arrived, twice or out of turn. Code messages cannot carry
+    // the tag and are refused.
+    void SetMessageLink(std::uint32_t recipient);
+    void ClearMessageLink() { m_link.reset(); }
+    std::optional<std::uint32_t> MessageLinkRecipient() const
+    {
+        return m_link ? std::optional<std::uint32_t>(m_link->recipient) : std::nullopt;
+    }
+
     // ---- State ---------------------------------------------------------
     const CTestCounters &Counters() const { return m_counters; }
     CTestCounters &Counters() { return m_counters; }
@@ -208,6 +221,12 @@ private:
     CShownText m_timeText;
     CShownText m_feedback;
     CShownText m_beamLevel[10];
+
+    struct MessageLink {
+        std::uint32_t recipient = 0;
+        std::uint64_t nextSequence = 1;
+    };
+    std::optional<MessageLink> m_link;
 
     // Counted requests whose frames may still be on their way to the device.
     std::deque<std::pair<std::uint64_t, RequestKind>> m_recentRequests;

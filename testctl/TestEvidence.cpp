@@ -182,6 +182,15 @@ void CTestEvidence::OnPortOpened()
     Record(line);
 }
 
+void CTestEvidence::RecordEvent(const QByteArray &outcome, const QString &shown, std::optional<qint64> ms)
+{
+    JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
+    line.outcome = outcome;
+    line.shown = shown;
+    line.responseMs = ms;
+    Record(line);
+}
+
 // What the window showed for the report: beams 7 to 10 keep their levels
 // when a report carries six, and a suppression shows only in its count.
 QString CTestEvidence::ShownFor(const ReceivedReport &report) const

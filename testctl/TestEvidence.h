@@ -48,6 +48,9 @@ public:
     // The window tells of the port; the session never sees it go.
     void OnPortLost();
     void OnPortOpened();
+    // An event of this terminal's run that no frame tells (a message link's
+    // delivery, with its time).
+    void RecordEvent(const QByteArray &outcome, const QString &shown, std::optional<qint64> ms = std::nullopt);
     // The run is over: requests still waiting for an answer were never
     // answered, and say so in the figures and the journal.
     void CloseWaiting();
