@@ -46,6 +46,9 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
     const QAction *charts = menu.addAction(tr("测试图表\tF2"));
     const QAction *report = menu.addAction(tr("导出测试报告…"));
     menu.addSeparator();
+    const QAction *newWindow = menu.addAction(tr("新建终端窗口\tCtrl+N"));
+    const QAction *bench = menu.addAction(tr("测试台\tF3"));
+    menu.addSeparator();
     const QAction *about = menu.addAction(tr("关于 Corvane(&A)..."));   // string 101
     QAction *reconnect = menu.addAction(tr("断开后自动重连"));
     reconnect->setCheckable(true);
@@ -63,6 +66,10 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
         ShowAboutBox();
     else if (chosen == reconnect)
         SetAutoReconnect(reconnect->isChecked());
+    else if (chosen == newWindow)
+        emit newWindowRequested();
+    else if (chosen == bench)
+        emit benchRequested();
 }
 
 // The item and its choices read the same in either language, so that an
@@ -140,11 +147,17 @@ void CConsoleMenu::ExportTestReport()
         m_terminal.Session().ShowNotice(failure);
 }
 
-QString CConsoleMenu::WriteTestReport(const QString &path)
+ReportFacts CConsoleMenu::ReportFactsWithCharts()
 {
     ReportFacts facts = ReportFactsOf(m_terminal.Session(), m_terminal.Evidence());
     facts.charts = Charts()->ChartImages();
     facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud);
+    return facts;
+}
+
+QString CConsoleMenu::WriteTestReport(const QString &path)
+{
+    const ReportFacts facts = ReportFactsWithCharts();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(TestReportHtml(facts).toUtf8()) < 0
         || !file.flush())

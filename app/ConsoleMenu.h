@@ -4,6 +4,7 @@
 // on F1), whether a lost port is awaited and the console's language. The
 // switches and the language are remembered between runs.
 
+#include "TestReport.h"
 #include "UiLanguage.h"
 
 #include <QObject>
@@ -37,6 +38,15 @@ public:
     // Writes the report with the charts' images; an empty text when it went,
     // else why not.
     QString WriteTestReport(const QString &path);
+
+    // The facts of the test report, the charts' images with them.
+    ReportFacts ReportFactsWithCharts();
+
+signals:
+    // "新建终端窗口" (Ctrl+N) and "测试台" (F3): the console's, not this
+    // window's, to open.
+    void newWindowRequested();
+    void benchRequested();
 
 private:
     CChartsDlg *Charts();

@@ -120,6 +120,16 @@ void CTerminalTestDlg::OnTestMethodChange()
     ShowTestMethodControls();
 }
 
+void CTerminalTestDlg::SelectTestMethod(TestMethod method)
+{
+    QComboBox *methods = m_pUi->IDC_TEST_METHOD;
+    const int index = methods->findData(int(method));
+    if (index < 0)
+        return;
+    methods->setCurrentIndex(index);
+    OnTestMethodChange();
+}
+
 // A running test owns the inputs it reads and the single request it repeats.
 void CTerminalTestDlg::ShowTestMethodControls()
 {

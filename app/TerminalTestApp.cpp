@@ -1,7 +1,7 @@
 #include "TerminalTestApp.h"
 
 #include "SignalPipe.h"
-#include "TerminalTestDlg.h"
+#include "ConsoleWindows.h"
 #include "UiLanguage.h"
 
 CTerminalTestApp::CTerminalTestApp(int &argc, char **argv) : QApplication(argc, argv)
@@ -18,10 +18,14 @@ CTerminalTestApp::CTerminalTestApp(int &argc, char **argv) : QApplication(argc, 
 // (records, the journal's last lines) reaches the disk before the end.
 bool CTerminalTestApp::InitInstance()
 {
-    CTerminalTestDlg dlg;
+    CConsoleWindows windows;
     CSignalPipe endSignals;
     endSignals.Install();
-    QObject::connect(&endSignals, &CSignalPipe::Signalled, &dlg, &QWidget::close);
-    dlg.exec();
+    QObject::connect(&endSignals, &CSignalPipe::Signalled, &windows, &CConsoleWindows::EndAll);
+    // Further windows and the bench close with the first, not before.
+    setQuitOnLastWindowClosed(false);
+    QObject::connect(&windows, &CConsoleWindows::ended, this, &QCoreApplication::quit, Qt::QueuedConnection);
+    windows.ShowFirst();
+    exec();
     return false;
 }

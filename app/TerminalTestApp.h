@@ -1,6 +1,6 @@
 #pragma once
-// The application object: it runs the main window modally and ends when the
-// window closes.
+// The application object: it runs the console's terminal windows and ends
+// when the first one closes.
 
 #include <QApplication>
 

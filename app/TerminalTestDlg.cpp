@@ -98,9 +98,17 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
 // journal's end) are for nobody.
 CTerminalTestDlg::~CTerminalTestDlg()
 {
+    emit terminalEnding(&m_terminal);
     m_terminal.disconnect();
     m_terminal.Finish();
     delete m_pUi;
+}
+
+void CTerminalTestDlg::SetNumber(int number)
+{
+    m_nNumber = number;
+    const QString caption = QStringLiteral("CorvaneV1.0.1");
+    setWindowTitle(number <= 1 ? caption : QStringLiteral("%1 [%2]").arg(caption).arg(number));
 }
 
 void CTerminalTestDlg::OnInitDialog()
@@ -288,6 +296,18 @@ void CTerminalTestDlg::keyPressEvent(QKeyEvent *e)
             return;
         }
         break;
+    case Qt::Key_F3:
+        if (e->modifiers() == Qt::NoModifier) {
+            emit m_menu.benchRequested();
+            return;
+        }
+        break;
+    case Qt::Key_N:
+        if (e->modifiers() == Qt::ControlModifier) {
+            emit m_menu.newWindowRequested();
+            return;
+        }
+        break;
     default:
         break;
     }
@@ -299,9 +319,14 @@ void CTerminalTestDlg::contextMenuEvent(QContextMenuEvent *e)
     m_menu.Exec(e->globalPos());
 }
 
-// The close box, Alt+F4 and the window menu's Close end the console.
+// The close box, Alt+F4 and the window menu's Close end the console (a
+// further window: its terminal), once whoever holds the window agrees.
 void CTerminalTestDlg::closeEvent(QCloseEvent *e)
 {
+    if (m_approveClose && !m_approveClose()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     QDialog::reject();
 }

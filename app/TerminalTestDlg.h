@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class CPortPanel;
 class QLabel;
 class QMessageBox;
@@ -36,9 +38,22 @@ public:
 
     CTerminal &Terminal() { return m_terminal; }
     CConsoleMenu &Menu() { return m_menu; }
+    // The window's number among the console's terminal windows: the first
+    // is captioned as ever, a further one "CorvaneV1.0.1 [n]".
+    void SetNumber(int number);
+    int Number() const { return m_nNumber; }
+    // As if the operator chose `method` in the test method list.
+    void SelectTestMethod(TestMethod method);
+    // Asked before the window closes at the operator's wish; false keeps it.
+    void SetCloseApproval(std::function<bool()> approve) { m_approveClose = std::move(approve); }
     // Shows at once what has changed since the last refresh; the window
     // does so by itself within kRefreshMs.
     void RefreshDisplays();
+
+signals:
+    // The window is going, its terminal still whole: whoever lists the
+    // terminal lets go of it now.
+    void terminalEnding(CTerminal *terminal);
 
 protected:
     // ---- Start-up and lifecycle (app/TerminalTestDlg.cpp) ----------------
@@ -93,6 +108,9 @@ private:
     CStateView m_view;
     CConsoleMenu m_menu;
     CPortPanel *m_pPortPanel = nullptr;
+
+    int m_nNumber = 1;
+    std::function<bool()> m_approveClose;
 
     QPointer<QMessageBox> m_pCommErrorBox;
     QPointer<QMessageBox> m_pRefusalBox;

@@ -1,5 +1,6 @@
 #include "Bench.h"
 
+#include "Gbk.h"
 #include "Terminal.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ int CBench::FreeNumber() const
     return number;
 }
 
+// Two terminals with one serial number would write one pair of result
+// logs; the second to open is refused before it writes a record.
 void CBench::Add(int number, CTerminal *terminal)
 {
     m_terminals.push_back({number, terminal});
@@ -29,7 +32,36 @@ void CBench::Add(int number, CTerminal *terminal)
               [](const BenchTerminal &a, const BenchTerminal &b) { return a.number < b.number; });
     connect(terminal, &CTerminal::changed, this, &CBench::changed);
     connect(terminal, &CTerminal::portStateChanged, this, &CBench::changed);
+    connect(&terminal->Session(), &CTerminalSession::reportReceived, this, [this, terminal] {
+        for (BenchTerminal &t : m_terminals) {
+            if (t.terminal == terminal)
+                t.lastAnswerMs = m_monotonicMs();
+        }
+    });
+    terminal->SetOpenGuard([this, terminal](const TerminalPort &) { return OpenRefusal(terminal); });
     emit membersChanged();
+}
+
+QString CBench::OpenRefusal(const CTerminal *terminal) const
+{
+    const COperatorText &serialNo = terminal->Session().Inputs().serialNo;
+    if (!serialNo.Encodable())
+        return QString();
+    const int holder = SerialNoHolder(terminal, serialNo.gbk);
+    if (holder == 0)
+        return QString();
+    const QString shown = serialNo.gbk.isEmpty() ? tr("（空）") : QStringLiteral("“%1”").arg(Gbk::ToUnicode(serialNo.gbk));
+    return tr("序列号%1已由窗口[%2]的终端使用：两个终端的结果日志会写进同一个文件。"
+              "请先为本窗口输入另一个序列号，再打开串口。")
+        .arg(shown)
+        .arg(holder);
+}
+
+std::optional<qint64> CBench::SecondsSinceAnswer(const BenchTerminal &t) const
+{
+    if (t.lastAnswerMs < 0)
+        return std::nullopt;
+    return (m_monotonicMs() - t.lastAnswerMs) / 1000;
 }
 
 void CBench::Remove(CTerminal *terminal)
@@ -37,11 +69,17 @@ void CBench::Remove(CTerminal *terminal)
     const auto uses = [terminal](const std::unique_ptr<CMessageLink> &link) {
         return link->From().terminal == terminal || link->To().terminal == terminal;
     };
+    for (const auto &link : m_links) {
+        if (uses(link))
+            link->Finish();
+    }
     m_links.erase(std::remove_if(m_links.begin(), m_links.end(), uses), m_links.end());
     m_terminals.erase(std::remove_if(m_terminals.begin(), m_terminals.end(),
                                      [terminal](const BenchTerminal &t) { return t.terminal == terminal; }),
                       m_terminals.end());
     disconnect(terminal, nullptr, this, nullptr);
+    disconnect(&terminal->Session(), nullptr, this, nullptr);
+    terminal->SetOpenGuard(nullptr);
     emit membersChanged();
 }
 

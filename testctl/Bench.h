@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CTerminal;
@@ -19,6 +20,7 @@ class CTerminal;
 struct BenchTerminal {
     int number = 0;
     CTerminal *terminal = nullptr;
+    qint64 lastAnswerMs = -1;   // of the latest intact report; -1 before one
 };
 
 class CBench : public QObject {
@@ -40,6 +42,8 @@ public:
     // The number of another terminal with an open port whose result logs
     // `serialNo` names too; 0 when there is none.
     int SerialNoHolder(const CTerminal *asker, const QByteArray &serialNo) const;
+    // Seconds since the terminal's latest intact report; none before one.
+    std::optional<qint64> SecondsSinceAnswer(const BenchTerminal &t) const;
 
     // A link from one terminal to another: empty when it stands, else why
     // not (a terminal missing or without its card's address, a sender
@@ -62,6 +66,8 @@ signals:
     void changed();
 
 private:
+    QString OpenRefusal(const CTerminal *terminal) const;
+
     std::function<qint64()> m_monotonicMs;
     std::vector<BenchTerminal> m_terminals;
     std::vector<std::unique_ptr<CMessageLink>> m_links;

@@ -54,6 +54,12 @@ bool CTerminal::Open(const TerminalPort &port, QString *failure)
 {
     if (m_eState != PortState::Closed)
         Close();
+    const QString refusal = m_openGuard ? m_openGuard(port) : QString();
+    if (!refusal.isEmpty()) {
+        if (failure)
+            *failure = refusal;
+        return false;
+    }
     m_port = port;
     if (port.number != 0) {
         const QString linkNotice = PortLinkNotice(port.number);

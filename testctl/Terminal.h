@@ -19,6 +19,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 // Which port to open and how fast. A port number opens COMn (a port-link
 // or the n-th serial device); number 0 opens `device` by its path.
 struct TerminalPort {
@@ -48,6 +50,10 @@ public:
     // instead and a running test goes on with nothing to send.
     void Close();
     PortState State() const { return m_eState; }
+    // Asked before a port opens: an empty text lets it open, any other is
+    // why not (another terminal of the console writes the same logs).
+    using OpenGuard = std::function<QString(const TerminalPort &port)>;
+    void SetOpenGuard(OpenGuard guard) { m_openGuard = std::move(guard); }
     const TerminalPort &Port() const { return m_port; }
     // The device of the open port (or of the port last open).
     QString DeviceName() const { return m_Port.GetLineSettings().deviceName; }
@@ -123,6 +129,7 @@ private:
     // event loop) wait here, so that bytes are decoded in order.
     QByteArray m_rxBacklog;
     bool m_bHandlingRead = false;
+    OpenGuard m_openGuard;
     // Result-log records wait for this tick, at most a tenth of a second.
     QTimer m_recordTimer;
 };

@@ -147,13 +147,18 @@ QString PortText(const QString &device, unsigned baud)
     return device.isEmpty() ? QString() : QStringLiteral("%1, %2 bps").arg(device).arg(baud);
 }
 
-QString TestReportHtml(const ReportFacts &f)
+QString ReportPageHtml(const QString &title, const QString &body)
 {
-    QString html = QStringLiteral("<!DOCTYPE html><html lang=\"%1\"><head><meta charset=\"utf-8\">"
-                                  "<title>%2</title><style>%3</style></head><body>")
-                       .arg(QCoreApplication::translate("TestReport", "zh-CN", "the page's language tag"),
-                            TestReport::tr("测试报告 %1").arg(f.serialNo).toHtmlEscaped(), QString::fromLatin1(kStyle));
-    html += QStringLiteral("<h1>%1</h1><dl>").arg(TestReport::tr("终端测试报告"));
+    return QStringLiteral("<!DOCTYPE html><html lang=\"%1\"><head><meta charset=\"utf-8\">"
+                          "<title>%2</title><style>%3</style></head><body>")
+               .arg(QCoreApplication::translate("TestReport", "zh-CN", "the page's language tag"),
+                    title.toHtmlEscaped(), QString::fromLatin1(kStyle))
+        + body + QStringLiteral("</body></html>\n");
+}
+
+QString TestReportSection(const ReportFacts &f, const QString &heading)
+{
+    QString html = QStringLiteral("<h1>%1</h1><dl>").arg(heading.toHtmlEscaped());
     const QPair<QString, QString> facts[] = {
         {TestReport::tr("序列号"), f.serialNo},       {TestReport::tr("终端地址"), f.terminalAddress},
         {TestReport::tr("服务频度"), f.serviceFreq},  {TestReport::tr("开始"), Stamp(f.start)},
@@ -181,7 +186,13 @@ QString TestReportHtml(const ReportFacts &f)
     html += QStringLiteral("<th colspan=\"2\">%1</th></tr>").arg(TestReport::tr("未应答"));
     html += QStringLiteral("<tr><th>%1</th><th>%2</th></tr>").arg(TestReport::tr("无反馈"), TestReport::tr("无定位/回收"));
     html += KindRow(f.positioning) + KindRow(f.messages) + QStringLiteral("</table>");
-    return html + ChartsHtml(f) + QStringLiteral("</body></html>\n");
+    return html + ChartsHtml(f);
+}
+
+QString TestReportHtml(const ReportFacts &f)
+{
+    return ReportPageHtml(TestReport::tr("测试报告 %1").arg(f.serialNo),
+                          TestReportSection(f, TestReport::tr("终端测试报告")));
 }
 
 ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &evidence)

@@ -78,3 +78,8 @@ QString PortText(const QString &device, unsigned baud);
 // the caller's to add.
 ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &evidence);
 QString TestReportHtml(const ReportFacts &facts);
+// The parts of the page, for a report of several terminals: one page with
+// the report's style around `body`, and one terminal's section under its
+// own heading.
+QString ReportPageHtml(const QString &title, const QString &body);
+QString TestReportSection(const ReportFacts &facts, const QString &heading);

@@ -541,14 +541,18 @@ void TestSerialPort::stalledOwnerBoundsWaitingBytes()
     QCOMPARE(m_port->PendingRxBytes(), 0);
 }
 
+// A second port of the same process is refused the device before the
+// system is asked, which would not keep a root user out.
 void TestSerialPort::busyDeviceIsReportedAsInUse()
 {
     QVERIFY(Open());
     CSerialPort second;
     QVERIFY(!second.InitialisePort(m_owner.get(), kPort));
-    QCOMPARE(second.LastOpenFailure().kind, SerialOpenFailure::InUse);
+    QCOMPARE(second.LastOpenFailure().kind, SerialOpenFailure::OpenHere);
     QCOMPARE(second.LastOpenFailure().device, m_pty->SlavePath());
-    QVERIFY(PortUnavailableText(kPort, second.LastOpenFailure()).startsWith("COM4 Unavailable\n"));
+    const QString text = PortUnavailableText(kPort, second.LastOpenFailure());
+    QVERIFY(text.startsWith("COM4 Unavailable\n"));
+    QVERIFY2(text.contains(QStringLiteral("另一终端窗口")), qPrintable(text));
     m_port->Close();
     QVERIFY(second.InitialisePort(m_owner.get(), kPort));
     QCOMPARE(second.LastOpenFailure().kind, SerialOpenFailure::NoDevice);
