@@ -29,18 +29,21 @@ struct NumberOption {
     const char *help;
     unsigned long long min;
     unsigned long long max;
+    const char *valueName = "n";
 };
 
 const NumberOption kAddress {"address", "User address, 0 to 16777215.", 0, 0xFFFFFF};
 const NumberOption kServiceFreq {"service-freq", "Service frequency in seconds, 0 to 65535.", 0, 0xFFFF};
 const NumberOption kSeed {"seed", "Seed of the fault injection.", 0, std::numeric_limits<std::uint32_t>::max()};
 const NumberOption kBaud {"baud", "Pace the output at baud / 10 bytes per second.", 10, 4000000};
-const NumberOption kNetworkDelay {"network-delay", "Milliseconds a message takes from one terminal to another.", 0,
-                                  3600000};
+const NumberOption kNetworkDelay {"network-delay",
+                                  "Milliseconds a message takes from one terminal to another, up to an hour "
+                                  "(default 500).",
+                                  0, 3600000, "ms"};
 const NumberOption kNetworkJitter {"network-jitter",
-                                   "Up to this many milliseconds more or less, evenly spread (default: a fifth of "
-                                   "the delay).",
-                                   0, 3600000};
+                                   "Up to this many milliseconds more or less, evenly spread, never below 0 "
+                                   "(default: a fifth of the delay).",
+                                   0, 3600000, "ms"};
 const RateOption kNetworkLoss {"network-loss", "Messages between terminals lost on the way.", nullptr};
 
 class OptionReader {
@@ -49,7 +52,8 @@ public:
 
     void Add(const NumberOption &o, const QString &defaultValue = QString())
     {
-        m_parser.addOption(QCommandLineOption(Name(o.name), QString::fromLatin1(o.help), QStringLiteral("n"), defaultValue));
+        m_parser.addOption(
+            QCommandLineOption(Name(o.name), QString::fromLatin1(o.help), QString::fromLatin1(o.valueName), defaultValue));
     }
     // False, with the message set, when the value is no number in range.
     bool Read(const NumberOption &o, unsigned long long *value)
@@ -88,9 +92,14 @@ void AddOptions(QCommandLineParser &parser, OptionReader &reader, const SimOptio
 {
     parser.setApplicationDescription(QStringLiteral(
         "Plays a BeiDou RDSS terminal on a pseudo-terminal published as a COM port.\n"
-        "For several terminals give --port once for each: options before the first --port apply to every "
-        "terminal, options after a --port to that terminal alone. A message from one terminal to another's "
-        "address reaches it after the network delay; --duration and the --network options stand anywhere."));
+        "\n"
+        "Several terminals: give --port once for each. Options before the first --port\n"
+        "apply to every terminal, options after a --port to that terminal alone;\n"
+        "--duration and the --network options apply to the whole run, wherever they\n"
+        "stand. A message one terminal sends to another's address reaches that one as\n"
+        "$TXXX after the network delay, unless the network loses it or nobody has its\n"
+        "line open; one for an address not played here is accepted and goes nowhere.\n"
+        "The network draws from the --seed given before the first --port."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("COM name to publish; repeat for more terminals."),
