@@ -95,11 +95,12 @@ void AddOptions(QCommandLineParser &parser, OptionReader &reader, const SimOptio
         "\n"
         "Several terminals: give --port once for each. Options before the first --port\n"
         "apply to every terminal, options after a --port to that terminal alone;\n"
-        "--duration and the --network options apply to the whole run, wherever they\n"
-        "stand. A message one terminal sends to another's address reaches that one as\n"
-        "$TXXX after the network delay, unless the network loses it or nobody has its\n"
-        "line open; one for an address not played here is accepted and goes nowhere.\n"
-        "The network draws from the --seed given before the first --port."));
+        "--duration, --network-delay, --network-jitter and --network-loss apply to the\n"
+        "whole run, wherever they stand. A message one terminal sends to another's\n"
+        "address reaches that one as $TXXX after the network delay, unless the network\n"
+        "loses it or nobody has its line open; one for an address not played here is\n"
+        "accepted and goes nowhere. The network draws from the --seed given before the\n"
+        "first --port."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("COM name to publish; repeat for more terminals."),
