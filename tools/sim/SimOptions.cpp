@@ -88,8 +88,9 @@ private:
     QString m_strMessage;
 };
 
-void AddOptions(QCommandLineParser &parser, OptionReader &reader, const SimOptions &defaults)
+void AddOptions(QCommandLineParser &parser, OptionReader &reader)
 {
+    const SimOptions defaults;
     parser.setApplicationDescription(QStringLiteral(
         "Plays a BeiDou RDSS terminal on a pseudo-terminal published as a COM port.\n"
         "\n"
@@ -238,7 +239,7 @@ bool ReadTerminal(const QStringList &arguments, const SimOptions &base, SimOptio
 {
     QCommandLineParser parser;
     OptionReader reader(parser);
-    AddOptions(parser, reader, SimOptions());
+    AddOptions(parser, reader);
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return false;
@@ -328,7 +329,7 @@ OptionsOutcome ParseSimPlan(const QStringList &arguments, SimPlan *plan, QString
 {
     QCommandLineParser parser;
     OptionReader reader(parser);
-    AddOptions(parser, reader, SimOptions());
+    AddOptions(parser, reader);
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return OptionsOutcome::Error;
