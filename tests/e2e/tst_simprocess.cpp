@@ -325,8 +325,11 @@ void TstSimProcess::messagesCrossTheNetwork()
     one.Write(requestsOne);
     two.Write(requestsTwo);
 
-    // Within the first 150 ms only the feedback and the one to itself.
-    QByteArray readByOne = one.ReadFor(150);
+    // The feedback and the one to itself come at once; what the network
+    // carries comes 240 ms or more later.
+    const int feedbackAndItself = 24 * 16 + 20 + int(toItself.size());
+    QByteArray readByOne = one.ReadAtLeast(feedbackAndItself, 2000);
+    QCOMPARE(readByOne.size(), feedbackAndItself);
     QCOMPARE(MessageFrames(readByOne).size(), 1);
     QCOMPARE(ContentsFrom(MessageFrames(readByOne), 1), QList<QByteArray> {toItself});
     readByOne += one.ReadFor(700);
