@@ -18,12 +18,12 @@ QString SimProcess::Program()
     return QStringLiteral(CORVANE_SIM_PATH);
 }
 
-bool SimProcess::Start(const QStringList &arguments, int timeoutMs)
+bool SimProcess::StartTerminals(const QStringList &arguments, int terminals, int timeoutMs)
 {
     m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     m_process.start(Program(), arguments);
     QDeadlineTimer deadline(timeoutMs);
-    while (m_output.count('\n') < 2 && !deadline.hasExpired()) {
+    while (m_output.count('\n') < 2 * terminals && !deadline.hasExpired()) {
         if (!m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
             if (m_process.state() == QProcess::NotRunning)
                 break;
@@ -32,12 +32,14 @@ bool SimProcess::Start(const QStringList &arguments, int timeoutMs)
         m_output += m_process.readAllStandardOutput();
     }
     const QList<QByteArray> lines = m_output.split('\n');
-    if (lines.size() < 3) {
+    if (lines.size() < 2 * terminals + 1) {
         m_strError = QStringLiteral("corvane-sim did not start: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
         return false;
     }
-    m_strDevice = QString::fromLocal8Bit(lines[0]);
-    m_strPort = QString::fromLocal8Bit(lines[1]);
+    for (int i = 0; i < terminals; ++i) {
+        m_devices << QString::fromLocal8Bit(lines[2 * i]);
+        m_ports << QString::fromLocal8Bit(lines[2 * i + 1]);
+    }
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // corvane-sim run as a child process for a test: started with the given
 // options in the current XDG_RUNTIME_DIR, stopped with SIGTERM, and its last
-// line read back as the counts it kept.
+// line read back as the counts it kept. It may play several terminals.
 
 #include <QJsonObject>
 #include <QProcess>
@@ -14,9 +14,13 @@ public:
 
     // Starts it and waits for the device and COM lines. False (with the
     // reason in Error()) when it did not get that far within `timeoutMs`.
-    bool Start(const QStringList &arguments, int timeoutMs = 5000);
-    QString DevicePath() const { return m_strDevice; }
-    QString PortName() const { return m_strPort; }
+    bool Start(const QStringList &arguments, int timeoutMs = 5000) { return StartTerminals(arguments, 1, timeoutMs); }
+    // The same for a simulator of several terminals: waits for the device
+    // and COM lines of each.
+    bool StartTerminals(const QStringList &arguments, int terminals, int timeoutMs = 5000);
+    // By terminal, in command-line order.
+    QString DevicePath(int terminal = 0) const { return m_devices.value(terminal); }
+    QString PortName(int terminal = 0) const { return m_ports.value(terminal); }
     QString Error() const { return m_strError; }
     qint64 Pid() const { return m_process.processId(); }
     bool IsRunning() const { return m_process.state() != QProcess::NotRunning; }
@@ -35,8 +39,8 @@ private:
 
     QProcess m_process;
     QByteArray m_output;
-    QString m_strDevice;
-    QString m_strPort;
+    QStringList m_devices;
+    QStringList m_ports;
     QString m_strError;
 };
 

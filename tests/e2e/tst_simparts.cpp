@@ -48,6 +48,36 @@ QString Damaged(const QByteArray &frame)
     return QStringLiteral("damaged:") + QString::fromLatin1(frame.toHex());
 }
 
+// A plan as text: each terminal, what differs from the built-in defaults
+// beyond its port and address, then the network and the duration.
+QString Describe(const SimPlan &plan)
+{
+    const SimOptions defaults;
+    QStringList parts;
+    for (const SimOptions &t : plan.terminals) {
+        QString text = QStringLiteral("%1 %2").arg(t.portName).arg(t.address);
+        if (t.serviceFreq != defaults.serviceFreq)
+            text += QStringLiteral(" freq=%1").arg(t.serviceFreq);
+        if (t.seed != defaults.seed)
+            text += QStringLiteral(" seed=%1").arg(t.seed);
+        if (t.baud != defaults.baud)
+            text += QStringLiteral(" baud=%1").arg(t.baud);
+        if (t.flood)
+            text += QStringLiteral(" flood");
+        if (t.faults.drop > 0)
+            text += QStringLiteral(" drop=%1").arg(t.faults.drop);
+        for (const Outage &o : t.outages)
+            text += QStringLiteral(" outage=%1+%2").arg(o.afterS).arg(o.forS);
+        if (t.durationS != plan.durationS)
+            text += QStringLiteral(" (a duration of its own)");
+        parts << text;
+    }
+    const NetworkRules &n = plan.network;
+    parts << QStringLiteral("network %1~%2 loss=%3 seed=%4 duration=%5")
+                 .arg(n.delayMs).arg(n.jitterMs).arg(n.loss).arg(n.seed).arg(plan.durationS);
+    return parts.join(QStringLiteral("; "));
+}
+
 QByteArray Spoiled(QByteArray frame, int offset)
 {
     frame[offset] = char(frame[offset] ^ 0x40);
@@ -67,6 +97,8 @@ private slots:
     void pacing();
     void options_data();
     void options();
+    void plan_data();
+    void plan();
     void countsOnlyIntactFrames();
     void portLinkPublishesAndRemoves();
     void portLinkTakesOverAStaleLink();
@@ -220,6 +252,67 @@ void TstSimParts::options()
     if (o.faults.drop > 0)
         got << QStringLiteral("drop=%1").arg(o.faults.drop);
     QCOMPARE(got.join(' '), check);
+}
+
+void TstSimParts::plan_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");   // the plan described, or the start of the error
+
+    QTest::newRow("defaults") << QStringList() << "COM1 173041; network 500~100 loss=0 seed=1 duration=0";
+    // One --port: the whole line is one terminal, options on either side of it.
+    QTest::newRow("one --port among its options")
+        << QStringList {"--address", "7", "--outage-after", "1", "--port", "COM3", "--outage-for", "2", "--seed", "4"}
+        << "COM3 7 seed=4 outage=1+2; network 500~100 loss=0 seed=4 duration=0";
+    QTest::newRow("options before the first --port for all, after it for one")
+        << QStringList {"--service-freq", "0", "--seed", "3", "--drop-rate", "0.5", "--port", "COM1", "--address", "1",
+                        "--port", "COM2", "--address", "2", "--service-freq", "60", "--drop-rate", "0", "--flood"}
+        << "COM1 1 freq=0 seed=3 drop=0.5; COM2 2 freq=60 seed=3 flood; network 500~100 loss=0 seed=3 duration=0";
+    QTest::newRow("a terminal's own outages replace the shared ones")
+        << QStringList {"--outage-after", "5", "--outage-for", "1", "--port", "COM1", "--address", "1", "--port", "COM2",
+                        "--address", "2", "--outage-after", "3", "--outage-for", "2", "--outage-after", "4",
+                        "--outage-for", "1"}
+        << "COM1 1 outage=5+1; COM2 2 outage=3+2 outage=4+1; network 500~100 loss=0 seed=1 duration=0";
+    QTest::newRow("the run's options stand anywhere, the jitter a fifth of the delay")
+        << QStringList {"--port", "COM1", "--address", "1", "--network-delay", "2000", "--port", "COM2", "--address",
+                        "2", "--duration", "3", "--network-loss", "0.1", "--seed", "9"}
+        << "COM1 1; COM2 2 seed=9; network 2000~400 loss=0.1 seed=1 duration=3";
+    QTest::newRow("a jitter of its own, --port=COMn")
+        << QStringList {"--network-jitter", "0", "--baud", "9600", "--port=com5", "--address", "1", "--port=COM6",
+                        "--address", "2"}
+        << "COM5 1 baud=9600; COM6 2 baud=9600; network 500~0 loss=0 seed=1 duration=0";
+    QTest::newRow("two terminals on one COM name")
+        << QStringList {"--port", "COM1", "--address", "1", "--port", "com1", "--address", "2"}
+        << "--port COM1: given for two terminals";
+    QTest::newRow("two terminals with one address")
+        << QStringList {"--port", "COM1", "--port", "COM2"} << "--address 173041: given to both COM1 and COM2";
+    QTest::newRow("a bad value for one terminal")
+        << QStringList {"--port", "COM1", "--address", "1", "--port", "COM2", "--address", "16777216"}
+        << "--address 16777216";
+    QTest::newRow("an outage unpaired in its group")
+        << QStringList {"--outage-after", "2", "--port", "COM1", "--address", "1", "--outage-for", "1", "--port",
+                        "COM2", "--address", "2"}
+        << "--outage-for 0 times";
+    QTest::newRow("a delay below 0") << QStringList {"--network-delay", "-5"} << "--network-delay -5";
+    QTest::newRow("a jitter above an hour") << QStringList {"--network-jitter", "3600001"} << "--network-jitter 3600001";
+    QTest::newRow("a loss above 1") << QStringList {"--network-loss", "1.5"} << "--network-loss 1.5";
+}
+
+void TstSimParts::plan()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+
+    SimPlan plan;
+    QString message;
+    const OptionsOutcome outcome = ParseSimPlan(QStringList {"corvane-sim"} + args, &plan, &message);
+    if (expected.startsWith(QLatin1String("--"))) {
+        QCOMPARE(int(outcome), int(OptionsOutcome::Error));
+        QVERIFY2(message.startsWith(expected), qPrintable(message));
+        return;
+    }
+    QCOMPARE(int(outcome), int(OptionsOutcome::Run));
+    QCOMPARE(Describe(plan), expected);
 }
 
 void TstSimParts::countsOnlyIntactFrames()

@@ -6,12 +6,14 @@
 #include "Frame.h"
 #include "PtyPeer.h"
 #include "Requests.h"
+#include "Reports.h"
 #include "RxAssembler.h"
 #include "SimProcess.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTest>
 
 #include <cerrno>
@@ -91,6 +93,49 @@ QList<QByteArray> Instructions(const QByteArray &stream)
     return found;
 }
 
+// The intact $TXXX frames in a stream.
+QList<QByteArray> MessageFrames(const QByteArray &stream)
+{
+    CRxAssembler assembler;
+    QList<QByteArray> found;
+    for (char c : stream) {
+        if (assembler.PushByte(std::uint8_t(c)) && assembler.Frame().mid(1, 4) == "TXXX")
+            found << assembler.Frame();
+    }
+    return found;
+}
+
+// The contents of the messages in `frames` from `sender`.
+QList<QByteArray> ContentsFrom(const QList<QByteArray> &frames, std::uint32_t sender)
+{
+    QList<QByteArray> contents;
+    for (const QByteArray &frame : frames) {
+        const ReceivedMessage message = DecodeMessage(frame);
+        if (message.sender == sender)
+            contents << message.payload;
+    }
+    return contents;
+}
+
+// A code message, its content the digits of `number`.
+QByteArray CodeMessage(std::uint32_t from, std::uint32_t to, int number, QByteArray *content)
+{
+    MessagePayload payload;
+    BuildMessagePayload(MessageType::Code, QByteArray::number(number), &payload);
+    *content = payload.content;
+    return BuildMessageRequest(from, to, payload);
+}
+
+// The entry of `list` ("links" or "nowhere") from one address to another.
+QJsonObject Entry(const QJsonObject &counts, const char *list, int from, int to)
+{
+    for (const QJsonValue &entry : counts.value(QLatin1String(list)).toArray()) {
+        if (entry["from"].toInt() == from && entry["to"].toInt() == to)
+            return entry.toObject();
+    }
+    return QJsonObject();
+}
+
 QString Link(const PortLinkSandbox &sandbox, const char *com)
 {
     return sandbox.LinkFolder() + QLatin1Char('/') + QLatin1String(com);
@@ -109,6 +154,8 @@ private slots:
     void floodKeepsThePace_data();
     void floodKeepsThePace();
     void refusesAComNameInUse();
+    void messagesCrossTheNetwork();
+    void rejectsBadOptions_data();
     void rejectsBadOptions();
 };
 
@@ -241,13 +288,125 @@ void TstSimProcess::refusesAComNameInUse()
     first.Stop();
 }
 
+// Terminal 1 and 2 trade messages over a lossy network; 3 is there, but
+// nobody opens its line. What each console read is what the counts say.
+void TstSimProcess::messagesCrossTheNetwork()
+{
+    PortLinkSandbox sandbox;
+    SimProcess sim;
+    QVERIFY2(sim.StartTerminals({"--service-freq", "0", "--network-delay", "300", "--network-loss", "0.5",
+                                 "--port", "COM5", "--address", "1", "--port", "COM6", "--address", "2",
+                                 "--port", "COM7", "--address", "3"},
+                                3),
+             qPrintable(sim.Error()));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sim.PortName(i), QStringLiteral("COM%1").arg(5 + i));
+        QCOMPARE(QFileInfo(sandbox.LinkFolder() + QLatin1Char('/') + sim.PortName(i)).symLinkTarget(),
+                 sim.DevicePath(i));
+    }
+    SlaveEnd one(Link(sandbox, "COM5"));
+    SlaveEnd two(Link(sandbox, "COM6"));
+    QTest::qWait(2 * 100 + 50);   // each line looks for its opener every 100 ms
+
+    QByteArray requestsOne, requestsTwo, content;
+    QList<QByteArray> sentByOne, sentByTwo;
+    for (int i = 0; i < 20; ++i) {
+        requestsOne += CodeMessage(1, 2, 1000 + i, &content);
+        sentByOne << content;
+    }
+    for (int i = 0; i < 6; ++i) {
+        requestsTwo += CodeMessage(2, 1, 2000 + i, &content);
+        sentByTwo << content;
+    }
+    requestsOne += CodeMessage(1, 3, 3000, &content) + CodeMessage(1, 3, 3001, &content);
+    requestsOne += CodeMessage(1, 777, 4000, &content);
+    QByteArray toItself;
+    requestsOne += CodeMessage(1, 1, 5000, &toItself);   // back at once, not over the network
+    one.Write(requestsOne);
+    two.Write(requestsTwo);
+
+    // The feedback and the one to itself come at once; what the network
+    // carries comes 240 ms or more later.
+    const int feedbackAndItself = 24 * 16 + 20 + int(toItself.size());
+    QByteArray readByOne = one.ReadAtLeast(feedbackAndItself, 2000);
+    QCOMPARE(readByOne.size(), feedbackAndItself);
+    QCOMPARE(MessageFrames(readByOne).size(), 1);
+    QCOMPARE(ContentsFrom(MessageFrames(readByOne), 1), QList<QByteArray> {toItself});
+    readByOne += one.ReadFor(700);
+    const QByteArray readByTwo = two.ReadFor(200);
+    const QJsonObject counts = sim.Stop();
+    QCOMPARE(sim.ExitCode(), 0);
+
+    const QList<QByteArray> messagesAtOne = MessageFrames(readByOne);
+    const QList<QByteArray> messagesAtTwo = MessageFrames(readByTwo);
+    const QList<QByteArray> oneToTwo = ContentsFrom(messagesAtTwo, 1);
+    const QList<QByteArray> twoToOne = ContentsFrom(messagesAtOne, 2);
+    QCOMPARE(oneToTwo.size(), messagesAtTwo.size());
+    for (const QByteArray &got : oneToTwo)
+        QVERIFY2(sentByOne.count(got) == 1 && oneToTwo.count(got) == 1, got.toHex().constData());
+    for (const QByteArray &got : twoToOne)
+        QVERIFY2(sentByTwo.count(got) == 1 && twoToOne.count(got) == 1, got.toHex().constData());
+    for (const QByteArray &frame : messagesAtTwo)
+        QCOMPARE(frame.mid(7, 3), QByteArray::fromHex("000002"));
+
+    const QJsonObject linkOneTwo = Entry(counts, "links", 1, 2);
+    QCOMPARE(linkOneTwo["sent"].toInt(), 20);
+    QCOMPARE(linkOneTwo["delivered"].toInt(), int(oneToTwo.size()));
+    QCOMPARE(linkOneTwo["lost"].toInt(), 20 - int(oneToTwo.size()));
+    QCOMPARE(linkOneTwo["in_flight"].toInt(), 0);
+    // Half lost: 20 messages all one way would be a one-in-a-million run.
+    QVERIFY(oneToTwo.size() > 0 && oneToTwo.size() < 20);
+    QVERIFY(linkOneTwo["delay_ms"]["min"].toInt() >= 240);   // 300 ms, give or take a fifth
+    QVERIFY(linkOneTwo["delay_ms"]["max"].toInt() <= 360);
+
+    const QJsonObject linkTwoOne = Entry(counts, "links", 2, 1);
+    QCOMPARE(linkTwoOne["sent"].toInt(), 6);
+    QCOMPARE(linkTwoOne["delivered"].toInt(), int(twoToOne.size()));
+    QCOMPARE(linkTwoOne["delivered"].toInt() + linkTwoOne["lost"].toInt(), 6);
+
+    const QJsonObject linkToNobody = Entry(counts, "links", 1, 3);
+    QCOMPARE(linkToNobody["sent"].toInt(), 2);
+    QCOMPARE(linkToNobody["lost"].toInt(), 2);
+    QCOMPARE(Entry(counts, "nowhere", 1, 777)["sent"].toInt(), 1);
+    QVERIFY(Entry(counts, "links", 1, 1).isEmpty());
+
+    const QJsonArray terminals = counts["terminals"].toArray();
+    QCOMPARE(terminals.size(), 3);
+    const QJsonObject first = terminals[0].toObject();
+    QCOMPARE(first["port"].toString(), QStringLiteral("COM5"));
+    QCOMPARE(first["address"].toInt(), 1);
+    QCOMPARE(Count(first, "requests", "TXSQ"), 24);
+    QCOMPARE(Count(first, "feedback", "00"), int(Instructions(readByOne).count("FKXX")));
+    QCOMPARE(Count(first, "reports", "TXXX"), int(messagesAtOne.size()));
+    QCOMPARE(Count(terminals[1].toObject(), "reports", "TXXX"), int(messagesAtTwo.size()));
+    QCOMPARE(Count(terminals[2].toObject(), "reports", "TXXX"), 0);
+}
+
+void TstSimProcess::rejectsBadOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("a rate above 1") << QStringList {"--fail-rate", "2"} << QByteArray("--fail-rate 2");
+    QTest::newRow("one COM name twice") << QStringList {"--port", "COM3", "--address", "1", "--port", "COM3"}
+                                        << QByteArray("--port COM3: given for two terminals");
+    QTest::newRow("one address twice") << QStringList {"--address", "9", "--port", "COM3", "--port", "COM4"}
+                                       << QByteArray("--address 9: given to both COM3 and COM4");
+}
+
 void TstSimProcess::rejectsBadOptions()
 {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, message);
+
+    PortLinkSandbox sandbox;
     QProcess sim;
-    sim.start(SimProcess::Program(), {"--fail-rate", "2"});
+    sim.start(SimProcess::Program(), args);
     QVERIFY(sim.waitForFinished(3000));
     QCOMPARE(sim.exitCode(), 2);
-    QVERIFY(sim.readAllStandardError().contains("--fail-rate 2"));
+    const QByteArray error = sim.readAllStandardError();
+    QVERIFY2(error.contains(message), error.constData());
+    QVERIFY(sim.readAllStandardOutput().isEmpty());   // nothing published, nothing to find
 }
 
 QTEST_GUILESS_MAIN(TstSimProcess)

@@ -89,8 +89,9 @@ QByteArray WithChecksumSpoiled(QByteArray frame)
 
 // A terminal with its dice and counts, as the simulator holds them.
 struct Rig {
-    explicit Rig(const FaultRates &rates = FaultRates(), unsigned serviceFreq = 5, std::uint32_t seed = 7)
-        : dice(rates, seed), terminal(TerminalIdentity {kOwnAddress, serviceFreq}, dice, counts, seed)
+    explicit Rig(const FaultRates &rates = FaultRates(), unsigned serviceFreq = 5, std::uint32_t seed = 7,
+                 std::uint32_t address = kOwnAddress)
+        : dice(rates, seed), terminal(TerminalIdentity {address, serviceFreq}, dice, counts, seed)
     {
     }
     QStringList Ask(const QByteArray &request, std::int64_t ms = 0)
@@ -122,6 +123,9 @@ private slots:
     void faults_data();
     void faults();
     void corruptionSparesStartAndLength();
+    void messageToAnotherTerminal_data();
+    void messageToAnotherTerminal();
+    void onlyServedMessagesForOthersLeave();
     void periodicReports();
     void sameSeedSameRun();
     void floodReports();
@@ -284,6 +288,68 @@ void TstSimTerminal::corruptionSparesStartAndLength()
         QCOMPARE(changed, 1);
     }
     QCOMPARE(rig.counts.Faults(Fault::Corrupt), 50);
+}
+
+void TstSimTerminal::messageToAnotherTerminal_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<FaultRates>("receiverRates");
+    QTest::addColumn<QString>("delivered");
+
+    const QString testText = Gbk::ToUnicode(MixedModeTestText());
+    const QByteArray chinese = MessageRequest(MessageType::Chinese, QStringLiteral("你好"), kOtherAddress);
+    QTest::newRow("Chinese") << chinese << FaultRates() << "TXXX 40 from 173041 你好 ok";
+    QTest::newRow("code, odd digits") << MessageRequest(MessageType::Code, QStringLiteral("12345"), kOtherAddress)
+                                      << FaultRates() << "TXXX 60 from 173041 12345 ok";
+    QTest::newRow("mixed test text") << MessageRequest(MessageType::Mixed, QString(), kOtherAddress) << FaultRates()
+                                     << "TXXX 60 from 173041 " + testText + " ok";
+    // The faults are the receiving terminal's: its CRC check, its line.
+    QTest::newRow("the receiver's CRC error") << chinese << Only(&FaultRates::crcError)
+                                              << "TXXX 40 from 173041 你好 crc";
+    QTest::newRow("the receiver's corruption") << chinese << Only(&FaultRates::corrupt) << "damaged";
+}
+
+// The sender's console gets its feedback only; the receiver's $TXXX carries
+// the sender, the sending time and the content as the request gave them.
+void TstSimTerminal::messageToAnotherTerminal()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(FaultRates, receiverRates);
+    QFETCH(QString, delivered);
+
+    Rig sender(FaultRates(), 5, 7, kOwnAddress);
+    Rig receiver(receiverRates, 5, 7, kOtherAddress);
+    QCOMPARE(sender.Ask(request, 1000), QStringList {"FKXX 00 TXSQ"});
+    const QVector<SentMessage> sent = sender.terminal.TakeSent();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].recipient, kOtherAddress);
+    QVERIFY(sender.terminal.TakeSent().isEmpty());   // taken once
+
+    const OutFrame frame = receiver.terminal.DeliveredFrame(sent[0]);
+    QCOMPARE(Describe(frame), delivered);
+    if (!frame.intact)
+        return;
+    QCOMPARE(frame.bytes.mid(7, 3), QByteArray::fromHex("01E240"));   // to the receiver's own address
+    QCOMPARE(frame.bytes.mid(14, 2), QByteArray::fromHex("0805"));   // the sending time, hour and minute
+    QCOMPARE(frame.bytes.mid(16, 2), request.mid(14, 2));             // the length in bits
+    QCOMPARE(frame.bytes.mid(18, frame.bytes.size() - 20), request.mid(17, request.size() - 18));
+    QCOMPARE(sender.counts.Faults(Fault::CrcError), 0);
+}
+
+void TstSimTerminal::onlyServedMessagesForOthersLeave()
+{
+    Rig rig(FaultRates(), 5);
+    const QByteArray toOther = MessageRequest(MessageType::Code, QStringLiteral("1"), kOtherAddress);
+    rig.Ask(MessageRequest(MessageType::Code, QStringLiteral("1"), kOwnAddress), 0);
+    QVERIFY2(rig.terminal.TakeSent().isEmpty(), "one to itself comes straight back");
+    QCOMPARE(rig.Ask(toOther, 1000).value(0), QStringLiteral("FKXX 04 wait 4"));
+    QVERIFY(rig.terminal.TakeSent().isEmpty());
+    rig.Ask(toOther, 5000);
+    QCOMPARE(rig.terminal.TakeSent().size(), 1);
+
+    Rig failing(Only(&FaultRates::fail));
+    QCOMPARE(failing.Ask(toOther), QStringList {"FKXX 01 TXSQ"});
+    QVERIFY(failing.terminal.TakeSent().isEmpty());
 }
 
 void TstSimTerminal::periodicReports()

@@ -14,7 +14,7 @@ QByteArray FlagKey(int flag)
     return QByteArray::number(flag & 0xFF, 16).rightJustified(2, '0').toUpper();
 }
 
-QJsonObject ToJson(const QMap<QByteArray, int> &map)
+QJsonObject MapJson(const QMap<QByteArray, int> &map)
 {
     QJsonObject object;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
@@ -65,16 +65,21 @@ int CSimCounts::Feedback(int flag) const
     return m_feedback.value(FlagKey(flag));
 }
 
-QByteArray CSimCounts::ToJsonLine() const
+QJsonObject CSimCounts::ToJson() const
 {
     QJsonObject messages;
     messages.insert(QStringLiteral("intact"), m_nMessagesIntact);
     messages.insert(QStringLiteral("crc_error"), m_nMessagesCrcError);
     QJsonObject all;
-    all.insert(QStringLiteral("requests"), ToJson(m_requests));
-    all.insert(QStringLiteral("reports"), ToJson(m_reports));
-    all.insert(QStringLiteral("feedback"), ToJson(m_feedback));
-    all.insert(QStringLiteral("faults"), ToJson(m_faults));
+    all.insert(QStringLiteral("requests"), MapJson(m_requests));
+    all.insert(QStringLiteral("reports"), MapJson(m_reports));
+    all.insert(QStringLiteral("feedback"), MapJson(m_feedback));
+    all.insert(QStringLiteral("faults"), MapJson(m_faults));
     all.insert(QStringLiteral("messages"), messages);
-    return QJsonDocument(all).toJson(QJsonDocument::Compact);
+    return all;
+}
+
+QByteArray CSimCounts::ToJsonLine() const
+{
+    return QJsonDocument(ToJson()).toJson(QJsonDocument::Compact);
 }

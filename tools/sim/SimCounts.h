@@ -5,6 +5,7 @@
 #include "FaultDice.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMap>
 
 // One frame the terminal sends, with what its counts need to know.
@@ -36,7 +37,9 @@ public:
     int MessagesCrcError() const { return m_nMessagesCrcError; }
 
     // {"requests":{..},"reports":{..},"feedback":{"00":n,..},"faults":{..},
-    //  "messages":{"intact":n,"crc_error":n}}, no line break.
+    //  "messages":{"intact":n,"crc_error":n}}
+    QJsonObject ToJson() const;
+    // The same as one line, no line break.
     QByteArray ToJsonLine() const;
 
 private:

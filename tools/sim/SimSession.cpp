@@ -99,8 +99,18 @@ void CSimSession::OnBytes(const QByteArray &bytes)
         if (!m_reader.PushByte(std::uint8_t(c), now.ms))
             continue;
         m_output.Enqueue(m_terminal.Answer(m_reader.Frame(), m_reader.IsIntact(), now));
+        for (const SentMessage &message : m_terminal.TakeSent())
+            emit MessageSent(message);
     }
     SchedulePeriodic();
+}
+
+bool CSimSession::Deliver(const SentMessage &message)
+{
+    if (!m_line.IsPeerOpen())
+        return false;
+    m_output.Enqueue({m_terminal.DeliveredFrame(message)});
+    return true;
 }
 
 void CSimSession::OnPeerOpened()

@@ -31,7 +31,16 @@ public:
 
     QString DevicePath() const { return m_line.SlavePath(); }
     QString PortName() const { return m_options.portName; }
+    std::uint32_t Address() const { return m_options.address; }
     const CSimCounts &Counts() const { return m_counts; }
+
+    // Hands a message from another terminal to the console as $TXXX. False
+    // when nobody has the line open (or it is away): the message is lost.
+    bool Deliver(const SentMessage &message);
+
+signals:
+    // The system accepted a message for another address.
+    void MessageSent(const SentMessage &message);
 
 private:
     void OnBytes(const QByteArray &bytes);

@@ -101,16 +101,33 @@ QVector<OutFrame> CSimTerminal::AnswerMessage(const QByteArray &frame, const Sim
     if (Admit("TXSQ", now, &answers) != Gate::Serve)
         return answers;
     answers.append(FeedbackFrame(kAccepted, "TXSQ"));
-    const std::uint32_t recipient = ReadBigEndian(frame, 11, 3);
-    if (recipient != m_identity.address)
-        return answers;   // delivered to someone else
-    const std::uint8_t category = std::uint8_t(frame[10]) == kRequestChinese ? kDeliveredText : kDeliveredCode;
-    const std::uint16_t bits = std::uint16_t(ReadBigEndian(frame, 14, 2));
-    const QByteArray content = frame.mid(kMessageHeader, frame.size() - kMessageHeader - 1);
-    const std::uint8_t crc = CrcFlag();
-    answers.append(Emit(MessageReport(m_identity.address, category, m_identity.address, now.utc, bits, content, crc),
-                        -1, crc));
+    SentMessage message;
+    message.sender = m_identity.address;
+    message.recipient = ReadBigEndian(frame, 11, 3);
+    message.category = std::uint8_t(frame[10]) == kRequestChinese ? kDeliveredText : kDeliveredCode;
+    message.bits = std::uint16_t(ReadBigEndian(frame, 14, 2));
+    message.content = frame.mid(kMessageHeader, frame.size() - kMessageHeader - 1);
+    message.sentUtc = now.utc;
+    if (message.recipient == m_identity.address)
+        answers.append(DeliveredFrame(message));
+    else
+        m_sent.append(message);
     return answers;
+}
+
+QVector<SentMessage> CSimTerminal::TakeSent()
+{
+    QVector<SentMessage> sent;
+    sent.swap(m_sent);
+    return sent;
+}
+
+OutFrame CSimTerminal::DeliveredFrame(const SentMessage &message)
+{
+    const std::uint8_t crc = CrcFlag();
+    return Emit(MessageReport(m_identity.address, message.category, message.sender, message.sentUtc, message.bits,
+                              message.content, crc),
+                -1, crc);
 }
 
 QVector<OutFrame> CSimTerminal::StartPeriodic(Periodic &periodic, const QByteArray &frame, const SimClock &now,

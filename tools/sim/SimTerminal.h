@@ -24,6 +24,17 @@ struct SimClock {
     QDateTime utc;
 };
 
+// A message the system accepted from a terminal, as its recipient's $TXXX
+// will carry it.
+struct SentMessage {
+    std::uint32_t sender = 0;
+    std::uint32_t recipient = 0;
+    std::uint8_t category = 0;   // as delivered: code or Chinese
+    std::uint16_t bits = 0;      // the length the request gave
+    QByteArray content;
+    QDateTime sentUtc;           // the $TXXX tells when it was sent
+};
+
 class CSimTerminal {
 public:
     CSimTerminal(const TerminalIdentity &identity, CFaultDice &dice, CSimCounts &counts,
@@ -37,6 +48,12 @@ public:
     std::int64_t NextDueMs() const;
     // One $DWXX and one $TXXX, unasked: the flood mode's traffic.
     QVector<OutFrame> FloodReports(const SimClock &now);
+    // The messages served for other addresses since the last call: the
+    // network's to carry. One to our own address comes back at once instead.
+    QVector<SentMessage> TakeSent();
+    // The $TXXX by which this terminal hands a message to its console; the
+    // CRC error and corruption faults of this terminal apply.
+    OutFrame DeliveredFrame(const SentMessage &message);
 
 private:
     struct Periodic {
@@ -70,4 +87,5 @@ private:
     Periodic m_selfCheck;
     Periodic m_timeOutput;
     int m_nFloodTurn = 0;
+    QVector<SentMessage> m_sent;
 };

@@ -1,10 +1,10 @@
-// corvane-sim: plays a BeiDou RDSS terminal on a pseudo-terminal published
-// as a COM port, until its duration ends or SIGINT, SIGTERM or SIGHUP comes; then
-// prints its counts as one JSON line.
+// corvane-sim: plays one BeiDou RDSS terminal or several, each on a
+// pseudo-terminal published as a COM port, until its duration ends or SIGINT,
+// SIGTERM or SIGHUP comes; then prints its counts as one JSON line.
 
 #include "SignalPipe.h"
+#include "SimBench.h"
 #include "SimOptions.h"
-#include "SimSession.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -26,9 +26,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-sim"));
 
-    SimOptions options;
+    SimPlan plan;
     QString message;
-    switch (ParseSimOptions(QCoreApplication::arguments(), &options, &message)) {
+    switch (ParseSimPlan(QCoreApplication::arguments(), &plan, &message)) {
     case OptionsOutcome::ShowHelp:
         PrintLine(stdout, message.toLocal8Bit());
         return 0;
@@ -49,18 +49,20 @@ int main(int argc, char *argv[])
     }
     QObject::connect(&signalPipe, &CSignalPipe::Signalled, &app, [] { QCoreApplication::quit(); });
 
-    CSimSession session(options);
-    if (!session.Start(&message)) {
+    CSimBench bench(plan);
+    if (!bench.Start(&message)) {
         PrintLine(stderr, "corvane-sim: " + message.toLocal8Bit());
         return 1;
     }
-    PrintLine(stdout, session.DevicePath().toLocal8Bit());
-    PrintLine(stdout, session.PortName().toLocal8Bit());
-    if (options.durationS > 0)
-        QTimer::singleShot(int(options.durationS * 1000), &app, [] { QCoreApplication::quit(); });
+    for (int i = 0; i < bench.Size(); ++i) {
+        PrintLine(stdout, bench.Terminal(i).DevicePath().toLocal8Bit());
+        PrintLine(stdout, bench.Terminal(i).PortName().toLocal8Bit());
+    }
+    if (plan.durationS > 0)
+        QTimer::singleShot(int(plan.durationS * 1000), &app, [] { QCoreApplication::quit(); });
 
     app.exec();
-    session.Stop();
-    PrintLine(stdout, session.Counts().ToJsonLine());
+    bench.Stop();
+    PrintLine(stdout, bench.CountsJsonLine());
     return 0;
 }
