@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QTimer>
 #include <utility>
 
@@ -92,6 +93,11 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
     ConnectHandlers();
     ConnectInputs();
     m_menu.LoadSettings();
+    // The console's own keys, whichever control has the focus.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this), &QShortcut::activated, &m_menu,
+            &CConsoleMenu::newWindowRequested);
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, &m_menu,
+            &CConsoleMenu::benchRequested);
 }
 
 // The window's own connections go first: the terminal's last words (the
@@ -293,18 +299,6 @@ void CTerminalTestDlg::keyPressEvent(QKeyEvent *e)
     case Qt::Key_F1:
         if (e->modifiers() == Qt::NoModifier) {
             m_menu.ShowAboutBox();
-            return;
-        }
-        break;
-    case Qt::Key_F3:
-        if (e->modifiers() == Qt::NoModifier) {
-            emit m_menu.benchRequested();
-            return;
-        }
-        break;
-    case Qt::Key_N:
-        if (e->modifiers() == Qt::ControlModifier) {
-            emit m_menu.newWindowRequested();
             return;
         }
         break;
