@@ -180,8 +180,8 @@ void TstRunBench::threeTerminalsEachWithItsOwnFiles()
     const QJsonObject bench = run.Json();
     QCOMPARE(bench.value(QLatin1String("exit_status")).toInt(), 1);
     QCOMPARE(bench.value(QLatin1String("verdict")).toString(), QStringLiteral("fail"));
-    QVERIFY2(bench.value(QLatin1String("reason")).toString().startsWith(QLatin1String("terminal COM3 failed: no position")),
-             qPrintable(run.Out()));
+    const QString reason = bench.value(QLatin1String("reason")).toString();
+    QVERIFY2(reason.startsWith(QLatin1String("terminal COM3 failed: no position")), qPrintable(run.Out()));
     QCOMPARE(Terminals(bench).size(), 3);
 
     for (int i = 0; i < 3; ++i) {
@@ -198,7 +198,8 @@ void TstRunBench::threeTerminalsEachWithItsOwnFiles()
         QCOMPARE(Field(terminal, "messages", "received"), Count(counts, "messages", "intact"));
         // Files of its own, named after the address its card check gave.
         const QString prefix = U(addresses[i]);
-        QCOMPARE(Records(FileBytes(m_pFolder->filePath(prefix + U("_通信信息.txt")))), Count(counts, "reports", "TXXX"));
+        QCOMPARE(Records(FileBytes(m_pFolder->filePath(prefix + U("_通信信息.txt")))),
+                 Count(counts, "reports", "TXXX"));
         if (i < 2)
             QCOMPARE(Records(FileBytes(m_pFolder->filePath(prefix + U("_定位结果.txt")))),
                      Count(counts, "reports", "DWXX"));
@@ -206,7 +207,8 @@ void TstRunBench::threeTerminalsEachWithItsOwnFiles()
             QDir(m_pFolder->path()).entryList({prefix + QStringLiteral("_journal_*.csv")}, QDir::Files);
         QCOMPARE(journals.size(), 1);
         const QList<QByteArray> lines = FileBytes(m_pFolder->filePath(journals.first())).split('\n');
-        QVERIFY2(lines.value(1).contains(QByteArray(",event,,,") + addresses[i] + ",files named,"), lines.value(1).constData());
+        QVERIFY2(lines.value(1).contains(QByteArray(",event,,,") + addresses[i] + ",files named,"),
+                 lines.value(1).constData());
         QCOMPARE(FileBytes(m_pFolder->filePath(journals.first())).count(",sent,DWSQ,"),
                  Count(counts, "requests", "DWSQ"));
     }

@@ -253,7 +253,8 @@ void TstRunOptions::severalPorts_data()
     QTest::newRow("one port without a serial number")
         << kBase << QStringList{"COM1"} << QStringList{""} << false << "" << "0";
     QTest::newRow("three ports named by address")
-        << "--port COM1 --port /dev/ttyUSB0 --port com3 --test mixed --count 3" << QStringList{"COM1", "/dev/ttyUSB0", "COM3"}
+        << "--port COM1 --port /dev/ttyUSB0 --port com3 --test mixed --count 3"
+        << QStringList{"COM1", "/dev/ttyUSB0", "COM3"}
         << QStringList{"", "", ""} << true << "" << "000";
     QTest::newRow("serial numbers in the ports' order and a link")
         << "--port COM1 --serial-no A --port COM2 --serial-no B --test messages --count 3 --link com2:COM1 "

@@ -6,12 +6,8 @@
 #include <QJsonObject>
 #include <cmath>
 
-namespace {
-
-QString Tr(const char *text)
+namespace
 {
-    return QCoreApplication::translate("corvane-run", text);
-}
 
 QString TextRate(const std::optional<double> &rate)
 {
@@ -58,11 +54,10 @@ QJsonObject JsonFigures(const LinkFigures &f)
                        {QStringLiteral("lost"), f.lost},
                        {QStringLiteral("in_flight"), f.inFlight},
                        {QStringLiteral("delivery_rate"), JsonRate(f.DeliveryRate())},
-                       {QStringLiteral("latency"),
-                        QJsonObject{{QStringLiteral("count"), t.count},
-                                    {QStringLiteral("median_ms"), figure(t.median)},
-                                    {QStringLiteral("p95_ms"), figure(t.p95)},
-                                    {QStringLiteral("max_ms"), figure(t.max)}}}};
+                       {QStringLiteral("latency"), QJsonObject{{QStringLiteral("count"), t.count},
+                                                               {QStringLiteral("median_ms"), figure(t.median)},
+                                                               {QStringLiteral("p95_ms"), figure(t.p95)},
+                                                               {QStringLiteral("max_ms"), figure(t.max)}}}};
 }
 
 QJsonObject JsonLink(const LinkSummary &l)
@@ -76,31 +71,40 @@ QJsonObject JsonLink(const LinkSummary &l)
                                     {QStringLiteral("held"), c.Held()}});
     }
     const auto address = [](const QString &a) { return a.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(a); };
-    return QJsonObject{{QStringLiteral("from"), l.from},
-                       {QStringLiteral("to"), l.to},
-                       {QStringLiteral("from_address"), address(l.fromAddress)},
-                       {QStringLiteral("to_address"), address(l.toAddress)},
-                       {QStringLiteral("figures"), JsonFigures(l.figures)},
-                       {QStringLiteral("criteria"), criteria},
-                       {QStringLiteral("reason"), JsonReason(l.reasons)},
-                       {QStringLiteral("verdict"), l.reasons.isEmpty() ? QStringLiteral("pass") : QStringLiteral("fail")}};
+    return QJsonObject{
+        {QStringLiteral("from"), l.from},
+        {QStringLiteral("to"), l.to},
+        {QStringLiteral("from_address"), address(l.fromAddress)},
+        {QStringLiteral("to_address"), address(l.toAddress)},
+        {QStringLiteral("figures"), JsonFigures(l.figures)},
+        {QStringLiteral("criteria"), criteria},
+        {QStringLiteral("reason"), JsonReason(l.reasons)},
+        {QStringLiteral("verdict"), l.reasons.isEmpty() ? QStringLiteral("pass") : QStringLiteral("fail")}};
 }
 
 QString LinkText(const LinkSummary &l)
 {
-    QString text = Tr("link %1 (%2 -> %3): %4\n")
+    QString text = QCoreApplication::translate("corvane-run", "link %1 (%2 -> %3): %4\n")
                        .arg(LinkName(l), l.fromAddress.isEmpty() ? QStringLiteral("-") : l.fromAddress,
                             l.toAddress.isEmpty() ? QStringLiteral("-") : l.toAddress, LinkFiguresText(l.figures));
     const ResponseFigures &t = l.figures.latency;
-    text += Tr("  latency (median / 95th percentile / maximum): %1\n")
-                .arg(t.count == 0 ? QStringLiteral("-") : Tr("%1 / %2 / %3 ms").arg(t.median).arg(t.p95).arg(t.max));
+    text += QCoreApplication::translate("corvane-run", "  latency (median / 95th percentile / maximum): %1\n")
+                .arg(t.count == 0 ? QStringLiteral("-")
+                                  : QCoreApplication::translate("corvane-run", "%1 / %2 / %3 ms")
+                                        .arg(t.median)
+                                        .arg(t.p95)
+                                        .arg(t.max));
     for (const RunCriterion &c : l.criteria) {
-        text += Tr("  criterion %1: %2 (%3)\n")
-                    .arg(CriterionText(c), CriterionActual(c), c.Held() ? Tr("held") : Tr("FAILED"));
+        text += QCoreApplication::translate("corvane-run", "  criterion %1: %2 (%3)\n")
+                    .arg(CriterionText(c), CriterionActual(c),
+                         c.Held() ? QCoreApplication::translate("corvane-run", "held")
+                                  : QCoreApplication::translate("corvane-run", "FAILED"));
     }
     for (const QString &reason : l.reasons)
-        text += Tr("  reason: %1\n").arg(reason);
-    text += Tr("  result: %1\n").arg(l.reasons.isEmpty() ? Tr("PASS") : Tr("FAIL"));
+        text += QCoreApplication::translate("corvane-run", "  reason: %1\n").arg(reason);
+    text += QCoreApplication::translate("corvane-run", "  result: %1\n")
+                .arg(l.reasons.isEmpty() ? QCoreApplication::translate("corvane-run", "PASS")
+                                         : QCoreApplication::translate("corvane-run", "FAIL"));
     return text;
 }
 
@@ -111,25 +115,28 @@ void JudgeLink(const RunOptions &options, LinkSummary *l)
     l->criteria.clear();
     l->faults.clear();
     if (!l->notStarted.isEmpty()) {
-        l->faults << Tr("the link never stood: %1").arg(l->notStarted);
+        l->faults << QCoreApplication::translate("corvane-run", "the link never stood: %1").arg(l->notStarted);
         l->reasons = l->faults;
         return;
     }
     AddLinkCriteria(options, l);
     const LinkFigures &f = l->figures;
     if (f.sent == 0)
-        l->faults << Tr("no message was sent on the link");
+        l->faults << QCoreApplication::translate("corvane-run", "no message was sent on the link");
     else if (l->criteria.isEmpty() && f.delivered == 0)
-        l->faults << Tr("none of %1 messages was delivered").arg(f.sent);
+        l->faults << QCoreApplication::translate("corvane-run", "none of %1 messages was delivered").arg(f.sent);
     // A message delivered twice is a fault whatever the criteria.
     if (f.duplicated > 0)
-        l->faults << Tr("%1 messages were delivered more than once").arg(f.duplicated);
+        l->faults << QCoreApplication::translate("corvane-run", "%1 messages were delivered more than once")
+                         .arg(f.duplicated);
     if (!l->cutShort.isEmpty())
-        l->faults << Tr("the wait for its last messages was cut short by %1").arg(l->cutShort);
+        l->faults << QCoreApplication::translate("corvane-run", "the wait for its last messages was cut short by %1")
+                         .arg(l->cutShort);
     l->reasons = l->faults;
     for (const RunCriterion &c : std::as_const(l->criteria)) {
         if (!c.Held())
-            l->reasons << Tr("criterion %1 failed: %2").arg(CriterionText(c), CriterionActual(c));
+            l->reasons << QCoreApplication::translate("corvane-run", "criterion %1 failed: %2")
+                              .arg(CriterionText(c), CriterionActual(c));
     }
 }
 
@@ -138,11 +145,13 @@ void JudgeBench(BenchSummary *s)
     s->reasons.clear();
     for (const RunSummary &t : std::as_const(s->terminals)) {
         if (t.exitStatus != 0)
-            s->reasons << Tr("terminal %1 failed: %2").arg(t.port, t.reasons.join(QStringLiteral("; ")));
+            s->reasons << QCoreApplication::translate("corvane-run", "terminal %1 failed: %2")
+                              .arg(t.port, t.reasons.join(QStringLiteral("; ")));
     }
     for (const LinkSummary &l : std::as_const(s->links)) {
         if (!l.reasons.isEmpty())
-            s->reasons << Tr("link %1 failed: %2").arg(LinkName(l), l.reasons.join(QStringLiteral("; ")));
+            s->reasons << QCoreApplication::translate("corvane-run", "link %1 failed: %2")
+                              .arg(LinkName(l), l.reasons.join(QStringLiteral("; ")));
     }
     for (const RunUnwritten &u : std::as_const(s->unwritten))
         s->reasons << UnwrittenReason(u);
@@ -156,7 +165,8 @@ QString LinkName(const LinkSummary &l)
 
 QString LinkFiguresText(const LinkFigures &f)
 {
-    return Tr("%1 sent, %2 accepted, %3 delivered (%4), %5 lost, %6 duplicated, %7 out of order")
+    return QCoreApplication::translate(
+               "corvane-run", "%1 sent, %2 accepted, %3 delivered (%4), %5 lost, %6 duplicated, %7 out of order")
         .arg(f.sent)
         .arg(f.accepted)
         .arg(f.delivered)
@@ -170,25 +180,26 @@ QString BenchSummaryText(const BenchSummary &s)
 {
     QString text;
     for (qsizetype i = 0; i < s.terminals.size(); ++i) {
-        text += Tr("== terminal %1 of %2: %3, files named %4 ==\n")
+        text += QCoreApplication::translate("corvane-run", "== terminal %1 of %2: %3, files named %4 ==\n")
                     .arg(i + 1)
                     .arg(s.terminals.size())
                     .arg(s.terminals[i].port, s.serialNos.value(i));
         text += SummaryText(s.terminals[i]);
     }
     if (!s.links.isEmpty())
-        text += Tr("== links ==\n");
+        text += QCoreApplication::translate("corvane-run", "== links ==\n");
     for (const LinkSummary &l : s.links)
         text += LinkText(l);
-    text += Tr("== bench ==\n");
+    text += QCoreApplication::translate("corvane-run", "== bench ==\n");
     for (const RunUnwritten &u : s.unwritten)
-        text += Tr("not written: %1: %2\n").arg(u.file, u.error);
+        text += QCoreApplication::translate("corvane-run", "not written: %1: %2\n").arg(u.file, u.error);
     for (const QString &reason : s.reasons)
-        text += Tr("reason: %1\n").arg(reason);
-    text += Tr("bench (terminals: %1, links: %2): %3 (exit status %4)\n")
+        text += QCoreApplication::translate("corvane-run", "reason: %1\n").arg(reason);
+    text += QCoreApplication::translate("corvane-run", "bench (terminals: %1, links: %2): %3 (exit status %4)\n")
                 .arg(s.terminals.size())
                 .arg(s.links.size())
-                .arg(s.exitStatus == 0 ? Tr("PASS") : Tr("FAIL"))
+                .arg(s.exitStatus == 0 ? QCoreApplication::translate("corvane-run", "PASS")
+                                       : QCoreApplication::translate("corvane-run", "FAIL"))
                 .arg(s.exitStatus);
     return text;
 }

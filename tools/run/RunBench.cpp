@@ -5,17 +5,10 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("corvane-run", text);
-}
-
-} // namespace
-
 CRunBench::CRunBench(const RunOptions &options, QObject *parent)
-    : QObject(parent), m_options(options), m_bench(EvidenceClock::System().monotonicMs)
+    : QObject(parent)
+    , m_options(options)
+    , m_bench(EvidenceClock::System().monotonicMs)
 {
     m_linkWait.setSingleShot(true);
     connect(&m_linkWait, &QTimer::timeout, this, &CRunBench::ConcludeAll);
@@ -35,8 +28,9 @@ bool CRunBench::Start(QString *error)
         // end others in turn.
         connect(console, &CRunConsole::cardChecked, this, &CRunBench::OnCardChecked, Qt::QueuedConnection);
         connect(console, &CRunConsole::testEnded, this, &CRunBench::OnTestEnded, Qt::QueuedConnection);
-        connect(console, &CRunConsole::finished, this, [this, console] { OnConsoleFinished(console); },
-                Qt::QueuedConnection);
+        connect(
+            console, &CRunConsole::finished, this, [this, console] { OnConsoleFinished(console); },
+            Qt::QueuedConnection);
         m_bench.Add(int(i) + 1, &console->Terminal());
     }
     for (const auto &console : m_consoles) {
@@ -90,7 +84,8 @@ QString CRunBench::SharedAddress() const
         for (std::size_t j = 0; j < i; ++j) {
             const std::uint32_t address = m_consoles[i]->Session().LocalAddress();
             if (address != 0 && address == m_consoles[j]->Session().LocalAddress())
-                return Tr("%1 and %2 answered with one address, %3: give --serial-no once per --port")
+                return QCoreApplication::translate(
+                           "corvane-run", "%1 and %2 answered with one address, %3: give --serial-no once per --port")
                     .arg(m_consoles[j]->Options().port, m_consoles[i]->Options().port)
                     .arg(address);
         }
@@ -106,7 +101,8 @@ void CRunBench::StartLinks()
         const CRunConsole &to = *m_consoles[std::size_t(state.asked.to)];
         for (const CRunConsole *end : {&from, &to}) {
             if (end->CurrentPhase() != CRunConsole::Phase::Ready && state.notStarted.isEmpty())
-                state.notStarted = Tr("%1 ended before the test began").arg(end->Options().port);
+                state.notStarted = QCoreApplication::translate("corvane-run", "%1 ended before the test began")
+                                       .arg(end->Options().port);
         }
         if (!state.notStarted.isEmpty())
             continue;
@@ -132,7 +128,8 @@ void CRunBench::OnConsoleFinished(CRunConsole *console)
 {
     if (!console->SetupError().isEmpty() && m_strSetupError.isEmpty() && !m_bTestsBegun) {
         m_strSetupError = console->SetupError();
-        CancelAll(Tr("the run ended before its test: another terminal was not ready"));
+        CancelAll(QCoreApplication::translate("corvane-run",
+                                              "the run ended before its test: another terminal was not ready"));
     }
     if (AllAre(CRunConsole::Phase::Done)) {
         if (!m_bFinished) {
@@ -160,7 +157,9 @@ void CRunBench::WaitForLinks()
         ConcludeAll();
         return;
     }
-    emit notice(Tr("every test is over; waiting up to %1 s for the links' last messages").arg(m_options.graceS));
+    emit notice(QCoreApplication::translate("corvane-run",
+                                            "every test is over; waiting up to %1 s for the links' last messages")
+                    .arg(m_options.graceS));
     m_linkWait.start(int(m_options.graceS * 1000));
     EndLinksIfDelivered();
 }

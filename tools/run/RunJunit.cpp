@@ -152,7 +152,8 @@ struct JunitSuite {
 
 JunitSuite RunSuite(const RunSummary &s)
 {
-    return {QStringLiteral("corvane-run %1 test on %2").arg(s.test, s.port), QStringLiteral("corvane-run.%1").arg(s.test),
+    return {QStringLiteral("corvane-run %1 test on %2").arg(s.test, s.port),
+            QStringLiteral("corvane-run.%1").arg(s.test),
             s.elapsedS, s.started, RunProperties(s), CasesOf(s)};
 }
 
