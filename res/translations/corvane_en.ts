@@ -1179,11 +1179,7 @@ Try &apos;corvane-run --help&apos;.</translation>
     <message>
         <source>link %1 (%2 -&gt; %3): %4
 </source>
-        <translation>it is a folder</source>
-        <translation>it is a folder</translation>
-    </message>
-    <message>
-        <source>link %1 (%2 -&gt; %3): %4
+        <translation>link %1 (%2 -&gt; %3): %4
 </translation>
     </message>
     <message>
