@@ -298,7 +298,8 @@ void TstRunBench::linkAgainstTheSimulatorsNetwork()
         QSKIP("corvane-sim plays one terminal only here (no --network-delay)");
     QFETCH(QString, loss);
     NetworkSim sim;
-    QVERIFY2(sim.Start({"--service-freq", "0", "--seed", "3", "--network-delay", "200", "--network-loss", loss,
+    QVERIFY2(sim.Start({"--service-freq", "0", "--seed", "3", "--network-delay", "200", "--network-jitter", "0",
+                        "--network-loss", loss,
                         "--port", "COM1", "--address", "173041", "--port", "COM2", "--address", "173042", "--port",
                         "COM3", "--address", "173043"},
                        3),
@@ -327,8 +328,11 @@ void TstRunBench::linkAgainstTheSimulatorsNetwork()
     QCOMPARE(figures.value(QLatin1String("delivered")).toInt(), network.value(QLatin1String("delivered")).toInt());
     QCOMPARE(figures.value(QLatin1String("lost")).toInt(), network.value(QLatin1String("lost")).toInt());
     QCOMPARE(figures.value(QLatin1String("duplicated")).toInt(), 0);
+    // Each delivery took the network's delay and the two lines' time.
     const QJsonObject latency = figures.value(QLatin1String("latency")).toObject();
+    QCOMPARE(latency.value(QLatin1String("count")).toInt(), network.value(QLatin1String("delivered")).toInt());
     QVERIFY2(latency.value(QLatin1String("median_ms")).toInt() >= 200, qPrintable(run.Out()));
+    QVERIFY2(latency.value(QLatin1String("max_ms")).toInt() < 1000, qPrintable(run.Out()));
     QCOMPARE(link.value(QLatin1String("verdict")).toString(),
              exitCode == 0 ? QStringLiteral("pass") : QStringLiteral("fail"));
 
@@ -344,7 +348,9 @@ void TstRunBench::linkAgainstTheSimulatorsNetwork()
     }
 
     const QStringList read = JunitRead(junit);
-    QCOMPARE(read.value(0), QStringLiteral("suites|testsuites|%1|%2").arg(9 + 3).arg(exitCode));
+    // Three terminals with two cases each (the run, its messages), and the
+    // link's delivery and two criteria.
+    QCOMPARE(read.value(0), QStringLiteral("suites|testsuites|9|%1").arg(exitCode));
     QCOMPARE(read.value(4), QStringLiteral("suite|corvane-run link COM1 → COM2|3|%1").arg(exitCode));
     if (exitCode != 0)
         QVERIFY2(read.value(5).startsWith(QLatin1String("failed|criterion link min-delivery-rate >= 100%|")),

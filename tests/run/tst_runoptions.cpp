@@ -189,6 +189,8 @@ void TstRunOptions::refused_data()
                                                << "COM1 already sends on a link";
     QTest::newRow("link on a positioning test")
         << "--port COM1 --port COM2 --test positioning --count 1 --link COM1:COM2" << "--link needs --test messages";
+    QTest::newRow("link with code messages") << two + "--link COM1:COM2 --message-type code --message A1"
+                                             << "--link needs --message-type 汉字 or 混发";
     QTest::newRow("link and recipient") << two + "--link COM1:COM2 --recipient 5"
                                         << "--recipient and --link cannot be given together";
     QTest::newRow("link criterion without a link") << two + "--min-delivery-rate 90"

@@ -403,6 +403,10 @@ bool ReadLinks(Reader &reader, RunOptions *o)
     if (o->test == RunTest::Positioning)
         return reader.Fail(QCoreApplication::translate("corvane-run", "--link needs --test messages or mixed: a "
                                                                       "positioning test sends no message"));
+    // Hexadecimal digits leave no room for the "#n" tag.
+    if (o->messageType == MessageType::Code)
+        return reader.Fail(QCoreApplication::translate("corvane-run", "--link needs --message-type 汉字 or 混发: a "
+                                                                      "code message cannot carry its number"));
     return !reader.Set("recipient")
            || reader.Fail(QCoreApplication::translate("corvane-run", "--recipient and --link cannot be given together: "
                                                                      "a link's messages go to its recipient"));
