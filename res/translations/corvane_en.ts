@@ -1279,112 +1279,6 @@ Try &apos;corvane-run --help&apos;.</translation>
         <translation>every test is over; waiting up to %1 s for the links&apos; last messages</translation>
     </message>
     <message>
-        <source>
-Runs a continuous terminal test without a window: opens the port, sends the
-card check (ICJC, asked up to three times within --card-timeout), waits for
-the terminal&apos;s address and service frequency, then sends positioning
-requests, message requests or both in turn at the test period, counts the
-answers and appends the result logs as the console&apos;s window does. Ends after
---count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
-when the port goes away, and prints a summary once every file is written.
-
-The test period is --period, else the service frequency plus one second; a
-period below that is warned of.
-The result logs &quot;&lt;serial-no&gt;_定位结果.txt&quot; and &quot;&lt;serial-no&gt;_通信信息.txt&quot; are
-appended in the current folder; without --serial-no they are named by the
-suffix alone, as the window names them when its serial-number box is empty.
-The journal of every frame, &quot;&lt;serial-no&gt;_journal_&lt;start&gt;.csv&quot;, is written
-beside them as the window writes it, unless --no-journal is given.
---report and --junit make new files only: a name already taken is refused.
-
-Response times run from a request&apos;s frame going out to the terminal&apos;s
-feedback (FKXX), for positioning also to the position (DWXX), and for a
-message to the terminal itself also to its return (TXXX); the summary gives
-their count, median, 95th percentile and maximum, and the requests left
-unanswered. --max-response-ms judges the 95th percentile of each of these
-that the test waits for; one with no answer timed fails it.
-
-Exit status: 0 the run ran as asked (its count or its duration), every file
-was written and every criterion held; with no criterion given, every kind
-of request made succeeded at least once. 1 otherwise: a criterion failed,
-a kind of request never succeeded, a signal ended the run early, the port
-went away for good or was away at the end, or a result log, the journal,
-the report or the JUnit file could not be written; the summary&apos;s &quot;reason&quot;
-says which. 2 bad usage, a report or JUnit file that cannot be made, a port
-that cannot be opened, or no answer to the card check; with --json, one
-object whose &quot;reason&quot; says why.
-
-Several terminals: give --port once per terminal. They are tested side by
-side in one process, each with the same test options, its own result logs
-and journal, and its own verdict; the run ends when every one has ended. Give
---serial-no once per --port, in the same order, or not at all: then each
-terminal&apos;s files are named after the address its card check returns, and
-its journal begins with that answer. A terminal that does not answer its
-card check ends the run before any test starts (exit status 2).
---link A:B (A and B as given to --port) makes A&apos;s messages go to B&apos;s
-address, each tagged &quot;#n&quot; at the end of its text, and counts at B what
-arrived, how late, twice or out of turn; A&apos;s test must send messages. After
-the last request the run waits up to --grace seconds for messages still on
-their way; those that never came are lost. A link with no criterion given
-passes when at least one message was delivered; with any, when they hold.
-A duplicated message always fails it. The run passes only when every
-terminal and every link passes. --json prints one object with &quot;terminals&quot;
-(each as a run of one port prints it) and &quot;links&quot;; --junit writes one test
-suite per terminal and per link.</source>
-        <translation>
-Runs a continuous terminal test without a window: opens the port, sends the
-card check (ICJC, asked up to three times within --card-timeout), waits for
-the terminal&apos;s address and service frequency, then sends positioning
-requests, message requests or both in turn at the test period, counts the
-answers and appends the result logs as the console&apos;s window does. Ends after
---count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
-when the port goes away, and prints a summary once every file is written.
-
-The test period is --period, else the service frequency plus one second; a
-period below that is warned of.
-The result logs &quot;&lt;serial-no&gt;_定位结果.txt&quot; and &quot;&lt;serial-no&gt;_通信信息.txt&quot; are
-appended in the current folder; without --serial-no they are named by the
-suffix alone, as the window names them when its serial-number box is empty.
-The journal of every frame, &quot;&lt;serial-no&gt;_journal_&lt;start&gt;.csv&quot;, is written
-beside them as the window writes it, unless --no-journal is given.
---report and --junit make new files only: a name already taken is refused.
-
-Response times run from a request&apos;s frame going out to the terminal&apos;s
-feedback (FKXX), for positioning also to the position (DWXX), and for a
-message to the terminal itself also to its return (TXXX); the summary gives
-their count, median, 95th percentile and maximum, and the requests left
-unanswered. --max-response-ms judges the 95th percentile of each of these
-that the test waits for; one with no answer timed fails it.
-
-Exit status: 0 the run ran as asked (its count or its duration), every file
-was written and every criterion held; with no criterion given, every kind
-of request made succeeded at least once. 1 otherwise: a criterion failed,
-a kind of request never succeeded, a signal ended the run early, the port
-went away for good or was away at the end, or a result log, the journal,
-the report or the JUnit file could not be written; the summary&apos;s &quot;reason&quot;
-says which. 2 bad usage, a report or JUnit file that cannot be made, a port
-that cannot be opened, or no answer to the card check; with --json, one
-object whose &quot;reason&quot; says why.
-
-Several terminals: give --port once per terminal. They are tested side by
-side in one process, each with the same test options, its own result logs
-and journal, and its own verdict; the run ends when every one has ended. Give
---serial-no once per --port, in the same order, or not at all: then each
-terminal&apos;s files are named after the address its card check returns, and
-its journal begins with that answer. A terminal that does not answer its
-card check ends the run before any test starts (exit status 2).
---link A:B (A and B as given to --port) makes A&apos;s messages go to B&apos;s
-address, each tagged &quot;#n&quot; at the end of its text, and counts at B what
-arrived, how late, twice or out of turn; A&apos;s test must send messages. After
-the last request the run waits up to --grace seconds for messages still on
-their way; those that never came are lost. A link with no criterion given
-passes when at least one message was delivered; with any, when they hold.
-A duplicated message always fails it. The run passes only when every
-terminal and every link passes. --json prints one object with &quot;terminals&quot;
-(each as a run of one port prints it) and &quot;links&quot;; --junit writes one test
-suite per terminal and per link.</translation>
-    </message>
-    <message>
         <source>COM1 to COM254 (as the window&apos;s port list finds them), or a device path such as /dev/ttyUSB0. Required; once per terminal to test several.</source>
         <translation>COM1 to COM254 (as the window&apos;s port list finds them), or a device path such as /dev/ttyUSB0. Required; once per terminal to test several.</translation>
     </message>
@@ -1451,6 +1345,120 @@ suite per terminal and per link.</translation>
     <message>
         <source>bench: %1</source>
         <translation>bench: %1</translation>
+    </message>
+    <message>
+        <source>
+Runs a continuous terminal test without a window: opens the port, sends the
+card check (ICJC, asked up to three times within --card-timeout), waits for
+the terminal&apos;s address and service frequency, then sends positioning
+requests, message requests or both in turn at the test period, counts the
+answers and appends the result logs as the console&apos;s window does. Ends after
+--count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
+when the port goes away, and prints a summary once every file is written.
+
+The test period is --period, else the service frequency plus one second; a
+period below that is warned of.
+The result logs &quot;&lt;serial-no&gt;_定位结果.txt&quot; and &quot;&lt;serial-no&gt;_通信信息.txt&quot; are
+appended in the current folder; without --serial-no they are named by the
+suffix alone, as the window names them when its serial-number box is empty.
+The journal of every frame, &quot;&lt;serial-no&gt;_journal_&lt;start&gt;.csv&quot;, is written
+beside them as the window writes it, unless --no-journal is given.
+--report and --junit make new files only: a name already taken is refused.
+
+Response times run from a request&apos;s frame going out to the terminal&apos;s
+feedback (FKXX), for positioning also to the position (DWXX), and for a
+message to the terminal itself also to its return (TXXX); the summary gives
+their count, median, 95th percentile and maximum, and the requests left
+unanswered. --max-response-ms judges the 95th percentile of each of these
+that the test waits for; one with no answer timed fails it.
+
+Exit status: 0 the run ran as asked (its count or its duration), every file
+was written and every criterion held; with no criterion given, every kind
+of request made succeeded at least once. 1 otherwise: a criterion failed,
+a kind of request never succeeded, a signal ended the run early, the port
+went away for good or was away at the end, or a result log, the journal,
+the report or the JUnit file could not be written; the summary&apos;s &quot;reason&quot;
+says which. 2 bad usage, a report or JUnit file that cannot be made, a port
+that cannot be opened, or no answer to the card check; with --json, one
+object whose &quot;reason&quot; says why.
+
+Several terminals: give --port once per terminal. They are tested side by
+side in one process, each with the same test options, its own result logs
+and journal, and its own verdict; the run ends when every one has ended. Give
+--serial-no once per --port, in the same order, or not at all, and each
+terminal&apos;s files are named after the address its card check returns (its
+journal begins with that answer). A terminal that does not answer its card
+check, or two that answer with one address and no serial numbers, end the
+run before any test starts (exit status 2). Each line of progress begins
+with its port; --report takes one --port only.
+--link A:B (A and B as given to --port) makes A&apos;s messages go to B&apos;s
+address, each tagged &quot;#n&quot; at the end of its text, and counts at B what
+arrived, how late, twice or out of turn; A&apos;s test must send messages. After
+the last request the run waits up to --grace seconds for messages still on
+their way; those that never came are lost. A link with no criterion given
+passes when at least one message was delivered; with any, when they hold.
+A duplicated message always fails it. The run passes only when every
+terminal and every link passes. --json prints one object with &quot;terminals&quot;
+(each as a run of one port prints it) and &quot;links&quot;; --junit writes one test
+suite per terminal and per link.</source>
+        <translation>
+Runs a continuous terminal test without a window: opens the port, sends the
+card check (ICJC, asked up to three times within --card-timeout), waits for
+the terminal&apos;s address and service frequency, then sends positioning
+requests, message requests or both in turn at the test period, counts the
+answers and appends the result logs as the console&apos;s window does. Ends after
+--count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
+when the port goes away, and prints a summary once every file is written.
+
+The test period is --period, else the service frequency plus one second; a
+period below that is warned of.
+The result logs &quot;&lt;serial-no&gt;_定位结果.txt&quot; and &quot;&lt;serial-no&gt;_通信信息.txt&quot; are
+appended in the current folder; without --serial-no they are named by the
+suffix alone, as the window names them when its serial-number box is empty.
+The journal of every frame, &quot;&lt;serial-no&gt;_journal_&lt;start&gt;.csv&quot;, is written
+beside them as the window writes it, unless --no-journal is given.
+--report and --junit make new files only: a name already taken is refused.
+
+Response times run from a request&apos;s frame going out to the terminal&apos;s
+feedback (FKXX), for positioning also to the position (DWXX), and for a
+message to the terminal itself also to its return (TXXX); the summary gives
+their count, median, 95th percentile and maximum, and the requests left
+unanswered. --max-response-ms judges the 95th percentile of each of these
+that the test waits for; one with no answer timed fails it.
+
+Exit status: 0 the run ran as asked (its count or its duration), every file
+was written and every criterion held; with no criterion given, every kind
+of request made succeeded at least once. 1 otherwise: a criterion failed,
+a kind of request never succeeded, a signal ended the run early, the port
+went away for good or was away at the end, or a result log, the journal,
+the report or the JUnit file could not be written; the summary&apos;s &quot;reason&quot;
+says which. 2 bad usage, a report or JUnit file that cannot be made, a port
+that cannot be opened, or no answer to the card check; with --json, one
+object whose &quot;reason&quot; says why.
+
+Several terminals: give --port once per terminal. They are tested side by
+side in one process, each with the same test options, its own result logs
+and journal, and its own verdict; the run ends when every one has ended. Give
+--serial-no once per --port, in the same order, or not at all, and each
+terminal&apos;s files are named after the address its card check returns (its
+journal begins with that answer). A terminal that does not answer its card
+check, or two that answer with one address and no serial numbers, end the
+run before any test starts (exit status 2). Each line of progress begins
+with its port; --report takes one --port only.
+--link A:B (A and B as given to --port) makes A&apos;s messages go to B&apos;s
+address, each tagged &quot;#n&quot; at the end of its text, and counts at B what
+arrived, how late, twice or out of turn; A&apos;s test must send messages. After
+the last request the run waits up to --grace seconds for messages still on
+their way; those that never came are lost. A link with no criterion given
+passes when at least one message was delivered; with any, when they hold.
+A duplicated message always fails it. The run passes only when every
+terminal and every link passes. --json prints one object with &quot;terminals&quot;
+(each as a run of one port prints it) and &quot;links&quot;; --junit writes one test
+suite per terminal and per link.</translation>
+    </message>
+    <message>
+        <source>--link needs --message-type 汉字 or 混发: a code message cannot carry its number</source>
+        <translation>--link needs --message-type 汉字 or 混发: a code message cannot carry its number</translation>
     </message>
 </context>
 </TS>

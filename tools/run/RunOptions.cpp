@@ -77,10 +77,12 @@ object whose "reason" says why.
 Several terminals: give --port once per terminal. They are tested side by
 side in one process, each with the same test options, its own result logs
 and journal, and its own verdict; the run ends when every one has ended. Give
---serial-no once per --port, in the same order, or not at all: then each
-terminal's files are named after the address its card check returns, and
-its journal begins with that answer. A terminal that does not answer its
-card check ends the run before any test starts (exit status 2).
+--serial-no once per --port, in the same order, or not at all, and each
+terminal's files are named after the address its card check returns (its
+journal begins with that answer). A terminal that does not answer its card
+check, or two that answer with one address and no serial numbers, end the
+run before any test starts (exit status 2). Each line of progress begins
+with its port; --report takes one --port only.
 --link A:B (A and B as given to --port) makes A's messages go to B's
 address, each tagged "#n" at the end of its text, and counts at B what
 arrived, how late, twice or out of turn; A's test must send messages. After
