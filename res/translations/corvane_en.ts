@@ -821,76 +821,6 @@ Qt&apos;s options for programs with a window are accepted too, such as
         <translation>%1, required %2</translation>
     </message>
     <message>
-        <source>
-Runs a continuous terminal test without a window: opens the port, sends the
-card check (ICJC, asked up to three times within --card-timeout), waits for
-the terminal&apos;s address and service frequency, then sends positioning
-requests, message requests or both in turn at the test period, counts the
-answers and appends the result logs as the console&apos;s window does. Ends after
---count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
-when the port goes away, and prints a summary once every file is written.
-
-The test period is --period, else the service frequency plus one second; a
-period below that is warned of.
-The result logs &quot;&lt;serial-no&gt;_定位结果.txt&quot; and &quot;&lt;serial-no&gt;_通信信息.txt&quot; are
-appended in the current folder; without --serial-no they are named by the
-suffix alone, as the window names them when its serial-number box is empty.
-The journal of every frame, &quot;&lt;serial-no&gt;_journal_&lt;start&gt;.csv&quot;, is written
-beside them as the window writes it, unless --no-journal is given.
---report and --junit make new files only: a name already taken is refused.
-
-Response times run from a request&apos;s frame going out to the terminal&apos;s
-feedback (FKXX), for positioning also to the position (DWXX), and for a
-message to the terminal itself also to its return (TXXX); the summary gives
-their count, median, 95th percentile and maximum, and the requests left
-unanswered. --max-response-ms judges the 95th percentile of each of these
-that the test waits for; one with no answer timed fails it.
-
-Exit status: 0 the run ran as asked (its count or its duration), every file
-was written and every criterion held; with no criterion given, every kind
-of request made succeeded at least once. 1 otherwise: a criterion failed,
-a kind of request never succeeded, a signal ended the run early, the port
-went away for good or was away at the end, or a result log, the journal,
-the report or the JUnit file could not be written; the summary&apos;s &quot;reason&quot;
-says which. 2 bad usage, a report or JUnit file that cannot be made, a port
-that cannot be opened, or no answer to the card check; with --json, one
-object whose &quot;reason&quot; says why.</source>
-        <translation>
-Runs a continuous terminal test without a window: opens the port, sends the
-card check (ICJC, asked up to three times within --card-timeout), waits for
-the terminal&apos;s address and service frequency, then sends positioning
-requests, message requests or both in turn at the test period, counts the
-answers and appends the result logs as the console&apos;s window does. Ends after
---count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
-when the port goes away, and prints a summary once every file is written.
-
-The test period is --period, else the service frequency plus one second; a
-period below that is warned of.
-The result logs &quot;&lt;serial-no&gt;_定位结果.txt&quot; and &quot;&lt;serial-no&gt;_通信信息.txt&quot; are
-appended in the current folder; without --serial-no they are named by the
-suffix alone, as the window names them when its serial-number box is empty.
-The journal of every frame, &quot;&lt;serial-no&gt;_journal_&lt;start&gt;.csv&quot;, is written
-beside them as the window writes it, unless --no-journal is given.
---report and --junit make new files only: a name already taken is refused.
-
-Response times run from a request&apos;s frame going out to the terminal&apos;s
-feedback (FKXX), for positioning also to the position (DWXX), and for a
-message to the terminal itself also to its return (TXXX); the summary gives
-their count, median, 95th percentile and maximum, and the requests left
-unanswered. --max-response-ms judges the 95th percentile of each of these
-that the test waits for; one with no answer timed fails it.
-
-Exit status: 0 the run ran as asked (its count or its duration), every file
-was written and every criterion held; with no criterion given, every kind
-of request made succeeded at least once. 1 otherwise: a criterion failed,
-a kind of request never succeeded, a signal ended the run early, the port
-went away for good or was away at the end, or a result log, the journal,
-the report or the JUnit file could not be written; the summary&apos;s &quot;reason&quot;
-says which. 2 bad usage, a report or JUnit file that cannot be made, a port
-that cannot be opened, or no answer to the card check; with --json, one
-object whose &quot;reason&quot; says why.</translation>
-    </message>
-    <message>
         <source>a whole number from %1 to %2</source>
         <translation>a whole number from %1 to %2</translation>
     </message>
@@ -905,10 +835,6 @@ object whose &quot;reason&quot; says why.</translation>
     <message>
         <source>--%1 %2: expected %3</source>
         <translation>--%1 %2: expected %3</translation>
-    </message>
-    <message>
-        <source>COM1 to COM254 (as the window&apos;s port list finds them), or a device path such as /dev/ttyUSB0. Required.</source>
-        <translation>COM1 to COM254 (as the window&apos;s port list finds them), or a device path such as /dev/ttyUSB0. Required.</translation>
     </message>
     <message>
         <source>Line rate, one of the window&apos;s: 110 to 921600.</source>
@@ -931,10 +857,6 @@ object whose &quot;reason&quot; says why.</translation>
         <translation>End after s seconds of testing, up to 366 days.</translation>
     </message>
     <message>
-        <source>The terminal&apos;s serial number: names the result logs.</source>
-        <translation>The terminal&apos;s serial number: names the result logs.</translation>
-    </message>
-    <message>
         <source>汉字 (or chinese), 代码 (code: hexadecimal digits) or 混发 (mixed).</source>
         <translation>汉字 (or chinese), 代码 (code: hexadecimal digits) or 混发 (mixed).</translation>
     </message>
@@ -953,10 +875,6 @@ object whose &quot;reason&quot; says why.</translation>
     <message>
         <source>Pass only if the 95th percentile of each response time the test waits for is at most MS milliseconds, 0 to 3600000.</source>
         <translation>Pass only if the 95th percentile of each response time the test waits for is at most MS milliseconds, 0 to 3600000.</translation>
-    </message>
-    <message>
-        <source>Write the HTML test report to this new file (charts only in the console&apos;s report).</source>
-        <translation>Write the HTML test report to this new file (charts only in the console&apos;s report).</translation>
     </message>
     <message>
         <source>Write the verdict as a JUnit XML result to this new file.</source>
@@ -1257,6 +1175,290 @@ Try &apos;corvane-run --help&apos;.</translation>
     <message>
         <source>cannot install the signal handlers</source>
         <translation>cannot install the signal handlers</translation>
+    </message>
+    <message>
+        <source>link %1 (%2 -&gt; %3): %4
+</source>
+        <translation>link %1 (%2 -&gt; %3): %4
+</translation>
+    </message>
+    <message>
+        <source>  latency (median / 95th percentile / maximum): %1
+</source>
+        <translation>  latency (median / 95th percentile / maximum): %1
+</translation>
+    </message>
+    <message>
+        <source>  criterion %1: %2 (%3)
+</source>
+        <translation>  criterion %1: %2 (%3)
+</translation>
+    </message>
+    <message>
+        <source>  reason: %1
+</source>
+        <translation>  reason: %1
+</translation>
+    </message>
+    <message>
+        <source>  result: %1
+</source>
+        <translation>  result: %1
+</translation>
+    </message>
+    <message>
+        <source>the link never stood: %1</source>
+        <translation>the link never stood: %1</translation>
+    </message>
+    <message>
+        <source>no message was sent on the link</source>
+        <translation>no message was sent on the link</translation>
+    </message>
+    <message>
+        <source>none of %1 messages was delivered</source>
+        <translation>none of %1 messages was delivered</translation>
+    </message>
+    <message>
+        <source>%1 messages were delivered more than once</source>
+        <translation>%1 messages were delivered more than once</translation>
+    </message>
+    <message>
+        <source>the wait for its last messages was cut short by %1</source>
+        <translation>the wait for its last messages was cut short by %1</translation>
+    </message>
+    <message>
+        <source>terminal %1 failed: %2</source>
+        <translation>terminal %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>link %1 failed: %2</source>
+        <translation>link %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>%1 sent, %2 accepted, %3 delivered (%4), %5 lost, %6 duplicated, %7 out of order</source>
+        <translation>%1 sent, %2 accepted, %3 delivered (%4), %5 lost, %6 duplicated, %7 out of order</translation>
+    </message>
+    <message>
+        <source>== terminal %1 of %2: %3, files named %4 ==
+</source>
+        <translation>== terminal %1 of %2: %3, files named %4 ==
+</translation>
+    </message>
+    <message>
+        <source>== links ==
+</source>
+        <translation>== links ==
+</translation>
+    </message>
+    <message>
+        <source>== bench ==
+</source>
+        <translation>== bench ==
+</translation>
+    </message>
+    <message>
+        <source>bench (terminals: %1, links: %2): %3 (exit status %4)
+</source>
+        <translation>bench (terminals: %1, links: %2): %3 (exit status %4)
+</translation>
+    </message>
+    <message>
+        <source>%1 and %2 answered with one address, %3: give --serial-no once per --port</source>
+        <translation>%1 and %2 answered with one address, %3: give --serial-no once per --port</translation>
+    </message>
+    <message>
+        <source>%1 ended before the test began</source>
+        <translation>%1 ended before the test began</translation>
+    </message>
+    <message>
+        <source>the run ended before its test: another terminal was not ready</source>
+        <translation>the run ended before its test: another terminal was not ready</translation>
+    </message>
+    <message>
+        <source>every test is over; waiting up to %1 s for the links&apos; last messages</source>
+        <translation>every test is over; waiting up to %1 s for the links&apos; last messages</translation>
+    </message>
+    <message>
+        <source>COM1 to COM254 (as the window&apos;s port list finds them), or a device path such as /dev/ttyUSB0. Required; once per terminal to test several.</source>
+        <translation>COM1 to COM254 (as the window&apos;s port list finds them), or a device path such as /dev/ttyUSB0. Required; once per terminal to test several.</translation>
+    </message>
+    <message>
+        <source>The terminal&apos;s serial number: names the result logs. With several --port: once per port, in their order.</source>
+        <translation>The terminal&apos;s serial number: names the result logs. With several --port: once per port, in their order.</translation>
+    </message>
+    <message>
+        <source>Send A&apos;s messages to B and count their delivery (A and B as given to --port). May be repeated; a terminal sends on one link at most.</source>
+        <translation>Send A&apos;s messages to B and count their delivery (A and B as given to --port). May be repeated; a terminal sends on one link at most.</translation>
+    </message>
+    <message>
+        <source>Pass a link only if at least this percentage of its messages was delivered.</source>
+        <translation>Pass a link only if at least this percentage of its messages was delivered.</translation>
+    </message>
+    <message>
+        <source>Pass a link only if the 95th percentile of its delivery times is at most MS milliseconds, 0 to 3600000.</source>
+        <translation>Pass a link only if the 95th percentile of its delivery times is at most MS milliseconds, 0 to 3600000.</translation>
+    </message>
+    <message>
+        <source>Write the HTML test report to this new file (charts only in the console&apos;s report). One --port only.</source>
+        <translation>Write the HTML test report to this new file (charts only in the console&apos;s report). One --port only.</translation>
+    </message>
+    <message>
+        <source>--port %1 is given twice</source>
+        <translation>--port %1 is given twice</translation>
+    </message>
+    <message>
+        <source>--min-delivery-rate and --max-latency-ms judge links: give --link</source>
+        <translation>--min-delivery-rate and --max-latency-ms judge links: give --link</translation>
+    </message>
+    <message>
+        <source>two of the ports given to --port, as A:B</source>
+        <translation>two of the ports given to --port, as A:B</translation>
+    </message>
+    <message>
+        <source>--link %1: a link joins two terminals</source>
+        <translation>--link %1: a link joins two terminals</translation>
+    </message>
+    <message>
+        <source>--link %1: %2 already sends on a link</source>
+        <translation>--link %1: %2 already sends on a link</translation>
+    </message>
+    <message>
+        <source>--link needs --test messages or mixed: a positioning test sends no message</source>
+        <translation>--link needs --test messages or mixed: a positioning test sends no message</translation>
+    </message>
+    <message>
+        <source>--recipient and --link cannot be given together: a link&apos;s messages go to its recipient</source>
+        <translation>--recipient and --link cannot be given together: a link&apos;s messages go to its recipient</translation>
+    </message>
+    <message>
+        <source>--report takes one --port: the console&apos;s bench window reports on several terminals</source>
+        <translation>--report takes one --port: the console&apos;s bench window reports on several terminals</translation>
+    </message>
+    <message>
+        <source>--serial-no is given %1 times for %2 ports: give it once per --port, or not at all</source>
+        <translation>--serial-no is given %1 times for %2 ports: give it once per --port, or not at all</translation>
+    </message>
+    <message>
+        <source>--serial-no %1 is given for %2 and %3: each terminal needs its own</source>
+        <translation>--serial-no %1 is given for %2 and %3: each terminal needs its own</translation>
+    </message>
+    <message>
+        <source>bench: %1</source>
+        <translation>bench: %1</translation>
+    </message>
+    <message>
+        <source>
+Runs a continuous terminal test without a window: opens the port, sends the
+card check (ICJC, asked up to three times within --card-timeout), waits for
+the terminal&apos;s address and service frequency, then sends positioning
+requests, message requests or both in turn at the test period, counts the
+answers and appends the result logs as the console&apos;s window does. Ends after
+--count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
+when the port goes away, and prints a summary once every file is written.
+
+The test period is --period, else the service frequency plus one second; a
+period below that is warned of.
+The result logs &quot;&lt;serial-no&gt;_定位结果.txt&quot; and &quot;&lt;serial-no&gt;_通信信息.txt&quot; are
+appended in the current folder; without --serial-no they are named by the
+suffix alone, as the window names them when its serial-number box is empty.
+The journal of every frame, &quot;&lt;serial-no&gt;_journal_&lt;start&gt;.csv&quot;, is written
+beside them as the window writes it, unless --no-journal is given.
+--report and --junit make new files only: a name already taken is refused.
+
+Response times run from a request&apos;s frame going out to the terminal&apos;s
+feedback (FKXX), for positioning also to the position (DWXX), and for a
+message to the terminal itself also to its return (TXXX); the summary gives
+their count, median, 95th percentile and maximum, and the requests left
+unanswered. --max-response-ms judges the 95th percentile of each of these
+that the test waits for; one with no answer timed fails it.
+
+Exit status: 0 the run ran as asked (its count or its duration), every file
+was written and every criterion held; with no criterion given, every kind
+of request made succeeded at least once. 1 otherwise: a criterion failed,
+a kind of request never succeeded, a signal ended the run early, the port
+went away for good or was away at the end, or a result log, the journal,
+the report or the JUnit file could not be written; the summary&apos;s &quot;reason&quot;
+says which. 2 bad usage, a report or JUnit file that cannot be made, a port
+that cannot be opened, or no answer to the card check; with --json, one
+object whose &quot;reason&quot; says why.
+
+Several terminals: give --port once per terminal. They are tested side by
+side in one process, each with the same test options, its own result logs
+and journal, and its own verdict; the run ends when every one has ended. Give
+--serial-no once per --port, in the same order, or not at all, and each
+terminal&apos;s files are named after the address its card check returns (its
+journal begins with that answer). A terminal that does not answer its card
+check, or two that answer with one address and no serial numbers, end the
+run before any test starts (exit status 2). Each line of progress begins
+with its port; --report takes one --port only.
+--link A:B (A and B as given to --port) makes A&apos;s messages go to B&apos;s
+address, each tagged &quot;#n&quot; at the end of its text, and counts at B what
+arrived, how late, twice or out of turn; A&apos;s test must send messages. After
+the last request the run waits up to --grace seconds for messages still on
+their way; those that never came are lost. A link with no criterion given
+passes when at least one message was delivered; with any, when they hold.
+A duplicated message always fails it. The run passes only when every
+terminal and every link passes. --json prints one object with &quot;terminals&quot;
+(each as a run of one port prints it) and &quot;links&quot;; --junit writes one test
+suite per terminal and per link.</source>
+        <translation>
+Runs a continuous terminal test without a window: opens the port, sends the
+card check (ICJC, asked up to three times within --card-timeout), waits for
+the terminal&apos;s address and service frequency, then sends positioning
+requests, message requests or both in turn at the test period, counts the
+answers and appends the result logs as the console&apos;s window does. Ends after
+--count requests or --duration seconds, on Ctrl+C, SIGTERM or SIGHUP, or
+when the port goes away, and prints a summary once every file is written.
+
+The test period is --period, else the service frequency plus one second; a
+period below that is warned of.
+The result logs &quot;&lt;serial-no&gt;_定位结果.txt&quot; and &quot;&lt;serial-no&gt;_通信信息.txt&quot; are
+appended in the current folder; without --serial-no they are named by the
+suffix alone, as the window names them when its serial-number box is empty.
+The journal of every frame, &quot;&lt;serial-no&gt;_journal_&lt;start&gt;.csv&quot;, is written
+beside them as the window writes it, unless --no-journal is given.
+--report and --junit make new files only: a name already taken is refused.
+
+Response times run from a request&apos;s frame going out to the terminal&apos;s
+feedback (FKXX), for positioning also to the position (DWXX), and for a
+message to the terminal itself also to its return (TXXX); the summary gives
+their count, median, 95th percentile and maximum, and the requests left
+unanswered. --max-response-ms judges the 95th percentile of each of these
+that the test waits for; one with no answer timed fails it.
+
+Exit status: 0 the run ran as asked (its count or its duration), every file
+was written and every criterion held; with no criterion given, every kind
+of request made succeeded at least once. 1 otherwise: a criterion failed,
+a kind of request never succeeded, a signal ended the run early, the port
+went away for good or was away at the end, or a result log, the journal,
+the report or the JUnit file could not be written; the summary&apos;s &quot;reason&quot;
+says which. 2 bad usage, a report or JUnit file that cannot be made, a port
+that cannot be opened, or no answer to the card check; with --json, one
+object whose &quot;reason&quot; says why.
+
+Several terminals: give --port once per terminal. They are tested side by
+side in one process, each with the same test options, its own result logs
+and journal, and its own verdict; the run ends when every one has ended. Give
+--serial-no once per --port, in the same order, or not at all, and each
+terminal&apos;s files are named after the address its card check returns (its
+journal begins with that answer). A terminal that does not answer its card
+check, or two that answer with one address and no serial numbers, end the
+run before any test starts (exit status 2). Each line of progress begins
+with its port; --report takes one --port only.
+--link A:B (A and B as given to --port) makes A&apos;s messages go to B&apos;s
+address, each tagged &quot;#n&quot; at the end of its text, and counts at B what
+arrived, how late, twice or out of turn; A&apos;s test must send messages. After
+the last request the run waits up to --grace seconds for messages still on
+their way; those that never came are lost. A link with no criterion given
+passes when at least one message was delivered; with any, when they hold.
+A duplicated message always fails it. The run passes only when every
+terminal and every link passes. --json prints one object with &quot;terminals&quot;
+(each as a run of one port prints it) and &quot;links&quot;; --junit writes one test
+suite per terminal and per link.</translation>
+    </message>
+    <message>
+        <source>--link needs --message-type 汉字 or 混发: a code message cannot carry its number</source>
+        <translation>--link needs --message-type 汉字 or 混发: a code message cannot carry its number</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "Gbk.h"
 #include "PtyPeer.h"
 #include "ReportCells.h"
+#include "RunProcess.h"
 #include "SimProcess.h"
 
 #include <QDeadlineTimer>
@@ -34,59 +35,6 @@ QString U(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-// What a job on a machine without a desktop gives it.
-QProcessEnvironment Headless()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    return env;
-}
-
-class RunProcess {
-public:
-    explicit RunProcess(const QString &folder)
-    {
-        m_process.setProcessEnvironment(Headless());
-        m_process.setWorkingDirectory(folder);
-    }
-    ~RunProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-    void Start(const QStringList &arguments) { m_process.start(QStringLiteral(CORVANE_RUN_PATH), arguments); }
-    bool Finish(int timeoutMs = 25000) { return m_process.waitForFinished(timeoutMs); }
-    // Waits until standard output or standard error holds `text`.
-    bool WaitForOutput(const QString &text, int timeoutMs = 10000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!Out().contains(text) && !Err().contains(text) && !deadline.hasExpired())
-            m_process.waitForReadyRead(50);
-        return Out().contains(text) || Err().contains(text);
-    }
-    void Signal(int signo) { ::kill(pid_t(m_process.processId()), signo); }
-    int ExitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
-    QString Out()
-    {
-        m_out += m_process.readAllStandardOutput();
-        return QString::fromUtf8(m_out);
-    }
-    QString Err()
-    {
-        m_err += m_process.readAllStandardError();
-        return QString::fromUtf8(m_err);
-    }
-    QJsonObject Json() { return QJsonDocument::fromJson(Out().toUtf8()).object(); }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-    QByteArray m_err;
-};
 
 int Field(const QJsonObject &summary, const char *group, const char *key)
 {
@@ -178,19 +126,6 @@ bool MakeUnwritable(const QString &path, std::unique_ptr<FullFolder> *full)
         return (*full)->IsFull();
     }
     return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), 0555) == 0;
-}
-
-// The system's Python first: Debian's python3-junitparser is installed for
-// it, whatever other Python comes first on the path.
-QString PythonWith(const QString &module)
-{
-    for (const QString &python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-        QProcess probe;
-        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import ") + module});
-        if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
-            return python;
-    }
-    return QString();
 }
 
 // Where the run is made to write.

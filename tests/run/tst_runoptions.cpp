@@ -36,6 +36,8 @@ private slots:
     void refused();
     void messageTextsAsTheRequestReadsThem_data();
     void messageTextsAsTheRequestReadsThem();
+    void severalPorts_data();
+    void severalPorts();
     void helpNamesEveryOption();
     void helpAndVersion_data();
     void helpAndVersion();
@@ -166,6 +168,37 @@ void TstRunOptions::refused_data()
                                                   << "--report and --junit name the same file";
     QTest::newRow("journal switch takes no value") << kBase + "--no-journal=yes" << "no-journal";
     QTest::newRow("stray argument") << kBase + "COM2" << "unexpected argument COM2";
+
+    const QString two = QStringLiteral("--port COM1 --port COM2 --test mixed --count 3 ");
+    QTest::newRow("one port twice") << two + "--port com1" << "--port COM1 is given twice";
+    QTest::newRow("one device twice") << "--port /dev/ttyS0 --port /dev/ttyS0 --test mixed --count 1"
+                                      << "--port /dev/ttyS0 is given twice";
+    QTest::newRow("fewer serial numbers than ports")
+        << two + "--serial-no A" << "--serial-no is given 1 times for 2 ports";
+    QTest::newRow("serial numbers for one port") << kBase + "--serial-no A --serial-no B"
+                                                 << "--serial-no is given 2 times for 1 ports";
+    QTest::newRow("one serial number twice") << two + "--serial-no A --serial-no A"
+                                             << "--serial-no A is given for COM1 and COM2";
+    QTest::newRow("second serial number reaching another folder")
+        << two + "--serial-no A --serial-no ../B" << "--serial-no ../B: cannot name a file";
+    QTest::newRow("link to a port not given") << two + "--link COM1:COM3" << "--link COM1:COM3: expected two of";
+    QTest::newRow("link without a colon") << two + "--link COM1" << "--link COM1: expected two of";
+    QTest::newRow("link to itself") << two + "--link COM1:COM1" << "a link joins two terminals";
+    QTest::newRow("two links from one sender") << "--port COM1 --port COM2 --port COM3 --test mixed --count 1 "
+                                                  "--link COM1:COM2 --link COM1:COM3"
+                                               << "COM1 already sends on a link";
+    QTest::newRow("link on a positioning test")
+        << "--port COM1 --port COM2 --test positioning --count 1 --link COM1:COM2" << "--link needs --test messages";
+    QTest::newRow("link with code messages") << two + "--link COM1:COM2 --message-type code --message A1"
+                                             << "--link needs --message-type 汉字 or 混发";
+    QTest::newRow("link and recipient") << two + "--link COM1:COM2 --recipient 5"
+                                        << "--recipient and --link cannot be given together";
+    QTest::newRow("link criterion without a link") << two + "--min-delivery-rate 90"
+                                                   << "judge links: give --link";
+    QTest::newRow("delivery rate over 100") << two + "--link COM1:COM2 --min-delivery-rate 100.5"
+                                            << "--min-delivery-rate 100.5";
+    QTest::newRow("fractional latency") << two + "--link COM1:COM2 --max-latency-ms 1.5" << "--max-latency-ms 1.5";
+    QTest::newRow("report on several ports") << two + "--report r.html" << "--report takes one --port";
 }
 
 void TstRunOptions::refused()
@@ -206,6 +239,66 @@ void TstRunOptions::messageTextsAsTheRequestReadsThem()
     QTEST(o.message.gbk, "gbkText");
 }
 
+// Each terminal gets the test options, its own port and the name of its
+// files; a link's sender knows its messages do not come back.
+void TstRunOptions::severalPorts_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<QStringList>("serialNos");   // of each terminal
+    QTest::addColumn<bool>("namedByAddress");
+    QTest::addColumn<QString>("links");            // "from>to," by index
+    QTest::addColumn<QString>("senders");          // "1" for a link's sender, "0" otherwise
+
+    QTest::newRow("one port stays one run") << kBase + "--serial-no A" << QStringList{"COM1"} << QStringList{"A"}
+                                            << false << "" << "0";
+    QTest::newRow("one port without a serial number")
+        << kBase << QStringList{"COM1"} << QStringList{""} << false << "" << "0";
+    QTest::newRow("three ports named by address")
+        << "--port COM1 --port /dev/ttyUSB0 --port com3 --test mixed --count 3"
+        << QStringList{"COM1", "/dev/ttyUSB0", "COM3"}
+        << QStringList{"", "", ""} << true << "" << "000";
+    QTest::newRow("serial numbers in the ports' order and a link")
+        << "--port COM1 --serial-no A --port COM2 --serial-no B --test messages --count 3 --link com2:COM1 "
+           "--min-delivery-rate 90 --max-latency-ms 500"
+        << QStringList{"COM1", "COM2"} << QStringList{"A", "B"} << false << "1>0," << "01";
+    QTest::newRow("a device path with a colon")
+        << "--port /dev/serial/by-path/pci-0:1 --port COM2 --test mixed --count 1 "
+           "--link /dev/serial/by-path/pci-0:1:COM2"
+        << QStringList{"/dev/serial/by-path/pci-0:1", "COM2"} << QStringList{"", ""} << true << "0>1," << "10";
+}
+
+void TstRunOptions::severalPorts()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, ports);
+    QFETCH(QStringList, serialNos);
+    QFETCH(QString, senders);
+    RunOptions o;
+    QString message;
+    QCOMPARE(ParseRunOptions(Args(line), &o, &message), RunParse::Run);
+    QCOMPARE(o.IsBench(), ports.size() > 1);
+    QTEST(o.serialNoFromAddress, "namedByAddress");
+    QString links;
+    for (const RunLink &link : o.links)
+        links += QStringLiteral("%1>%2,").arg(link.from).arg(link.to);
+    QTEST(links, "links");
+    QCOMPARE(o.ports.size(), ports.size());
+    for (int i = 0; i < ports.size(); ++i) {
+        const RunOptions terminal = TerminalOptions(o, i);
+        QCOMPARE(terminal.port, ports[i]);
+        QCOMPARE(terminal.portNumber, ports[i].startsWith(QLatin1String("COM")) ? ports[i].mid(3).toUInt() : 0u);
+        QCOMPARE(terminal.serialNo.gbk, serialNos[i].toLatin1());
+        QCOMPARE(terminal.sendsOnLink, senders[i] == QLatin1Char('1'));
+        QCOMPARE(terminal.count, o.count);
+        QCOMPARE(terminal.test, o.test);
+    }
+    if (line.contains(QLatin1String("--min-delivery-rate"))) {
+        QCOMPARE(o.minDeliveryRate.value_or(-1), 90.0);
+        QCOMPARE(o.maxLatencyMs.value_or(-1), qint64(500));
+    }
+}
+
 void TstRunOptions::helpNamesEveryOption()
 {
     RunOptions o;
@@ -213,6 +306,7 @@ void TstRunOptions::helpNamesEveryOption()
     QCOMPARE(ParseRunOptions(Args(QStringLiteral("--help")), &o, &help), RunParse::ShowHelp);
     for (const char *option : {"--port", "--baud", "--test", "--period", "--count", "--duration", "--serial-no",
                                "--message-type", "--message", "--recipient", "--min-success-rate", "--max-response-ms",
+                               "--link", "--min-delivery-rate", "--max-latency-ms",
                                "--report", "--junit", "--no-journal", "--json",
                                "--card-timeout", "--grace", "--port-wait", "Exit status"})
         QVERIFY2(help.contains(QLatin1String(option)), option);

@@ -17,16 +17,6 @@ QByteArray Letters(const QByteArray &frame)
     return InstructionLetters(InstructionOf(frame));
 }
 
-QString SignalName(int signo)
-{
-    switch (signo) {
-    case SIGINT: return QStringLiteral("SIGINT");
-    case SIGTERM: return QStringLiteral("SIGTERM");
-    case SIGHUP: return QStringLiteral("SIGHUP");
-    default: return QStringLiteral("signal %1").arg(signo);
-    }
-}
-
 // A pattern matching `text` with its %1 and %2 as the file and the reason.
 QRegularExpression FailurePattern(const QString &text)
 {
@@ -75,12 +65,23 @@ CommError CommErrorOf(const QString &text)
 
 } // namespace
 
+QString SignalName(int signo)
+{
+    switch (signo) {
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    default: return QStringLiteral("signal %1").arg(signo);
+    }
+}
+
 CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
     : QObject(parent),
       m_options(options),
       m_session(m_terminal.Session())
 {
-    m_terminal.Evidence().SetJournalOn(options.journal);
+    // A journal named after the address begins once the address is known.
+    m_terminal.Evidence().SetJournalOn(options.journal && !options.serialNoFromAddress);
     // A loss before the test, or with no wait asked for, ends the run.
     m_terminal.SetAwaitLostPort(options.portWaitS != 0);
     COperatorInputs &inputs = m_session.Inputs();
@@ -142,9 +143,30 @@ void CRunConsole::Interrupt(int signo)
 {
     if (m_ePhase == Phase::Done)
         return;
-    m_eEnd = RunEnd::Signal;
-    m_strEndDetail = SignalName(signo);
+    if (m_ePhase != Phase::Held) {
+        m_eEnd = RunEnd::Signal;
+        m_strEndDetail = SignalName(signo);
+    }
     Finish();
+}
+
+void CRunConsole::BeginTest()
+{
+    if (m_ePhase != Phase::Ready)
+        return;
+    m_ePhase = Phase::Testing;
+    StartTest();
+}
+
+void CRunConsole::Conclude()
+{
+    if (m_ePhase == Phase::Held)
+        Finish();
+}
+
+void CRunConsole::Cancel(const QString &reason)
+{
+    Finish(reason);
 }
 
 double CRunConsole::ElapsedS() const
@@ -202,6 +224,11 @@ void CRunConsole::OnFrameReceived(const QByteArray &frame)
     const QByteArray kind = Letters(frame);
     if (m_ePhase == Phase::CardCheck && kind == "ICXX") {
         m_phaseTimer.Stop();
+        if (m_bHeld) {
+            m_ePhase = Phase::Ready;
+            QMetaObject::invokeMethod(this, &CRunConsole::cardChecked, Qt::QueuedConnection);
+            return;
+        }
         m_ePhase = Phase::Testing;
         QMetaObject::invokeMethod(this, &CRunConsole::StartTest, Qt::QueuedConnection);
         return;
@@ -222,8 +249,10 @@ void CRunConsole::OnPhaseTimeout()
     switch (m_ePhase) {
     case Phase::CardCheck: OnCardCheckTimeout(); break;
     case Phase::Testing: EndTest(RunEnd::Duration); break;
-    case Phase::Grace: Finish(); break;
+    case Phase::Grace: EndGrace(); break;
     case Phase::Idle:
+    case Phase::Ready:
+    case Phase::Held:
     case Phase::Done: break;
     }
 }
@@ -260,6 +289,8 @@ void CRunConsole::StartTest()
 {
     if (m_ePhase != Phase::Testing)
         return;
+    if (m_options.serialNoFromAddress)
+        NameFilesByAddress();
     m_testClock.start();
     m_started = QDateTime::currentDateTime();
     emit testStarted();
@@ -301,14 +332,40 @@ void CRunConsole::EndTest(RunEnd end)
     EndGraceIfAnswered();
 }
 
-// Every request has its report: nothing more is coming.
+// Every request has its report: nothing more is coming. A link's sender
+// gets its messages back from no one; the bench waits for their delivery.
 void CRunConsole::EndGraceIfAnswered()
 {
     if (m_ePhase != Phase::Grace)
         return;
     const CTestCounters &c = m_session.Counters();
-    if (c.PosSuccesses() >= c.PosRequests() && c.MsgRx() + c.MsgCrcErrors() >= c.MsgTx())
+    const bool messagesIn = m_options.sendsOnLink || c.MsgRx() + c.MsgCrcErrors() >= c.MsgTx();
+    if (c.PosSuccesses() >= c.PosRequests() && messagesIn)
+        EndGrace();
+}
+
+// Messages from a linked terminal may still be coming: a held console
+// keeps its port open for them.
+void CRunConsole::EndGrace()
+{
+    if (!m_bHeld) {
         Finish();
+        return;
+    }
+    m_phaseTimer.Stop();
+    m_ePhase = Phase::Held;
+    m_fElapsedAtEnd = ElapsedS();   // the test's time, not the bench's wait
+    emit testEnded();
+}
+
+// No serial number was given: the address the card check returned names
+// the result logs and the journal, whose first line says so.
+void CRunConsole::NameFilesByAddress()
+{
+    const QByteArray address = QByteArray::number(m_session.LocalAddress());
+    m_session.Inputs().serialNo = COperatorText(address);
+    m_terminal.Evidence().SetJournalOn(m_options.journal);
+    m_terminal.Evidence().RecordEvent("files named", QString::fromLatin1(address));
 }
 
 // The journal's last batch is written here, while the run can still say
@@ -321,7 +378,8 @@ void CRunConsole::Finish(const QString &error)
     m_phaseTimer.Stop();
     m_portWaitTimer.stop();
     m_session.StopTest();
-    m_fElapsedAtEnd = m_testClock.isValid() ? double(m_testClock.elapsed()) / 1000 : 0;
+    if (m_fElapsedAtEnd < 0)
+        m_fElapsedAtEnd = m_testClock.isValid() ? double(m_testClock.elapsed()) / 1000 : 0;
     if (m_terminal.State() == CTerminal::PortState::Awaiting)
         m_bPortAwayAtEnd = true;
     m_terminal.Close();

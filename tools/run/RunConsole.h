@@ -2,7 +2,10 @@
 // One unattended run: a terminal as the window holds one, driven by the
 // command line instead of an operator. It opens the port, makes the card
 // check, starts the test method and ends it after the requests or the time
-// asked for, then waits a moment for the last answers.
+// asked for, then waits a moment for the last answers. In a run of several
+// terminals the bench holds it twice: after the card check, until every
+// terminal has answered its own, and after the last answers, while messages
+// to it may still be on their way.
 
 #include "PhaseTimer.h"
 #include "RunOptions.h"
@@ -13,11 +16,14 @@
 #include <QObject>
 #include <QTimer>
 
+// "SIGINT", "SIGTERM", "SIGHUP", or "signal n".
+QString SignalName(int signo);
+
 class CRunConsole : public QObject {
     Q_OBJECT
 
 public:
-    enum class Phase { Idle, CardCheck, Testing, Grace, Done };
+    enum class Phase { Idle, CardCheck, Ready, Testing, Grace, Held, Done };
     static constexpr int kCardCheckTries = 3;
 
     explicit CRunConsole(const RunOptions &options, QObject *parent = nullptr);
@@ -27,9 +33,21 @@ public:
     // when the port cannot be opened.
     bool Start(QString *error);
     // SIGINT, SIGTERM or SIGHUP: ends the run where it stands, as failed.
+    // A test already over and held keeps its verdict.
     void Interrupt(int signo);
 
+    // Held: the card check's answer leaves the console Ready (cardChecked())
+    // until BeginTest(), and the end of the grace leaves it Held
+    // (testEnded()), its port open, until Conclude().
+    void SetHeldByBench(bool held) { m_bHeld = held; }
+    void BeginTest();
+    void Conclude();
+    // The run ends before its test, for `reason` (another terminal's set-up
+    // failed): SetupError() says it.
+    void Cancel(const QString &reason);
+
     const CTerminal &Terminal() const { return m_terminal; }
+    CTerminal &Terminal() { return m_terminal; }
     const CTerminalSession &Session() const { return m_terminal.Session(); }
     const CTestEvidence &Evidence() const { return m_terminal.Evidence(); }
     const RunOptions &Options() const { return m_options; }
@@ -44,6 +62,8 @@ public:
     const QString &SetupError() const { return m_strSetupError; }
 
 signals:
+    // The terminal answered the card check; held, it waits for BeginTest().
+    void cardChecked();
     // The terminal answered the card check; the test has started.
     void testStarted();
     // A request frame went out; `kind` is "DWSQ" or "TXSQ".
@@ -54,6 +74,8 @@ signals:
     void notice(const QString &text);
     // Something the run was asked to do that may not work as meant.
     void warning(const QString &text);
+    // Held: the test and its grace are over; the port stays open.
+    void testEnded();
     // The run is over: SetupError() or Summary() tells how it went.
     void finished();
 
@@ -67,6 +89,8 @@ private:
     void WarnOfShortPeriod();
     void EndTest(RunEnd end);
     void EndGraceIfAnswered();
+    void EndGrace();
+    void NameFilesByAddress();
     void Finish(const QString &setupError = QString());
     void EndByPortLoss(const QString &detail);
     void NoteUnwritten(const QString &failure);
@@ -85,6 +109,7 @@ private:
     std::int64_t m_nRequestsSent = 0;
     std::int64_t m_nMsgAccepted = 0;
     int m_nCardTries = 0;
+    bool m_bHeld = false;
     bool m_bPortAwayAtEnd = false;
     QString m_strLossReason;
     QElapsedTimer m_testClock;

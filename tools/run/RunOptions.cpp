@@ -72,7 +72,27 @@ went away for good or was away at the end, or a result log, the journal,
 the report or the JUnit file could not be written; the summary's "reason"
 says which. 2 bad usage, a report or JUnit file that cannot be made, a port
 that cannot be opened, or no answer to the card check; with --json, one
-object whose "reason" says why.)");
+object whose "reason" says why.
+
+Several terminals: give --port once per terminal. They are tested side by
+side in one process, each with the same test options, its own result logs
+and journal, and its own verdict; the run ends when every one has ended. Give
+--serial-no once per --port, in the same order, or not at all, and each
+terminal's files are named after the address its card check returns (its
+journal begins with that answer). A terminal that does not answer its card
+check, or two that answer with one address and no serial numbers, end the
+run before any test starts (exit status 2). Each line of progress begins
+with its port; --report takes one --port only.
+--link A:B (A and B as given to --port) makes A's messages go to B's
+address, each tagged "#n" at the end of its text, and counts at B what
+arrived, how late, twice or out of turn; A's test must send messages. After
+the last request the run waits up to --grace seconds for messages still on
+their way; those that never came are lost. A link with no criterion given
+passes when at least one message was delivered; with any, when they hold.
+A duplicated message always fails it. The run passes only when every
+terminal and every link passes. --json prints one object with "terminals"
+(each as a run of one port prints it) and "links"; --junit writes one test
+suite per terminal and per link.)");
 }
 
 class Reader {
@@ -81,6 +101,7 @@ public:
 
     bool Set(const char *name) const { return m_parser.isSet(QLatin1String(name)); }
     QString Value(const char *name) const { return m_parser.value(QLatin1String(name)); }
+    QStringList Values(const char *name) const { return m_parser.values(QLatin1String(name)); }
 
     // False, with the message set, unless the value is a whole number in range.
     bool Whole(const char *name, std::int64_t min, std::int64_t max, std::int64_t *value)
@@ -135,7 +156,7 @@ struct OptionEntry {
 const OptionEntry kOptions[] = {
     {"port", "port", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "COM1 to COM254 (as the window's port list finds them), or a device path "
-                                      "such as /dev/ttyUSB0. Required.")},
+                                      "such as /dev/ttyUSB0. Required; once per terminal to test several.")},
     {"baud", "rate", "115200", QT_TRANSLATE_NOOP("corvane-run", "Line rate, one of the window's: 110 to 921600.")},
     {"test", "test", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "positioning, messages or mixed (positioning and messages in turn). "
@@ -146,7 +167,8 @@ const OptionEntry kOptions[] = {
     {"count", "N", nullptr, QT_TRANSLATE_NOOP("corvane-run", "End after N requests (for mixed: N in all).")},
     {"duration", "s", nullptr, QT_TRANSLATE_NOOP("corvane-run", "End after s seconds of testing, up to 366 days.")},
     {"serial-no", "name", nullptr,
-     QT_TRANSLATE_NOOP("corvane-run", "The terminal's serial number: names the result logs.")},
+     QT_TRANSLATE_NOOP("corvane-run", "The terminal's serial number: names the result logs. With several "
+                                      "--port: once per port, in their order.")},
     {"message-type", "type", "混发",
      QT_TRANSLATE_NOOP("corvane-run", "汉字 (or chinese), 代码 (code: hexadecimal digits) or 混发 (mixed).")},
     {"message", "text", nullptr,
@@ -161,9 +183,18 @@ const OptionEntry kOptions[] = {
     {"max-response-ms", "MS", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "Pass only if the 95th percentile of each response time the test waits for "
                                       "is at most MS milliseconds, 0 to 3600000.")},
+    {"link", "A:B", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Send A's messages to B and count their delivery (A and B as given to "
+                                      "--port). May be repeated; a terminal sends on one link at most.")},
+    {"min-delivery-rate", "percent", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Pass a link only if at least this percentage of its messages was "
+                                      "delivered.")},
+    {"max-latency-ms", "MS", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Pass a link only if the 95th percentile of its delivery times is at most "
+                                      "MS milliseconds, 0 to 3600000.")},
     {"report", "file.html", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "Write the HTML test report to this new file (charts only in the "
-                                      "console's report).")},
+                                      "console's report). One --port only.")},
     {"junit", "file.xml", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "Write the verdict as a JUnit XML result to this new file.")},
     {"no-journal", nullptr, nullptr,
@@ -196,23 +227,49 @@ void AddOptions(QCommandLineParser &parser)
     }
 }
 
-bool ReadPort(Reader &reader, RunOptions *o)
+bool ReadPort(Reader &reader, const QString &given, RunPort *p)
+{
+    p->port = given;
+    const QRegularExpressionMatch com =
+        QRegularExpression(QStringLiteral("^COM([1-9][0-9]{0,2})$"), QRegularExpression::CaseInsensitiveOption)
+            .match(p->port);
+    if (com.hasMatch() && com.captured(1).toUInt() <= 254) {
+        p->port = p->port.toUpper();
+        p->portNumber = com.captured(1).toUInt();
+        return true;
+    }
+    if (p->port.startsWith(QLatin1Char('/')))
+        return true;
+    return reader.Invalid("port", p->port,
+                          QCoreApplication::translate("corvane-run", "COM1 to COM254 or a device path"));
+}
+
+// The index of the port given as `name`; -1 when none is.
+int PortIndex(const QList<RunPort> &ports, const QString &name)
+{
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        const bool com = ports[i].portNumber != 0;
+        if (com ? ports[i].port.compare(name, Qt::CaseInsensitive) == 0 : ports[i].port == name)
+            return int(i);
+    }
+    return -1;
+}
+
+bool ReadPorts(Reader &reader, RunOptions *o)
 {
     if (!reader.Set("port"))
         return reader.Fail(QCoreApplication::translate("corvane-run", "--port is required"));
-    o->port = reader.Value("port");
-    const QRegularExpressionMatch com =
-        QRegularExpression(QStringLiteral("^COM([1-9][0-9]{0,2})$"), QRegularExpression::CaseInsensitiveOption)
-            .match(o->port);
-    if (com.hasMatch() && com.captured(1).toUInt() <= 254) {
-        o->port = o->port.toUpper();
-        o->portNumber = com.captured(1).toUInt();
-        return true;
+    for (const QString &given : reader.Values("port")) {
+        RunPort port;
+        if (!ReadPort(reader, given, &port))
+            return false;
+        if (PortIndex(o->ports, port.port) >= 0)
+            return reader.Fail(QCoreApplication::translate("corvane-run", "--port %1 is given twice").arg(port.port));
+        o->ports.append(port);
     }
-    if (o->port.startsWith(QLatin1Char('/')))
-        return true;
-    return reader.Invalid("port", o->port,
-                          QCoreApplication::translate("corvane-run", "COM1 to COM254 or a device path"));
+    o->port = o->ports.first().port;
+    o->portNumber = o->ports.first().portNumber;
+    return true;
 }
 
 bool ReadLine(Reader &reader, RunOptions *o)
@@ -287,7 +344,78 @@ bool ReadWaits(Reader &reader, RunOptions *o)
     return true;
 }
 
+bool ReadLinkCriteria(Reader &reader, RunOptions *o)
+{
+    if (reader.Set("min-delivery-rate")) {
+        double rate = 0;
+        if (!reader.Number("min-delivery-rate", 0, 100, false, &rate))
+            return false;
+        o->minDeliveryRate = rate;
+    }
+    if (reader.Set("max-latency-ms")) {
+        std::int64_t ms = 0;
+        if (!reader.Whole("max-latency-ms", 0, kLongestResponseMs, &ms))
+            return false;
+        o->maxLatencyMs = ms;
+    }
+    const bool criteria = o->minDeliveryRate || o->maxLatencyMs;
+    return !criteria || !o->links.isEmpty()
+           || reader.Fail(QCoreApplication::translate("corvane-run",
+                                                      "--min-delivery-rate and --max-latency-ms judge links: give "
+                                                      "--link"));
+}
+
+// A device path may hold a colon: the split is where both sides name ports.
+bool ReadLink(Reader &reader, const QString &given, const RunOptions &o, RunLink *link)
+{
+    for (qsizetype colon = given.indexOf(QLatin1Char(':')); colon > 0;
+         colon = given.indexOf(QLatin1Char(':'), colon + 1)) {
+        const int from = PortIndex(o.ports, given.left(colon));
+        const int to = PortIndex(o.ports, given.mid(colon + 1));
+        if (from >= 0 && to >= 0) {
+            *link = RunLink{from, to};
+            return true;
+        }
+    }
+    return reader.Invalid("link", given,
+                          QCoreApplication::translate("corvane-run", "two of the ports given to --port, as A:B"));
+}
+
+// A link's sender addresses its recipient alone, and only a test that
+// sends messages has anything to deliver.
+bool ReadLinks(Reader &reader, RunOptions *o)
+{
+    for (const QString &given : reader.Values("link")) {
+        RunLink link;
+        if (!ReadLink(reader, given, *o, &link))
+            return false;
+        if (link.from == link.to)
+            return reader.Fail(QCoreApplication::translate("corvane-run", "--link %1: a link joins two terminals")
+                                   .arg(given));
+        for (const RunLink &earlier : std::as_const(o->links)) {
+            if (earlier.from == link.from)
+                return reader.Fail(QCoreApplication::translate("corvane-run", "--link %1: %2 already sends on a "
+                                                                              "link")
+                                       .arg(given, o->ports[link.from].port));
+        }
+        o->links.append(link);
+    }
+    if (o->links.isEmpty())
+        return true;
+    if (o->test == RunTest::Positioning)
+        return reader.Fail(QCoreApplication::translate("corvane-run", "--link needs --test messages or mixed: a "
+                                                                      "positioning test sends no message"));
+    // Hexadecimal digits leave no room for the "#n" tag.
+    if (o->messageType == MessageType::Code)
+        return reader.Fail(QCoreApplication::translate("corvane-run", "--link needs --message-type 汉字 or 混发: a "
+                                                                      "code message cannot carry its number"));
+    return !reader.Set("recipient")
+           || reader.Fail(QCoreApplication::translate("corvane-run", "--recipient and --link cannot be given together: "
+                                                                     "a link's messages go to its recipient"));
+}
+
 bool ReadGbkText(Reader &reader, const char *name, COperatorText *text);
+bool ReadGbkText(Reader &reader, const char *name, const QString &typed, COperatorText *text);
 
 bool ReadFilePath(Reader &reader, const char *name, QString *path)
 {
@@ -302,6 +430,9 @@ bool ReadOutputs(Reader &reader, RunOptions *o)
     o->journal = !reader.Set("no-journal");
     if (!ReadFilePath(reader, "report", &o->reportPath) || !ReadFilePath(reader, "junit", &o->junitPath))
         return false;
+    if (!o->reportPath.isEmpty() && o->IsBench())
+        return reader.Fail(QCoreApplication::translate("corvane-run", "--report takes one --port: the console's "
+                                                                      "bench window reports on several terminals"));
     const bool samePath = !o->reportPath.isEmpty()
                           && QFileInfo(o->reportPath).absoluteFilePath() == QFileInfo(o->junitPath).absoluteFilePath();
     return !samePath
@@ -310,20 +441,52 @@ bool ReadOutputs(Reader &reader, RunOptions *o)
 
 // A serial number that cannot name a file would leave the run without its
 // result logs and journal.
-bool ReadSerialNo(Reader &reader, RunOptions *o)
+bool ReadSerialNo(Reader &reader, const QString &given, COperatorText *serialNo)
 {
-    if (!ReadGbkText(reader, "serial-no", &o->serialNo))
+    if (!ReadGbkText(reader, "serial-no", given, serialNo))
         return false;
-    return !LogFileName(o->serialNo.gbk, PositionLogSuffix()).isEmpty()
+    return !LogFileName(serialNo->gbk, PositionLogSuffix()).isEmpty()
            || reader.Fail(QCoreApplication::translate("corvane-run", "--serial-no %1: cannot name a file (no “/”, “..” "
                                                                      "or zero byte)")
-                              .arg(reader.Value("serial-no")));
+                              .arg(given));
+}
+
+// One serial number per port, none shared: two terminals would write one
+// pair of result logs.
+bool ReadSerialNos(Reader &reader, RunOptions *o)
+{
+    const QStringList given = reader.Values("serial-no");
+    if (given.isEmpty()) {
+        o->serialNoFromAddress = o->IsBench();
+        return true;
+    }
+    if (given.size() != o->ports.size())
+        return reader.Fail(QCoreApplication::translate("corvane-run", "--serial-no is given %1 times for %2 ports: "
+                                                                      "give it once per --port, or not at all")
+                               .arg(given.size())
+                               .arg(o->ports.size()));
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        if (!ReadSerialNo(reader, given[i], &o->ports[i].serialNo))
+            return false;
+        for (qsizetype j = 0; j < i; ++j) {
+            if (o->ports[j].serialNo.gbk == o->ports[i].serialNo.gbk)
+                return reader.Fail(QCoreApplication::translate("corvane-run", "--serial-no %1 is given for %2 and %3: "
+                                                                              "each terminal needs its own")
+                                       .arg(given[i], o->ports[j].port, o->ports[i].port));
+        }
+    }
+    o->serialNo = o->ports.first().serialNo;
+    return true;
 }
 
 // A text GBK cannot hold would be sent with "?" in its place.
 bool ReadGbkText(Reader &reader, const char *name, COperatorText *text)
 {
-    const QString typed = reader.Value(name);
+    return ReadGbkText(reader, name, reader.Value(name), text);
+}
+
+bool ReadGbkText(Reader &reader, const char *name, const QString &typed, COperatorText *text)
+{
     *text = COperatorText::FromUnicode(QString(typed).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
     if (text->Encodable())
         return true;
@@ -405,9 +568,9 @@ RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QStr
     }
     RunOptions o;
     Reader reader(parser);
-    const bool ok = ReadPort(reader, &o) && ReadLine(reader, &o) && ReadTest(reader, &o) && ReadLength(reader, &o)
-                    && ReadWaits(reader, &o) && ReadOutputs(reader, &o) && ReadSerialNo(reader, &o)
-                    && ReadMessage(reader, &o);
+    const bool ok = ReadPorts(reader, &o) && ReadLine(reader, &o) && ReadTest(reader, &o) && ReadLength(reader, &o)
+                    && ReadWaits(reader, &o) && ReadOutputs(reader, &o) && ReadSerialNos(reader, &o)
+                    && ReadMessage(reader, &o) && ReadLinks(reader, &o) && ReadLinkCriteria(reader, &o);
     if (!ok) {
         *message = reader.Message();
         return RunParse::Error;
@@ -415,6 +578,18 @@ RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QStr
     o.json = parser.isSet(QStringLiteral("json"));
     *options = o;
     return RunParse::Run;
+}
+
+RunOptions TerminalOptions(const RunOptions &options, int index)
+{
+    RunOptions terminal = options;
+    const RunPort &port = options.ports[index];
+    terminal.port = port.port;
+    terminal.portNumber = port.portNumber;
+    terminal.serialNo = port.serialNo;
+    for (const RunLink &link : options.links)
+        terminal.sendsOnLink = terminal.sendsOnLink || link.from == index;
+    return terminal;
 }
 
 TestMethod TestMethodOf(RunTest test)

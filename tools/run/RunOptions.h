@@ -1,12 +1,14 @@
 #pragma once
-// corvane-run's command line: which port, which test, how long, and what
-// makes the run pass.
+// corvane-run's command line: which ports, which test, how long, and what
+// makes the run pass. A run of several ports tests each terminal as a run
+// of one port would, with the same test options, side by side.
 
 #include "MessageType.h"
 #include "OperatorText.h"
 #include "TestScheduler.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -14,7 +16,21 @@
 
 enum class RunTest { Positioning, Messages, Mixed };
 
+// One --port, with the serial number that names its files.
+struct RunPort {
+    QString port;                 // as given: COMn or a device path
+    unsigned portNumber = 0;      // n of COMn; 0 for a device path
+    COperatorText serialNo;
+};
+
+// One --link: the terminals by their place among the ports.
+struct RunLink {
+    int from = 0;
+    int to = 0;
+};
+
 struct RunOptions {
+    // The terminal's port; in a run of several, TerminalOptions() sets them.
     QString port;                 // as given: COMn or a device path
     unsigned portNumber = 0;      // n of COMn; 0 for a device path
     unsigned baud = 115200;
@@ -23,6 +39,12 @@ struct RunOptions {
     std::int64_t count = 0;       // requests in all; 0 when the run is timed
     double durationS = 0;         // 0 when the run is counted
     COperatorText serialNo;       // names the result logs, as in the window
+    // No --serial-no in a run of several ports: the address that the card
+    // check returns names the terminal's files.
+    bool serialNoFromAddress = false;
+    // The terminal sends its messages on a link: they go to another
+    // terminal and do not come back.
+    bool sendsOnLink = false;
     MessageType messageType = MessageType::Mixed;
     COperatorText message;        // line breaks as CR LF; empty: mixed mode's test text
     QByteArray recipient;         // decimal; empty: the terminal itself
@@ -35,7 +57,18 @@ struct RunOptions {
     unsigned cardTimeoutS = 5;    // wait for the card check's answer
     unsigned graceS = 5;          // wait for the last answers
     unsigned portWaitS = 60;      // wait for a lost port's device to return; 0: a loss ends the run
+
+    QList<RunPort> ports;         // every --port, in the order given
+    QList<RunLink> links;
+    std::optional<double> minDeliveryRate;  // percent, of each link
+    std::optional<qint64> maxLatencyMs;     // each link's 95th percentile
+
+    // Several ports (and so, maybe, links): a bench of terminals.
+    bool IsBench() const { return ports.size() > 1; }
 };
+
+// The options of the terminal on ports[index]: its port and serial number.
+RunOptions TerminalOptions(const RunOptions &options, int index);
 
 enum class RunParse { Run, ShowHelp, ShowVersion, Error };
 

@@ -24,8 +24,9 @@ QString Shown(const CShownText &text)
 
 } // namespace
 
-CRunProgress::CRunProgress(const CRunConsole &console, std::FILE *stream, bool isTerminal, QObject *parent)
-    : QObject(parent), m_console(console), m_pStream(stream), m_bTerminal(isTerminal)
+CRunProgress::CRunProgress(const CRunConsole &console, std::FILE *stream, bool isTerminal, const QString &prefix,
+                           QObject *parent)
+    : QObject(parent), m_console(console), m_pStream(stream), m_bTerminal(isTerminal), m_strPrefix(prefix)
 {
     connect(&console, &CRunConsole::testStarted, this, &CRunProgress::OnTestStarted);
     connect(&console, &CRunConsole::requestSent, this, &CRunProgress::OnRequestSent);
@@ -107,7 +108,7 @@ void CRunProgress::OnWarning(const QString &text)
     if (m_bLineOpen)
         Write(m_pStream, QStringLiteral("\r\033[K"));
     m_bLineOpen = false;
-    Write(stderr, QStringLiteral("corvane-run: %1\n").arg(line));
+    Write(stderr, QStringLiteral("corvane-run: %1%2\n").arg(m_strPrefix, line));
     if (m_bTerminal)
         RewriteLine();
 }
@@ -115,7 +116,8 @@ void CRunProgress::OnWarning(const QString &text)
 // Events are stamped with the seconds since the first request.
 void CRunProgress::PrintEvent(const QString &text)
 {
-    const QString line = QStringLiteral("[%1 s] %2\n").arg(m_console.ElapsedS(), 7, 'f', 1).arg(text);
+    const QString line =
+        QStringLiteral("%1[%2 s] %3\n").arg(m_strPrefix).arg(m_console.ElapsedS(), 7, 'f', 1).arg(text);
     if (m_bLineOpen)
         Write(m_pStream, QStringLiteral("\r\033[K"));
     m_bLineOpen = false;
@@ -153,8 +155,10 @@ QString CRunProgress::TimeLeft() const
     const RunOptions &o = m_console.Options();
     switch (m_console.CurrentPhase()) {
     case CRunConsole::Phase::Idle:
-    case CRunConsole::Phase::CardCheck: return QCoreApplication::translate("corvane-run", "card check");
-    case CRunConsole::Phase::Grace: return QCoreApplication::translate("corvane-run", "waiting for the last answers");
+    case CRunConsole::Phase::CardCheck:
+    case CRunConsole::Phase::Ready: return QCoreApplication::translate("corvane-run", "card check");
+    case CRunConsole::Phase::Grace:
+    case CRunConsole::Phase::Held: return QCoreApplication::translate("corvane-run", "waiting for the last answers");
     case CRunConsole::Phase::Done: return QCoreApplication::translate("corvane-run", "done");
     case CRunConsole::Phase::Testing: break;
     }

@@ -14,8 +14,10 @@ class CRunProgress : public QObject {
 
 public:
     // `stream` is stdout, or stderr when stdout carries the JSON summary;
-    // warnings go to stderr in any case.
-    CRunProgress(const CRunConsole &console, std::FILE *stream, bool isTerminal, QObject *parent = nullptr);
+    // warnings go to stderr in any case. `prefix` begins each line: several
+    // terminals share one stream, and each line says whose it is.
+    CRunProgress(const CRunConsole &console, std::FILE *stream, bool isTerminal, const QString &prefix = QString(),
+                 QObject *parent = nullptr);
 
     // Ends the progress line, if one is being rewritten.
     void Close();
@@ -34,5 +36,6 @@ private:
     std::FILE *m_pStream;
     bool m_bTerminal;
     bool m_bLineOpen = false;
+    QString m_strPrefix;
     QTimer m_refresh;
 };

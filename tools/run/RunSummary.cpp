@@ -107,7 +107,8 @@ void TakeCounts(const CTestCounters &counters, RunSummary *s)
 void TakeTimes(const CResponseTimes &times, const RunOptions &options, RunSummary *s)
 {
     // Messages to another address do not come back to be timed.
-    s->msgReturns = options.recipient.isEmpty() || options.recipient == s->localAddress.toLatin1();
+    s->msgReturns =
+        !options.sendsOnLink && (options.recipient.isEmpty() || options.recipient == s->localAddress.toLatin1());
     s->times = {
         {QStringLiteral("positioning feedback"), times.Figures(ResponseKind::PosFeedback), true},
         {QStringLiteral("positioning position"), times.Figures(ResponseKind::PosFix), true},

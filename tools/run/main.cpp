@@ -1,7 +1,8 @@
-// corvane-run: one continuous terminal test without a window, for scripts
-// and CI jobs; the verdict is its exit status.
+// corvane-run: continuous terminal tests without a window, for scripts and
+// CI jobs, on one port or several at once; the verdict is its exit status.
 
 #include "NewFile.h"
+#include "RunBench.h"
 #include "RunConsole.h"
 #include "RunJunit.h"
 #include "RunOptions.h"
@@ -81,6 +82,72 @@ void WriteFiles(RunFiles &files, const CRunConsole &console, RunSummary *summary
         publish(files.junit.get(), RunJunitXml(*summary));
 }
 
+int RunOneTerminal(const RunOptions &options, RunFiles &files, CSignalPipe &signalPipe)
+{
+    CRunConsole console(options);
+    // With --json, standard output carries the summary alone.
+    std::FILE *progressStream = options.json ? stderr : stdout;
+    CRunProgress progress(console, progressStream, ::isatty(::fileno(progressStream)) == 1);
+    QObject::connect(&signalPipe, &CSignalPipe::Signalled, &console, &CRunConsole::Interrupt);
+    QObject::connect(&console, &CRunConsole::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    QString message;
+    if (!console.Start(&message)) {
+        progress.Close();
+        files.Abandon();
+        return SetupFailed(options.json, message);
+    }
+    QCoreApplication::exec();
+    progress.Close();
+    if (!console.SetupError().isEmpty()) {
+        files.Abandon();
+        return SetupFailed(options.json, console.SetupError());
+    }
+    RunSummary summary = console.Summary();
+    WriteFiles(files, console, &summary);
+    Print(stdout, options.json ? QString::fromUtf8(SummaryJson(summary)) : SummaryText(summary));
+    return summary.exitStatus;
+}
+
+// Several terminals share one stream: each line of progress names its port,
+// and none is rewritten in place.
+int RunSeveralTerminals(const RunOptions &options, RunFiles &files, CSignalPipe &signalPipe)
+{
+    CRunBench bench(options);
+    std::FILE *progressStream = options.json ? stderr : stdout;
+    QObject::connect(&signalPipe, &CSignalPipe::Signalled, &bench, &CRunBench::Interrupt);
+    QObject::connect(&bench, &CRunBench::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&bench, &CRunBench::notice, &bench, [progressStream](const QString &text) {
+        Print(progressStream, QCoreApplication::translate("corvane-run", "bench: %1").arg(text));
+    });
+
+    QString message;
+    const bool started = bench.Start(&message);
+    std::vector<std::unique_ptr<CRunProgress>> progress;
+    for (const auto &console : bench.Consoles())
+        progress.push_back(std::make_unique<CRunProgress>(*console, progressStream, false,
+                                                          console->Options().port + QStringLiteral(": ")));
+    if (!started) {
+        files.Abandon();
+        return SetupFailed(options.json, message);
+    }
+    QCoreApplication::exec();
+    if (!bench.SetupError().isEmpty()) {
+        files.Abandon();
+        return SetupFailed(options.json, bench.SetupError());
+    }
+    BenchSummary summary = bench.Summary();
+    if (files.junit) {
+        const QString failure = files.junit->Publish(BenchJunitXml(summary));
+        if (!failure.isEmpty()) {
+            summary.unwritten.append({files.junit->Target(), failure});
+            JudgeBench(&summary);
+        }
+    }
+    Print(stdout, options.json ? QString::fromUtf8(BenchSummaryJson(summary)) : BenchSummaryText(summary));
+    return summary.exitStatus;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -122,26 +189,6 @@ int main(int argc, char *argv[])
         return SetupFailed(options.json,
                            QCoreApplication::translate("corvane-run", "cannot install the signal handlers"));
     }
-    CRunConsole console(options);
-    // With --json, standard output carries the summary alone.
-    std::FILE *progressStream = options.json ? stderr : stdout;
-    CRunProgress progress(console, progressStream, ::isatty(::fileno(progressStream)) == 1);
-    QObject::connect(&signalPipe, &CSignalPipe::Signalled, &console, &CRunConsole::Interrupt);
-    QObject::connect(&console, &CRunConsole::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-
-    if (!console.Start(&message)) {
-        progress.Close();
-        files.Abandon();
-        return SetupFailed(options.json, message);
-    }
-    app.exec();
-    progress.Close();
-    if (!console.SetupError().isEmpty()) {
-        files.Abandon();
-        return SetupFailed(options.json, console.SetupError());
-    }
-    RunSummary summary = console.Summary();
-    WriteFiles(files, console, &summary);
-    Print(stdout, options.json ? QString::fromUtf8(SummaryJson(summary)) : SummaryText(summary));
-    return summary.exitStatus;
+    return options.IsBench() ? RunSeveralTerminals(options, files, signalPipe)
+                             : RunOneTerminal(options, files, signalPipe);
 }
