@@ -66,6 +66,10 @@ CTerminalTestDlg *CConsoleWindows::AddWindow(int number)
     window->SetNumber(number);
     m_windows.append(window);
     m_bench.Add(number, &window->Terminal());
+    // The second window to open with a serial number already in use is
+    // refused before it writes a record into the other's logs.
+    window->Terminal().SetOpenGuard(
+        [this, terminal = &window->Terminal()](const TerminalPort &) { return m_bench.OpenRefusal(terminal); });
     // The terminal leaves the bench before it goes, with its links.
     connect(window, &CTerminalTestDlg::terminalEnding, this, [this, window](CTerminal *terminal) {
         m_bench.Remove(terminal);

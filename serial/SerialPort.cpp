@@ -79,7 +79,7 @@ bool CSerialPort::OpenDevice(QObject *pPortOwner, unsigned portnr, const SerialL
         return false;
     if (!m_deviceClaim.Claim(m_lineSettings.deviceName)) {
         m_lastOpenFailure = SerialOpenFailure{SerialOpenFailure::OpenHere, m_lineSettings.deviceName,
-                                              QCoreApplication::translate("OpenFailure", "该串口已在本控制台的另一终端窗口中打开")};
+                                              QCoreApplication::translate("OpenFailure", "该串口已由本程序的另一终端打开")};
         return false;
     }
     if (!StartWorker()) {

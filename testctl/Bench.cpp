@@ -23,8 +23,6 @@ int CBench::FreeNumber() const
     return number;
 }
 
-// Two terminals with one serial number would write one pair of result
-// logs; the second to open is refused before it writes a record.
 void CBench::Add(int number, CTerminal *terminal)
 {
     m_terminals.push_back({number, terminal});
@@ -38,7 +36,6 @@ void CBench::Add(int number, CTerminal *terminal)
                 t.lastAnswerMs = m_monotonicMs();
         }
     });
-    terminal->SetOpenGuard([this, terminal](const TerminalPort &) { return OpenRefusal(terminal); });
     emit membersChanged();
 }
 
@@ -79,7 +76,6 @@ void CBench::Remove(CTerminal *terminal)
                       m_terminals.end());
     disconnect(terminal, nullptr, this, nullptr);
     disconnect(&terminal->Session(), nullptr, this, nullptr);
-    terminal->SetOpenGuard(nullptr);
     emit membersChanged();
 }
 

@@ -42,6 +42,10 @@ public:
     // The number of another terminal with an open port whose result logs
     // `serialNo` names too; 0 when there is none.
     int SerialNoHolder(const CTerminal *asker, const QByteArray &serialNo) const;
+    // Two terminals with one serial number would write one pair of result
+    // logs: why `terminal`'s port must not open while another open one has
+    // its number; empty when it may.
+    QString OpenRefusal(const CTerminal *terminal) const;
     // Seconds since the terminal's latest intact report; none before one.
     std::optional<qint64> SecondsSinceAnswer(const BenchTerminal &t) const;
 
@@ -66,8 +70,6 @@ signals:
     void changed();
 
 private:
-    QString OpenRefusal(const CTerminal *terminal) const;
-
     std::function<qint64()> m_monotonicMs;
     std::vector<BenchTerminal> m_terminals;
     std::vector<std::unique_ptr<CMessageLink>> m_links;

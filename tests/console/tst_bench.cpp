@@ -105,7 +105,7 @@ private slots:
         QVERIFY(!bench.Open(2, 1));
         QTRY_COMPARE(bench.boxes.Texts().size(), 1);
         QVERIFY2(bench.boxes.Texts().last().startsWith(QStringLiteral("COM1 Unavailable\n")), qPrintable(bench.boxes.Texts().last()));
-        QVERIFY(bench.boxes.Texts().last().contains(QStringLiteral("另一终端窗口")));
+        QVERIFY(bench.boxes.Texts().last().contains(QStringLiteral("本程序的另一终端")));
 
         // Both serial numbers are empty: the logs would be one pair of files.
         bench.Probe(2).Control<QLineEdit>("IDC_SERIAL_NO")->clear();

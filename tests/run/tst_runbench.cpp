@@ -173,8 +173,9 @@ void TstRunBench::threeTerminalsEachWithItsOwnFiles()
     }
     RunProcess run(m_pFolder->path());
     const QString junit = m_pFolder->filePath(QStringLiteral("bench.xml"));
+    const QString report = m_pFolder->filePath(QStringLiteral("bench.html"));
     run.Start({"--port", "COM1", "--port", "COM2", "--port", "COM3", "--test", "mixed", "--count", "3", "--period",
-               "1", "--grace", "2", "--json", "--junit", junit});
+               "1", "--grace", "2", "--json", "--junit", junit, "--report", report});
     QVERIFY(run.Finish(30000));
     QCOMPARE(run.ExitCode(), 1);
     const QJsonObject bench = run.Json();
@@ -223,6 +224,14 @@ void TstRunBench::threeTerminalsEachWithItsOwnFiles()
         QStringLiteral("failed|positioning requests|no position for any of 2 positioning requests"),
     };
     QCOMPARE(JunitRead(junit), expected);
+
+    // One page: a row per terminal, then each terminal's section with its verdict.
+    const QString html = QString::fromUtf8(FileBytes(report));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(html.contains(QStringLiteral("<td>%1</td>").arg(U(addresses[i]))));
+    QCOMPARE(html.count(QStringLiteral("<section>")), 3);
+    QCOMPARE(html.count(QStringLiteral("<span class=\"verdict pass\">")), 2);
+    QCOMPARE(html.count(QStringLiteral("<span class=\"verdict fail\">")), 1);
 }
 
 // Nothing is tested when one terminal cannot be: the run says why, once,

@@ -198,7 +198,6 @@ void TstRunOptions::refused_data()
     QTest::newRow("delivery rate over 100") << two + "--link COM1:COM2 --min-delivery-rate 100.5"
                                             << "--min-delivery-rate 100.5";
     QTest::newRow("fractional latency") << two + "--link COM1:COM2 --max-latency-ms 1.5" << "--max-latency-ms 1.5";
-    QTest::newRow("report on several ports") << two + "--report r.html" << "--report takes one --port";
 }
 
 void TstRunOptions::refused()

@@ -552,7 +552,7 @@ void TestSerialPort::busyDeviceIsReportedAsInUse()
     QCOMPARE(second.LastOpenFailure().device, m_pty->SlavePath());
     const QString text = PortUnavailableText(kPort, second.LastOpenFailure());
     QVERIFY(text.startsWith("COM4 Unavailable\n"));
-    QVERIFY2(text.contains(QStringLiteral("另一终端窗口")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("本程序的另一终端")), qPrintable(text));
     m_port->Close();
     QVERIFY(second.InitialisePort(m_owner.get(), kPort));
     QCOMPARE(second.LastOpenFailure().kind, SerialOpenFailure::NoDevice);

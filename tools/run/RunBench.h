@@ -32,6 +32,7 @@ public:
 
     const RunOptions &Options() const { return m_options; }
     const std::vector<std::unique_ptr<CRunConsole>> &Consoles() const { return m_consoles; }
+    const CBench &Bench() const { return m_bench; }
     // Why no test ran (a terminal without an answer to its card check, two
     // terminals with one address); empty otherwise.
     const QString &SetupError() const { return m_strSetupError; }

@@ -82,7 +82,8 @@ terminal's files are named after the address its card check returns (its
 journal begins with that answer). A terminal that does not answer its card
 check, or two that answer with one address and no serial numbers, end the
 run before any test starts (exit status 2). Each line of progress begins
-with its port; --report takes one --port only.
+with its port; with several ports --report writes one page, a section
+per terminal.
 --link A:B (A and B as given to --port) makes A's messages go to B's
 address, each tagged "#n" at the end of its text, and counts at B what
 arrived, how late, twice or out of turn; A's test must send messages. After
@@ -194,7 +195,7 @@ const OptionEntry kOptions[] = {
                                       "MS milliseconds, 0 to 3600000.")},
     {"report", "file.html", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "Write the HTML test report to this new file (charts only in the "
-                                      "console's report). One --port only.")},
+                                      "console's report); with several ports, one section per terminal.")},
     {"junit", "file.xml", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "Write the verdict as a JUnit XML result to this new file.")},
     {"no-journal", nullptr, nullptr,
@@ -430,9 +431,6 @@ bool ReadOutputs(Reader &reader, RunOptions *o)
     o->journal = !reader.Set("no-journal");
     if (!ReadFilePath(reader, "report", &o->reportPath) || !ReadFilePath(reader, "junit", &o->junitPath))
         return false;
-    if (!o->reportPath.isEmpty() && o->IsBench())
-        return reader.Fail(QCoreApplication::translate("corvane-run", "--report takes one --port: the console's "
-                                                                      "bench window reports on several terminals"));
     const bool samePath = !o->reportPath.isEmpty()
                           && QFileInfo(o->reportPath).absoluteFilePath() == QFileInfo(o->junitPath).absoluteFilePath();
     return !samePath

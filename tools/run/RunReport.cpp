@@ -1,5 +1,8 @@
 #include "RunReport.h"
 
+#include "BenchRows.h"
+#include "BenchSummary.h"
+#include "RunBench.h"
 #include "RunConsole.h"
 #include "RunSummary.h"
 
@@ -34,12 +37,29 @@ ReportVerdict RunVerdict(const RunSummary &summary)
     return verdict;
 }
 
-QByteArray RunReportHtml(const CRunConsole &console, const RunSummary &summary)
+namespace {
+
+ReportFacts RunFacts(const CRunConsole &console, const RunSummary &summary)
 {
     ReportFacts facts = ReportFactsOf(console.Session(), console.Evidence());
     facts.port = PortText(console.Options().port, console.Options().baud);
     facts.verdict = RunVerdict(summary);
     facts.chartsNote = QCoreApplication::translate(
         "corvane-run", "本报告由 corvane-run 生成，不含图表；图表请在控制台窗口中查看并导出报告。");
-    return TestReportHtml(facts).toUtf8();
+    return facts;
+}
+
+} // namespace
+
+QByteArray RunReportHtml(const CRunConsole &console, const RunSummary &summary)
+{
+    return TestReportHtml(RunFacts(console, summary)).toUtf8();
+}
+
+QByteArray RunBenchReportHtml(const CRunBench &bench, const BenchSummary &summary)
+{
+    QList<ReportFacts> facts;
+    for (std::size_t i = 0; i < bench.Consoles().size(); ++i)
+        facts.append(RunFacts(*bench.Consoles()[i], summary.terminals.value(int(i))));
+    return BenchReportHtml(bench.Bench(), BenchCriterion{}, facts).toUtf8();
 }

@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 
+class CRunBench;
 class CRunConsole;
+struct BenchSummary;
 struct RunSummary;
 
 // The verdict, how the run ended and each criterion with its figure.
@@ -15,3 +17,7 @@ ReportVerdict RunVerdict(const RunSummary &summary);
 
 // The page's bytes (UTF-8), with the verdict of `summary`.
 QByteArray RunReportHtml(const CRunConsole &console, const RunSummary &summary);
+
+// Several terminals: the summary of every terminal and link, then each
+// terminal's report with its verdict.
+QByteArray RunBenchReportHtml(const CRunBench &bench, const BenchSummary &summary);

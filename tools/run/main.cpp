@@ -137,13 +137,17 @@ int RunSeveralTerminals(const RunOptions &options, RunFiles &files, CSignalPipe 
         return SetupFailed(options.json, bench.SetupError());
     }
     BenchSummary summary = bench.Summary();
-    if (files.junit) {
-        const QString failure = files.junit->Publish(BenchJunitXml(summary));
+    const auto publish = [&summary](CNewFile *file, const QByteArray &bytes) {
+        const QString failure = file->Publish(bytes);
         if (!failure.isEmpty()) {
-            summary.unwritten.append({files.junit->Target(), failure});
+            summary.unwritten.append({file->Target(), failure});
             JudgeBench(&summary);
         }
-    }
+    };
+    if (files.report)
+        publish(files.report.get(), RunBenchReportHtml(bench, summary));
+    if (files.junit)
+        publish(files.junit.get(), BenchJunitXml(summary));
     Print(stdout, options.json ? QString::fromUtf8(BenchSummaryJson(summary)) : BenchSummaryText(summary));
     return summary.exitStatus;
 }
