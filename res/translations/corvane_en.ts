@@ -2,6 +2,153 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BenchText</name>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>等待设备</source>
+        <translation>Awaiting device</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>终端地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>测试方式</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>周期</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>定位申请</source>
+        <translation>Pos req</translation>
+    </message>
+    <message>
+        <source>定位成功</source>
+        <translation>Pos OK</translation>
+    </message>
+    <message>
+        <source>定位成功率</source>
+        <translation>Pos rate</translation>
+    </message>
+    <message>
+        <source>通信发送</source>
+        <translation>Msg sent</translation>
+    </message>
+    <message>
+        <source>通信接收</source>
+        <translation>Msg recv</translation>
+    </message>
+    <message>
+        <source>通信成功率</source>
+        <translation>Msg rate</translation>
+    </message>
+    <message>
+        <source>反馈P95(ms)</source>
+        <translation>Feedback P95 (ms)</translation>
+    </message>
+    <message>
+        <source>距上次应答(s)</source>
+        <translation>Since answer (s)</translation>
+    </message>
+    <message>
+        <source>判定</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>链路</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Addresses</translation>
+    </message>
+    <message>
+        <source>已发送</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>系统接收</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>已送达</source>
+        <translation>Delivered</translation>
+    </message>
+    <message>
+        <source>送达率</source>
+        <translation>Delivery rate</translation>
+    </message>
+    <message>
+        <source>丢失</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>在途</source>
+        <translation>In flight</translation>
+    </message>
+    <message>
+        <source>重复</source>
+        <translation>Duplicated</translation>
+    </message>
+    <message>
+        <source>乱序</source>
+        <translation>Out of order</translation>
+    </message>
+    <message>
+        <source>时延中位(ms)</source>
+        <translation>Latency median (ms)</translation>
+    </message>
+    <message>
+        <source>时延P95(ms)</source>
+        <translation>Latency P95 (ms)</translation>
+    </message>
+    <message>
+        <source>时延最大(ms)</source>
+        <translation>Latency max (ms)</translation>
+    </message>
+    <message>
+        <source>测试台报告</source>
+        <translation>Bench report</translation>
+    </message>
+    <message>
+        <source>判定标准：每种申请的成功率不低于%1%。</source>
+        <translation>Criterion: every kind of request succeeds at least %1% of the time.</translation>
+    </message>
+    <message>
+        <source>终端</source>
+        <translation>Terminals</translation>
+    </message>
+    <message>
+        <source>报文链路</source>
+        <translation>Message links</translation>
+    </message>
+    <message>
+        <source>窗口[%1]的终端</source>
+        <translation>Terminal of window [%1]</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>About</source>
@@ -10,6 +157,112 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CBench</name>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>序列号%1已由窗口[%2]的终端使用：两个终端的结果日志会写进同一个文件。请先为本窗口输入另一个序列号，再打开串口。</source>
+        <translation>Serial number %1 is in use by the terminal of window [%2]: both terminals would write one pair of result logs. Give this window another serial number first, then open the port.</translation>
+    </message>
+    <message>
+        <source>没有窗口[%1]。</source>
+        <translation>There is no window [%1].</translation>
+    </message>
+    <message>
+        <source>链路的两端须是两个终端。</source>
+        <translation>A link joins two different terminals.</translation>
+    </message>
+    <message>
+        <source>窗口[%1]的终端地址未知：请先做IC检测。</source>
+        <translation>The address of window [%1]&apos;s terminal is not known: run the card check (Card) first.</translation>
+    </message>
+    <message>
+        <source>窗口[%1]已有一条发出的链路。</source>
+        <translation>Window [%1] already sends on a link.</translation>
+    </message>
+</context>
+<context>
+    <name>CBenchDlg</name>
+    <message>
+        <source>连续定位</source>
+        <translation>Positions</translation>
+    </message>
+    <message>
+        <source>连续通信</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>混合测试</source>
+        <translation>Mixed test</translation>
+    </message>
+    <message>
+        <source>测试台</source>
+        <translation>Test bench</translation>
+    </message>
+    <message>
+        <source>终端</source>
+        <translation>Terminals</translation>
+    </message>
+    <message>
+        <source>报文链路</source>
+        <translation>Message links</translation>
+    </message>
+    <message>
+        <source>终端（双击打开其窗口）</source>
+        <translation>Terminals (double-click to show a window)</translation>
+    </message>
+    <message>
+        <source>测试方式</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>全部开始</source>
+        <translation>Start all</translation>
+    </message>
+    <message>
+        <source>全部停止</source>
+        <translation>Stop all</translation>
+    </message>
+    <message>
+        <source>判定：成功率不低于</source>
+        <translation>Pass: success rate at least</translation>
+    </message>
+    <message>
+        <source>不判定</source>
+        <translation>No verdict</translation>
+    </message>
+    <message>
+        <source>导出测试台报告…</source>
+        <translation>Export bench report…</translation>
+    </message>
+    <message>
+        <source>发送窗口</source>
+        <translation>From window</translation>
+    </message>
+    <message>
+        <source>接收窗口</source>
+        <translation>To window</translation>
+    </message>
+    <message>
+        <source>新建链路</source>
+        <translation>Add link</translation>
+    </message>
+    <message>
+        <source>删除链路</source>
+        <translation>Remove link</translation>
+    </message>
+    <message>
+        <source>HTML (*.html)</source>
+        <translation>HTML (*.html)</translation>
+    </message>
+    <message>
+        <source>测试台报告未能写入文件“%1”：%2</source>
+        <translation>The bench report could not be written to &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
@@ -109,6 +362,23 @@
         <source>测试报告未能写入文件“%1”：%2</source>
         <translation>The test report could not be written to “%1”: %2</translation>
     </message>
+    <message>
+        <source>新建终端窗口	Ctrl+N</source>
+        <translation>New terminal window	Ctrl+N</translation>
+    </message>
+    <message>
+        <source>测试台	F3</source>
+        <translation>Test bench	F3</translation>
+    </message>
+</context>
+<context>
+    <name>CConsoleWindows</name>
+    <message>
+        <source>另有%1个终端窗口的测试正在运行。关闭本窗口将结束整个控制台和这些测试。
+仍要关闭吗？</source>
+        <translation>Tests are running in %1 other terminal window(s). Closing this window ends the whole console and those tests.
+Close it anyway?</translation>
+    </message>
 </context>
 <context>
     <name>CJournal</name>
@@ -166,6 +436,10 @@
         <source>序列号不能用作文件名（不得含有“/”或“..”）</source>
         <translation>The serial number cannot name a file (no “/” or “..” allowed)</translation>
     </message>
+    <message>
+        <source>本控制台的另一终端窗口正以同一序列号写这个日志；请换一个序列号</source>
+        <translation>another terminal of this console writes this log under the same serial number; choose another serial number</translation>
+    </message>
 </context>
 <context>
     <name>CTerminal</name>
@@ -203,6 +477,10 @@
     <message>
         <source>关闭串口时线路未能接收%1字节（%2次写入），未发出的请求不计数。</source>
         <translation>When the port closed, the line had not taken %1 bytes (%2 writes); requests not sent are not counted.</translation>
+    </message>
+    <message>
+        <source>链路测试的报文须为汉字或混发：代码报文带不了序号，未发送。</source>
+        <translation>A linked message must be Chinese or mixed: a code message cannot carry its number. Not sent.</translation>
     </message>
 </context>
 <context>
@@ -472,12 +750,9 @@ Qt&apos;s options for programs with a window are accepted too, such as
         <source>%1。该串口正被其他程序占用。</source>
         <translation>%1. Another program is using this port.</translation>
     </message>
-</context>
-<context>
-    <name>QCoreApplication::TestReport</name>
     <message>
-        <source>测试报告 %1</source>
-        <translation>Test report %1</translation>
+        <source>该串口已由本程序的另一终端打开</source>
+        <translation>another terminal of this program has this port open</translation>
     </message>
 </context>
 <context>
@@ -732,6 +1007,10 @@ Qt&apos;s options for programs with a window are accepted too, such as
     <message>
         <source>回收</source>
         <translation>Return</translation>
+    </message>
+    <message>
+        <source>测试报告 %1</source>
+        <translation>Test report %1</translation>
     </message>
 </context>
 <context>
@@ -1299,10 +1578,6 @@ Try &apos;corvane-run --help&apos;.</translation>
         <translation>Pass a link only if the 95th percentile of its delivery times is at most MS milliseconds, 0 to 3600000.</translation>
     </message>
     <message>
-        <source>Write the HTML test report to this new file (charts only in the console&apos;s report). One --port only.</source>
-        <translation>Write the HTML test report to this new file (charts only in the console&apos;s report). One --port only.</translation>
-    </message>
-    <message>
         <source>--port %1 is given twice</source>
         <translation>--port %1 is given twice</translation>
     </message>
@@ -1331,10 +1606,6 @@ Try &apos;corvane-run --help&apos;.</translation>
         <translation>--recipient and --link cannot be given together: a link&apos;s messages go to its recipient</translation>
     </message>
     <message>
-        <source>--report takes one --port: the console&apos;s bench window reports on several terminals</source>
-        <translation>--report takes one --port: the console&apos;s bench window reports on several terminals</translation>
-    </message>
-    <message>
         <source>--serial-no is given %1 times for %2 ports: give it once per --port, or not at all</source>
         <translation>--serial-no is given %1 times for %2 ports: give it once per --port, or not at all</translation>
     </message>
@@ -1345,6 +1616,10 @@ Try &apos;corvane-run --help&apos;.</translation>
     <message>
         <source>bench: %1</source>
         <translation>bench: %1</translation>
+    </message>
+    <message>
+        <source>--link needs --message-type 汉字 or 混发: a code message cannot carry its number</source>
+        <translation>--link needs --message-type 汉字 or 混发: a code message cannot carry its number</translation>
     </message>
     <message>
         <source>
@@ -1390,7 +1665,8 @@ terminal&apos;s files are named after the address its card check returns (its
 journal begins with that answer). A terminal that does not answer its card
 check, or two that answer with one address and no serial numbers, end the
 run before any test starts (exit status 2). Each line of progress begins
-with its port; --report takes one --port only.
+with its port; with several ports --report writes one page, a section
+per terminal.
 --link A:B (A and B as given to --port) makes A&apos;s messages go to B&apos;s
 address, each tagged &quot;#n&quot; at the end of its text, and counts at B what
 arrived, how late, twice or out of turn; A&apos;s test must send messages. After
@@ -1444,7 +1720,8 @@ terminal&apos;s files are named after the address its card check returns (its
 journal begins with that answer). A terminal that does not answer its card
 check, or two that answer with one address and no serial numbers, end the
 run before any test starts (exit status 2). Each line of progress begins
-with its port; --report takes one --port only.
+with its port; with several ports --report writes one page, a section
+per terminal.
 --link A:B (A and B as given to --port) makes A&apos;s messages go to B&apos;s
 address, each tagged &quot;#n&quot; at the end of its text, and counts at B what
 arrived, how late, twice or out of turn; A&apos;s test must send messages. After
@@ -1457,8 +1734,8 @@ terminal and every link passes. --json prints one object with &quot;terminals&qu
 suite per terminal and per link.</translation>
     </message>
     <message>
-        <source>--link needs --message-type 汉字 or 混发: a code message cannot carry its number</source>
-        <translation>--link needs --message-type 汉字 or 混发: a code message cannot carry its number</translation>
+        <source>Write the HTML test report to this new file (charts only in the console&apos;s report); with several ports, one section per terminal.</source>
+        <translation>Write the HTML test report to this new file (charts only in the console&apos;s report); with several ports, one section per terminal.</translation>
     </message>
 </context>
 </TS>
