@@ -51,13 +51,15 @@ QTableWidget *Table(const QStringList &titles, const char *id, const QString &na
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return table;
 }
 
 // Rows are kept, their texts replaced: a selection and the scroll stay.
+// The columns fit their texts once per refresh: a header that fits itself
+// on every cell's change measures every row each time.
 void ShowRows(QTableWidget *table, const QList<QStringList> &rows)
 {
+    bool changed = table->rowCount() != rows.size();
     table->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows[r].size(); ++c) {
@@ -67,10 +69,14 @@ void ShowRows(QTableWidget *table, const QList<QStringList> &rows)
                 item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
                 table->setItem(r, c, item);
             }
-            if (item->text() != rows[r][c])
+            if (item->text() != rows[r][c]) {
+                changed = changed || item->text().size() != rows[r][c].size();
                 item->setText(rows[r][c]);
+            }
         }
     }
+    if (changed)
+        table->resizeColumnsToContents();
 }
 
 QComboBox *MethodList()

@@ -19,8 +19,9 @@ class CBenchDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // The rows follow the terminals this often while the window shows.
-    static constexpr int kRefreshMs = 500;
+    // The rows follow the terminals this often while the window shows: the
+    // seconds since each terminal's last answer count in whole seconds.
+    static constexpr int kRefreshMs = 1000;
 
     explicit CBenchDlg(CConsoleWindows &windows, QWidget *parent = nullptr);
 

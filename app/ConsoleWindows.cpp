@@ -74,10 +74,19 @@ CTerminalTestDlg *CConsoleWindows::AddWindow(int number)
     connect(window, &CTerminalTestDlg::terminalEnding, this, [this, window](CTerminal *terminal) {
         m_bench.Remove(terminal);
         m_windows.removeAll(window);
+        TellWindowsHowMany();
     });
+    TellWindowsHowMany();
     connect(&window->Menu(), &CConsoleMenu::newWindowRequested, this, &CConsoleWindows::NewWindow);
     connect(&window->Menu(), &CConsoleMenu::benchRequested, this, &CConsoleWindows::ShowBench);
     return window;
+}
+
+void CConsoleWindows::TellWindowsHowMany()
+{
+    const QList<CTerminalTestDlg *> windows = Windows();
+    for (CTerminalTestDlg *window : windows)
+        window->SetOneOfSeveral(windows.size() > 1);
 }
 
 void CConsoleWindows::ShowBench()

@@ -47,6 +47,7 @@ private:
     bool ApproveFirstClose();
     void CloseOthers();
     void PlaceBesideFirst(CTerminalTestDlg *window);
+    void TellWindowsHowMany();
 
     CBench m_bench;
     QList<QPointer<CTerminalTestDlg>> m_windows;

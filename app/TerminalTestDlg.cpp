@@ -226,11 +226,12 @@ void CTerminalTestDlg::QueueRefresh()
     if (!m_pRefreshTimer) {
         m_pRefreshTimer = new QTimer(this);
         m_pRefreshTimer->setSingleShot(true);
-        m_pRefreshTimer->setInterval(kRefreshMs);
         connect(m_pRefreshTimer, &QTimer::timeout, this, &CTerminalTestDlg::RefreshDisplays);
     }
+    // Eight flooded windows repainting ten times a second would cost more
+    // than their lines; the one the operator works in keeps the full rate.
     if (!m_pRefreshTimer->isActive())
-        m_pRefreshTimer->start();
+        m_pRefreshTimer->start(m_bOneOfSeveral && !isActiveWindow() ? kBackgroundRefreshMs : kRefreshMs);
 }
 
 // Reports can change the window's texts thousands of times a second at the

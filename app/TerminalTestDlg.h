@@ -42,6 +42,9 @@ public:
     // is captioned as ever, a further one "CorvaneV1.0.1 [n]".
     void SetNumber(int number);
     int Number() const { return m_nNumber; }
+    // One of several terminal windows: while another has the operator's
+    // attention this one shows what it received less often.
+    void SetOneOfSeveral(bool several) { m_bOneOfSeveral = several; }
     // As if the operator chose `method` in the test method list.
     void SelectTestMethod(TestMethod method);
     // Asked before the window closes at the operator's wish; false keeps it.
@@ -120,6 +123,8 @@ private:
     // line repaints no more often than that; the operator's own input may
     // repaint up to every kRepaintMs.
     static constexpr int kRefreshMs = 100;
+    static constexpr int kBackgroundRefreshMs = 250;
+    bool m_bOneOfSeveral = false;
     static constexpr int kRepaintMs = 40;
     QTimer *m_pRefreshTimer = nullptr;
     bool m_bRepaintQueued = false;

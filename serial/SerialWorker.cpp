@@ -22,8 +22,13 @@ namespace {
 // the owner's tenth-of-a-second tick anyway).
 constexpr int kGatherMs = 10;
 constexpr int kBusyGatherMs = 25;
-// A read this large means some 50 kB a second or more.
+// A read this large means some 50 kB a second or more; reads that come
+// back this full one after another mean a line that streams without pause
+// (a flooded 115200-baud line brings some 115 bytes in a short gather),
+// where an answer to a request is one frame and then silence.
 constexpr qint64 kBusyReadBytes = 512;
+constexpr qint64 kStreamReadBytes = 96;
+constexpr int kStreamReads = 3;
 // How long a close waits for the line to take what was written.
 constexpr int kFlushMs = 1000;
 
@@ -172,9 +177,11 @@ void CSerialWorker::SetDeliverySuspended(bool suspended)
 void CSerialWorker::OnReadyRead()
 {
     const qint64 delivered = DeliverInput();
+    m_nFullReads = delivered >= kStreamReadBytes ? m_nFullReads + 1 : 0;
+    const bool busy = delivered >= kBusyReadBytes || m_nFullReads >= kStreamReads;
     if (QSocketNotifier *notifier = ReadNotifierOf(*m_pPort)) {
         notifier->setEnabled(false);
-        m_gatherTimer.start(delivered >= kBusyReadBytes ? kBusyGatherMs : kGatherMs);
+        m_gatherTimer.start(busy ? kBusyGatherMs : kGatherMs);
     }
 }
 

@@ -72,6 +72,7 @@ private:
     bool m_bLossPending = false;
     QSet<QString> m_reportedCalls;   // one box per failing call while the port stays open
     QTimer m_gatherTimer;            // reading rests this long after a delivery
+    int m_nFullReads = 0;            // reads in a row that found the line streaming
 
     // Writes taken by the port object and not known to have reached the
     // line: `end` is m_nQueuedBytes just after the write was taken.

@@ -13,6 +13,8 @@ QSet<QString> g_claims;
 
 bool CLogNameClaim::Claim(const QString &fileName)
 {
+    if (!m_strPath.isEmpty() && fileName == m_strName)
+        return true;
     const QString path = QDir::current().absoluteFilePath(fileName);
     if (path == m_strPath)
         return true;
@@ -22,6 +24,7 @@ bool CLogNameClaim::Claim(const QString &fileName)
         return false;
     g_claims.insert(path);
     m_strPath = path;
+    m_strName = fileName;
     return true;
 }
 
@@ -32,4 +35,5 @@ void CLogNameClaim::Release()
     QMutexLocker locker(&g_claimsLock);
     g_claims.remove(m_strPath);
     m_strPath.clear();
+    m_strName.clear();
 }

@@ -19,5 +19,7 @@ public:
     void Release();
 
 private:
+    QString m_strName;   // as asked for: a record asks each time, and the
+                         // folder is looked up only when the name changes
     QString m_strPath;   // absolute; empty when nothing is held
 };
