@@ -101,14 +101,17 @@ CBenchDlg::CBenchDlg(CConsoleWindows &windows, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setMinimumSize(kMinimumSize);
-    m_pTerminals = Table(BenchTerminalTitles(), "IDC_BENCH_TERMINALS", tr("终端"));
-    m_pLinks = Table(BenchLinkTitles(), "IDC_BENCH_LINKS", tr("报文链路"));
+    // Each table is known by the caption above it.
+    auto *terminalsCaption = new QLabel(tr("终端（双击打开其窗口）"));
+    auto *linksCaption = new QLabel(tr("报文链路"));
+    m_pTerminals = Table(BenchTerminalTitles(), "IDC_BENCH_TERMINALS", terminalsCaption->text());
+    m_pLinks = Table(BenchLinkTitles(), "IDC_BENCH_LINKS", linksCaption->text());
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(CreateTestRow());
-    layout->addWidget(new QLabel(tr("终端（双击打开其窗口）")));
+    layout->addWidget(terminalsCaption);
     layout->addWidget(m_pTerminals, 3);
-    layout->addWidget(new QLabel(tr("报文链路")));
+    layout->addWidget(linksCaption);
     layout->addWidget(m_pLinks, 1);
     layout->addWidget(CreateLinkRow());
 

@@ -205,10 +205,6 @@
         <translation>Test bench</translation>
     </message>
     <message>
-        <source>终端</source>
-        <translation>Terminals</translation>
-    </message>
-    <message>
         <source>报文链路</source>
         <translation>Message links</translation>
     </message>
