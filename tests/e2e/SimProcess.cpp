@@ -18,8 +18,12 @@ QString SimProcess::Program()
     return QStringLiteral(CORVANE_SIM_PATH);
 }
 
+// A second start reads its own lines, not those of the run before.
 bool SimProcess::StartTerminals(const QStringList &arguments, int terminals, int timeoutMs)
 {
+    m_output.clear();
+    m_devices.clear();
+    m_ports.clear();
     m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     m_process.start(Program(), arguments);
     QDeadlineTimer deadline(timeoutMs);
