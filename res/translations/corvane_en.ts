@@ -198,7 +198,7 @@
     </message>
     <message>
         <source>混合测试</source>
-        <translation>Mixed test</translation>
+        <translation>Mixed</translation>
     </message>
     <message>
         <source>测试台</source>
