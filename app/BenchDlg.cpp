@@ -75,8 +75,9 @@ void ShowRows(QTableWidget *table, const QList<QStringList> &rows)
             }
         }
     }
-    if (changed)
-        table->resizeColumnsToContents();
+    // Column by column: the header's own width counts too, with no row.
+    for (int c = 0; changed && c < table->columnCount(); ++c)
+        table->resizeColumnToContents(c);
 }
 
 QComboBox *MethodList()
@@ -106,6 +107,8 @@ CBenchDlg::CBenchDlg(CConsoleWindows &windows, QWidget *parent)
     auto *linksCaption = new QLabel(tr("报文链路"));
     m_pTerminals = Table(BenchTerminalTitles(), "IDC_BENCH_TERMINALS", terminalsCaption->text());
     m_pLinks = Table(BenchLinkTitles(), "IDC_BENCH_LINKS", linksCaption->text());
+    // A few links at most: their table fits itself, headers whole before any row.
+    m_pLinks->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(CreateTestRow());
