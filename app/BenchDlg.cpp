@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -179,16 +178,9 @@ QWidget *CBenchDlg::CreateLinkRow()
 void CBenchDlg::ShowBesideWindows()
 {
     const QList<CTerminalTestDlg *> windows = m_windows.Windows();
-    if (!isVisible() && !windows.isEmpty()) {
-        const QWidget *first = windows.first();
-        const QRect mainFrame = first->frameGeometry();
-        const QRect mainClient = first->geometry();
-        const QMargins frame(mainClient.left() - mainFrame.left(), mainClient.top() - mainFrame.top(),
-                             mainFrame.right() - mainClient.right(), mainFrame.bottom() - mainClient.bottom());
-        const ChartsPlaceWish wish{kPreferredSize.grownBy(frame), kMinimumSize.grownBy(frame),
-                                   ConsoleSettings().value(QString::fromLatin1(kPlaceKey)).toRect()};
-        setGeometry(ChartsPlace(first->screen()->availableGeometry(), mainFrame, wish).marginsRemoved(frame));
-    }
+    if (!isVisible() && !windows.isEmpty())
+        setGeometry(PlaceBeside(windows.first(), kPreferredSize, kMinimumSize,
+                                ConsoleSettings().value(QString::fromLatin1(kPlaceKey)).toRect()));
     show();
     raise();
     activateWindow();

@@ -377,16 +377,9 @@ void CChartsDlg::Resize(QChart *chart, const QSizeF &size)
 
 void CChartsDlg::ShowBeside(const QWidget *mainWindow)
 {
-    if (!isVisible()) {
-        const QRect mainFrame = mainWindow->frameGeometry();
-        const QRect mainClient = mainWindow->geometry();
-        // The window manager frames this window as it frames the main one.
-        const QMargins frame(mainClient.left() - mainFrame.left(), mainClient.top() - mainFrame.top(),
-                             mainFrame.right() - mainClient.right(), mainFrame.bottom() - mainClient.bottom());
-        const ChartsPlaceWish wish{kChartsPreferredSize.grownBy(frame), kChartsMinimumSize.grownBy(frame),
-                                   ConsoleSettings().value(QString::fromLatin1(kPlaceKey)).toRect()};
-        setGeometry(ChartsPlace(mainWindow->screen()->availableGeometry(), mainFrame, wish).marginsRemoved(frame));
-    }
+    if (!isVisible())
+        setGeometry(PlaceBeside(mainWindow, kChartsPreferredSize, kChartsMinimumSize,
+                                ConsoleSettings().value(QString::fromLatin1(kPlaceKey)).toRect()));
     show();
     raise();
     activateWindow();

@@ -1,5 +1,8 @@
 #include "ChartsPlace.h"
 
+#include <QScreen>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace {
@@ -42,4 +45,15 @@ QRect ChartsPlace(const QRect &available, const QRect &mainFrame, const ChartsPl
     }
     place.moveTop(mainFrame.top());
     return Within(available, place);
+}
+
+QRect PlaceBeside(const QWidget *mainWindow, const QSize &preferred, const QSize &minimum,
+                  const QRect &rememberedFrame)
+{
+    const QRect mainFrame = mainWindow->frameGeometry();
+    const QRect mainClient = mainWindow->geometry();
+    const QMargins frame(mainClient.left() - mainFrame.left(), mainClient.top() - mainFrame.top(),
+                         mainFrame.right() - mainClient.right(), mainFrame.bottom() - mainClient.bottom());
+    const ChartsPlaceWish wish{preferred.grownBy(frame), minimum.grownBy(frame), rememberedFrame};
+    return ChartsPlace(mainWindow->screen()->availableGeometry(), mainFrame, wish).marginsRemoved(frame);
 }

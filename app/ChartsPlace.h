@@ -19,3 +19,12 @@ struct ChartsPlaceWish {
 };
 
 QRect ChartsPlace(const QRect &available, const QRect &mainFrame, const ChartsPlaceWish &wish);
+
+class QWidget;
+
+// The client rectangle for a window of `preferred` and `minimum` client
+// size beside `mainWindow`, where the operator left it (`rememberedFrame`,
+// invalid when never) if that is still on the screen. The window manager
+// frames it as it frames the main window.
+QRect PlaceBeside(const QWidget *mainWindow, const QSize &preferred, const QSize &minimum,
+                  const QRect &rememberedFrame);

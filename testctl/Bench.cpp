@@ -146,17 +146,3 @@ void CBench::FinishLinks()
     for (const auto &link : m_links)
         link->Finish();
 }
-
-void CBench::StartAll(TestMethod method)
-{
-    for (const BenchTerminal &t : m_terminals) {
-        if (t.terminal->State() == CTerminal::PortState::Open)
-            t.terminal->Session().OnTestMethodChange(method);
-    }
-}
-
-void CBench::StopAll()
-{
-    for (const BenchTerminal &t : m_terminals)
-        t.terminal->Session().OnTestMethodChange(TestMethod::Normal);
-}

@@ -4,7 +4,6 @@
 // face (a window, a run) holds its own and adds it here while it lives.
 
 #include "MessageLink.h"
-#include "TestScheduler.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -57,11 +56,6 @@ public:
     const std::vector<std::unique_ptr<CMessageLink>> &Links() const { return m_links; }
     // The run is over: every link's missing messages are lost.
     void FinishLinks();
-
-    // Starts `method` on every terminal with an open port; each takes its
-    // period from its own input, as its window does.
-    void StartAll(TestMethod method);
-    void StopAll();
 
 signals:
     // A terminal came or went, or a link.
