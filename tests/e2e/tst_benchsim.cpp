@@ -111,7 +111,9 @@ private slots:
         // The console's latency is the network's delay and the two lines'.
         const QJsonObject delay = carried.value(QStringLiteral("delay_ms")).toObject();
         const qint64 networkMedian = delay.value(QStringLiteral("median")).toInteger();
-        QVERIFY2(figures.latency.median >= networkMedian && figures.latency.median <= networkMedian + 250,
+        // It can come out a few milliseconds under: the link notes a message
+        // just after handing it to the port's thread, in whole milliseconds.
+        QVERIFY2(figures.latency.median >= networkMedian - 10 && figures.latency.median <= networkMedian + 250,
                  qPrintable(QStringLiteral("%1 against %2").arg(figures.latency.median).arg(networkMedian)));
         QVERIFY(figures.latency.max <= delay.value(QStringLiteral("max")).toInteger() + 250);
 

@@ -111,7 +111,8 @@ void TstFacesAgree::sameRunSameCountsSameJournal()
     // As an operator would, the card check is asked again if no answer comes.
     for (int tries = 0; tries < 3 && rig.Text(IDC_LOCAL_ADDR).isEmpty(); ++tries) {
         rig.Click("IDC_IC_CHECK");
-        QTest::qWaitFor([&] { return !rig.Text(IDC_LOCAL_ADDR).isEmpty(); }, 2000);
+        if (QTest::qWaitFor([&] { return !rig.Text(IDC_LOCAL_ADDR).isEmpty(); }, 2000))
+            break;
     }
     QVERIFY2(rig.Text(IDC_LOCAL_ADDR) == QStringLiteral("173041"),
              qPrintable(QStringLiteral("no card answer: simulator on %1, console on %2; simulator said: %3")

@@ -129,6 +129,10 @@ void TstReconnect::mixedTestGoesOn()
             kinds += frame.at(1) == 'D' ? QLatin1Char('P') : QLatin1Char('M');
         }
     });
+    // When the port was open again, taken as it happens: a wait below sees
+    // it only at its next look.
+    qint64 returnedAt = -1;
+    QObject::connect(&rig.dlg.Terminal(), &CTerminal::portReturned, &rig.dlg, [&] { returnedAt = clock.elapsed(); });
     rig.Choose("IDC_TEST_METHOD", U("混合测试"));
 
     QTRY_VERIFY_WITH_TIMEOUT(!LinkPresent(), 6000);
@@ -161,9 +165,10 @@ void TstReconnect::mixedTestGoesOn()
     // first after the return a period after it, and the turn kept.
     for (int i = 1; i < sentAt.size(); ++i)
         QVERIFY2(sentAt[i] - sentAt[i - 1] >= 900, qPrintable(QStringLiteral("request %1").arg(i)));
-    const auto firstAfter = std::find_if(sentAt.cbegin(), sentAt.cend(), [&](qint64 t) { return t >= reopened; });
+    QVERIFY(returnedAt >= 0 && returnedAt <= reopened);
+    const auto firstAfter = std::find_if(sentAt.cbegin(), sentAt.cend(), [&](qint64 t) { return t >= returnedAt; });
     QVERIFY(firstAfter != sentAt.cend());
-    QVERIFY2(*firstAfter - reopened >= 900, QByteArray::number(*firstAfter - reopened).constData());
+    QVERIFY2(*firstAfter - returnedAt >= 900, QByteArray::number(*firstAfter - returnedAt).constData());
     QVERIFY2(QRegularExpression(QStringLiteral("\\A(PM)+P?\\z")).match(kinds).hasMatch(), qPrintable(kinds));
 
     QCOMPARE(notices.Matching(U("\\ACOM1于\\d\\d:\\d\\d:\\d\\d断开，等待其重新连接…\\z")).size(), 1);

@@ -312,10 +312,13 @@ void TstRunBench::linkAgainstTheSimulatorsNetwork()
     QCOMPARE(figures.value(QLatin1String("delivered")).toInt(), network.value(QLatin1String("delivered")).toInt());
     QCOMPARE(figures.value(QLatin1String("lost")).toInt(), network.value(QLatin1String("lost")).toInt());
     QCOMPARE(figures.value(QLatin1String("duplicated")).toInt(), 0);
-    // Each delivery took the network's delay and the two lines' time.
+    // Each delivery took the network's delay and the two lines' time. The
+    // link notes a message just after handing it to the port's thread, which
+    // may have written it by then, and counts whole milliseconds: on a busy
+    // machine the figure can come out a few milliseconds under the delay.
     const QJsonObject latency = figures.value(QLatin1String("latency")).toObject();
     QCOMPARE(latency.value(QLatin1String("count")).toInt(), network.value(QLatin1String("delivered")).toInt());
-    QVERIFY2(latency.value(QLatin1String("median_ms")).toInt() >= 200, qPrintable(run.Out()));
+    QVERIFY2(latency.value(QLatin1String("median_ms")).toInt() >= 190, qPrintable(run.Out()));
     QVERIFY2(latency.value(QLatin1String("max_ms")).toInt() < 1000, qPrintable(run.Out()));
     QCOMPARE(link.value(QLatin1String("verdict")).toString(),
              exitCode == 0 ? QStringLiteral("pass") : QStringLiteral("fail"));
