@@ -16,7 +16,7 @@ corvane_packages=(
     libudev-dev
     fonts-noto-cjk xvfb xauth
     python3-junitparser
-    clang
+    clang lld
 )
 
 # corvane_fail MESSAGE: says what went wrong, in the words of the script the
