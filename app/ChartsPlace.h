@@ -1,11 +1,13 @@
 #pragma once
-// Where the charts window opens: where the operator left it, while that is
-// still on the screen; else beside the main window where there is room,
-// else over the main window's far side. Always wholly within the screen's
-// available area. Rectangles are frames, title bar included.
+// Where the charts window and the bench open: where the operator left them,
+// while that is still on the screen; else beside the main window where
+// there is room, else over the main window's far side. Always wholly within
+// the screen's available area. Rectangles are frames, title bar included.
 
 #include <QRect>
 #include <QSize>
+
+class QWidget;
 
 // Beside a 788 px wide console on a 1366 px wide laptop screen 578 px
 // remain: enough for every label, and the legends in one line each.
@@ -19,8 +21,6 @@ struct ChartsPlaceWish {
 };
 
 QRect ChartsPlace(const QRect &available, const QRect &mainFrame, const ChartsPlaceWish &wish);
-
-class QWidget;
 
 // The client rectangle for a window of `preferred` and `minimum` client
 // size beside `mainWindow`, where the operator left it (`rememberedFrame`,
