@@ -197,6 +197,7 @@ private slots:
     void reportLines();
     void localTimeAsQtWritesIt_data();
     void localTimeAsQtWritesIt();
+    void invalidTime();
     void csvModuleReadsIt();
     void messagesAsTyped_data();
     void messagesAsTyped();
@@ -737,6 +738,7 @@ void TestJournal::localTimeAsQtWritesIt_data()
     QTest::newRow("UTC") << QDateTime(day, time, Qt::OffsetFromUTC, 0);
     QTest::newRow("the machine's zone") << QDateTime(day, time);
     QTest::newRow("a named zone") << QDateTime(QDate(2026, 7, 1), time, QTimeZone("America/New_York"));
+    QTest::newRow("before 1970") << QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), Qt::OffsetFromUTC, 3600);
 }
 
 // The journal writes its times itself, as Qt::ISODateWithMs writes them.
@@ -747,6 +749,18 @@ void TestJournal::localTimeAsQtWritesIt()
     line.local = at;
     const QByteArray expected = at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8() + ',';
     QCOMPARE(JournalRecord(line, 0).left(expected.size()), expected);
+    // Times of the same second after it, at its offset and at another.
+    for (const QDateTime &later : {at.addMSecs(-at.time().msec()), at.toOffsetFromUtc(at.offsetFromUtc() + 1800)}) {
+        line.local = later;
+        const QByteArray text = later.toOffsetFromUtc(later.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8();
+        QCOMPARE(JournalRecord(line, 0).left(text.size()), text);
+    }
+}
+
+// A time that is none is written as printf writes its parts.
+void TestJournal::invalidTime()
+{
+    QCOMPARE(JournalRecord(JournalLine(), -7), QByteArray("0000-00-00T-1:-1:-1.-01Z,-7,,,,,,,\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)
