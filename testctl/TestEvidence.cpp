@@ -95,8 +95,7 @@ JournalLine CTestEvidence::LineFor(const QByteArray &direction, Instruction inst
     line.monotonicMs = m_clock.monotonicMs();
     line.direction = direction;
     line.instruction = InstructionLetters(instruction);
-    if (userAddress)
-        line.userAddress = QByteArray::number(*userAddress);
+    line.userAddress = userAddress;
     line.frame = frame;
     return line;
 }
@@ -114,7 +113,7 @@ void CTestEvidence::OnRequestSent(const SentRequest &request)
     for (ResponseKind kind : m_times.OnSent(request, line.monotonicMs))
         RecordUnanswered(kind, line.instruction);
     if (request.message)
-        line.shown = Gbk::ToUnicode(request.message->typedText);
+        line.shown = Gbk::ToUtf8(request.message->typedText);
     line.outcome = "ok";
     Record(line);
     Chart(line, std::nullopt, &request);
@@ -144,9 +143,8 @@ void CTestEvidence::RecordUnanswered(ResponseKind kind, const QByteArray &reques
     line.instruction = request;
     line.outcome = kind == ResponseKind::PosFix ? "no fix" : "unanswered";
     static const char *const kAwaited[] = {"FKXX", "DWXX", "FKXX", "TXXX"};
-    line.shown = (atEnd ? QStringLiteral("no %1 before the end of the run")
-                        : QStringLiteral("no %1 before the next request"))
-                     .arg(QLatin1String(kAwaited[int(kind)]));
+    line.shown = QByteArray("no ") + kAwaited[int(kind)]
+        + (atEnd ? " before the end of the run" : " before the next request");
     Record(line);
 }
 
@@ -186,14 +184,14 @@ void CTestEvidence::RecordEvent(const QByteArray &outcome, const QString &shown,
 {
     JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
     line.outcome = outcome;
-    line.shown = shown;
+    line.shown = shown.toUtf8();
     line.responseMs = ms;
     Record(line);
 }
 
 // What the window showed for the report: beams 7 to 10 keep their levels
 // when a report carries six, and a suppression shows only in its count.
-QString CTestEvidence::ShownFor(const ReceivedReport &report) const
+QByteArray CTestEvidence::ShownFor(const ReceivedReport &report) const
 {
     const QByteArray gbk = std::visit(
         Overloaded{
@@ -208,7 +206,7 @@ QString CTestEvidence::ShownFor(const ReceivedReport &report) const
             [](std::monostate) { return QByteArray(); },
         },
         report.value);
-    return Gbk::ToUnicode(gbk);
+    return Gbk::ToUtf8(gbk);
 }
 
 QByteArray CTestEvidence::FeedbackShown(const Feedback &feedback) const

@@ -80,7 +80,7 @@ private:
     void Record(JournalLine &line);
     JournalLine LineFor(const QByteArray &direction, Instruction instruction,
                         const std::optional<std::uint32_t> &userAddress, const QByteArray &frame) const;
-    QString ShownFor(const ReceivedReport &report) const;
+    QByteArray ShownFor(const ReceivedReport &report) const;   // UTF-8
     QByteArray FeedbackShown(const Feedback &feedback) const;
     QByteArray BeamsShown() const;
     void RecordUnanswered(ResponseKind kind, const QByteArray &request, bool atEnd = false);
