@@ -20,6 +20,20 @@ const QByteArray &ErrorRateLabel()
     return text;
 }
 
+// A record is put together in one allocation: records come by the thousand
+// each second.
+QByteArray Joined(std::initializer_list<QByteArrayView> parts)
+{
+    qsizetype size = 0;
+    for (QByteArrayView part : parts)
+        size += part.size();
+    QByteArray joined;
+    joined.reserve(size);
+    for (QByteArrayView part : parts)
+        joined.append(part);
+    return joined;
+}
+
 bool CouldLeaveCurrentFolder(const QByteArray &serialNo)
 {
     return serialNo.contains('/') || serialNo.contains("..") || serialNo.contains('\0');
@@ -60,22 +74,36 @@ QByteArray LogTimeStampNow()
     return stamp;
 }
 
-QByteArray PositionRecord(const QByteArray &stamp, const PositionFix &fix, const QByteArray &rateText)
+QByteArray PositionRecord(const QByteArray &stamp, const QByteArray &positionText, const QByteArray &rateText)
 {
-    return '(' + stamp + ')' + ScreenText::PositionResult(fix) + " (" + rateText + ')';
+    return Joined({"(", stamp, ")", positionText, " (", rateText, ")"});
 }
 
-QByteArray MessageRecord(const QByteArray &stamp, const ReceivedMessage &message, const QByteArray &rateText,
-                         const QByteArray &berText)
+QByteArray MessageRecord(const QByteArray &stamp, std::uint32_t sender, const QByteArray &messageText,
+                         const QByteArray &rateText, const QByteArray &berText)
 {
-    return '(' + stamp + ')' + MessageSenderOpen() + ScreenText::Decimal(message.sender) + "]:"
-        + ScreenText::MessageText(message) + " (" + rateText + ErrorRateLabel() + berText + ')';
+    return Joined({"(", stamp, ")", MessageSenderOpen(), ScreenText::Decimal(sender), "]:", messageText, " (", rateText,
+                   ErrorRateLabel(), berText, ")"});
 }
 
 QByteArray LogFileBytes(const QByteArray &record)
 {
-    QByteArray bytes = '\n' + record;
-    return bytes.replace("\n", "\r\n");
+    QByteArray bytes;
+    AppendLogFileBytes(bytes, record);
+    return bytes;
+}
+
+void AppendLogFileBytes(QByteArray &out, const QByteArray &record)
+{
+    out.append("\r\n");
+    for (qsizetype from = 0; from < record.size();) {
+        const qsizetype lineBreak = record.indexOf('\n', from);
+        const qsizetype end = lineBreak < 0 ? record.size() : lineBreak;
+        out.append(record.constData() + from, end - from);
+        if (lineBreak >= 0)
+            out.append("\r\n");
+        from = end + 1;
+    }
 }
 
 const QByteArray &PositionLogSuffix()

@@ -12,8 +12,8 @@ void CTerminalSession::DecodeDWXX(const PositionFix &fix)
     m_lastPosition = fix;
     m_posResult.Set(ScreenText::PositionResult(fix, ScreenText::Wording::Screen));
     m_counters.CountPosition();
-    m_logs.AppendPositionRecord(m_inputs.serialNo,
-                                PositionRecord(LogTimeStampNow(), fix, m_counters.PosRateText().Text()));
+    m_logs.AppendPositionRecord(m_inputs.serialNo, PositionRecord(LogTimeStampNow(), ScreenText::PositionResult(fix),
+                                                                  m_counters.PosRateText().Text()));
 }
 
 void CTerminalSession::DecodeICXX(const CardInfo &card)
@@ -39,8 +39,8 @@ void CTerminalSession::DecodeTXXX(const ReceivedMessage &message)
     else
         m_counters.CountCrcError();
     m_logs.AppendMessageRecord(m_inputs.serialNo,
-                               MessageRecord(LogTimeStampNow(), message, m_counters.MsgRateText().Text(),
-                                             m_counters.ErrorRateText().Text()));
+                               MessageRecord(LogTimeStampNow(), message.sender, m_msgRecv.Text(),
+                                             m_counters.MsgRateText().Text(), m_counters.ErrorRateText().Text()));
 }
 
 // Beams 7 to 10 keep their levels when the report carries six beams only.
