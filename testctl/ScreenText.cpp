@@ -76,6 +76,10 @@ struct PositionTexts {
           metres(Gbk::FromUnicode(Tr(QT_TRANSLATE_NOOP("ScreenText", "米"), wording)))
     {
     }
+    bool operator==(const PositionTexts &other) const
+    {
+        return longitude == other.longitude && latitude == other.latitude && metres == other.metres;
+    }
 };
 
 // A set of texts in either wording, each made once, when first asked for.
@@ -220,6 +224,13 @@ QByteArray PositionResult(const PositionFix &fix, Wording wording)
     text.Decimal(fix.height) << units.metres << ' ' << 'h' << ':';
     text.Decimal(fix.anomaly) << units.metres;
     return text.Bytes();
+}
+
+bool PositionWordsAsRecorded()
+{
+    // Both sets are made once, so their likeness is known from then on.
+    static const bool same = InWording<PositionTexts>(Wording::Screen) == InWording<PositionTexts>(Wording::Record);
+    return same;
 }
 
 // Only an odd count of digits carries a filler, and then every "F" goes.

@@ -42,18 +42,18 @@ void CTerminalSession::DispatchFrame(const QByteArray &frame)
     const ReportValue value = DecodeReport(frame);
     if (std::holds_alternative<std::monostate>(value))
         return;
-    std::visit(Overloaded{
-                   [this](const PositionFix &fix) { DecodeDWXX(fix); },
-                   [this](const CardInfo &card) { DecodeICXX(card); },
-                   [this](const TerminalTime &time) { DecodeSJXX(time); },
-                   [this](const ReceivedMessage &message) { DecodeTXXX(message); },
-                   [this](const BeamLevels &beams) { DecodeZJXX(beams); },
-                   [this](const Feedback &feedback) { DecodeFKXX(feedback); },
-                   [](std::monostate) {},
-               },
-               value);
+    QByteArray shown = std::visit(Overloaded{
+                                      [this](const PositionFix &fix) { return DecodeDWXX(fix); },
+                                      [this](const CardInfo &card) { return DecodeICXX(card); },
+                                      [this](const TerminalTime &time) { return DecodeSJXX(time); },
+                                      [this](const ReceivedMessage &message) { return DecodeTXXX(message); },
+                                      [this](const BeamLevels &beams) { return DecodeZJXX(beams); },
+                                      [this](const Feedback &feedback) { return DecodeFKXX(feedback); },
+                                      [](std::monostate) { return QByteArray(); },
+                                  },
+                                  value);
     emit frameReceived(frame);
-    emit reportReceived({InstructionOf(frame), UserAddressOf(frame), frame, value});
+    emit reportReceived({InstructionOf(frame), UserAddressOf(frame), frame, value, std::move(shown)});
     Changed();
 }
 

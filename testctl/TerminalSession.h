@@ -176,12 +176,14 @@ signals:
 private:
     enum class RequestKind { Positioning, Message };
 
-    void DecodeDWXX(const PositionFix &fix);
-    void DecodeICXX(const CardInfo &card);
-    void DecodeSJXX(const TerminalTime &time);
-    void DecodeTXXX(const ReceivedMessage &message);
-    void DecodeZJXX(const BeamLevels &beams);
-    void DecodeFKXX(const Feedback &feedback);
+    // Each gives what the window shows for the report, in the records' words.
+    QByteArray DecodeDWXX(const PositionFix &fix);
+    QByteArray DecodeICXX(const CardInfo &card);
+    QByteArray DecodeSJXX(const TerminalTime &time);
+    QByteArray DecodeTXXX(const ReceivedMessage &message);
+    QByteArray DecodeZJXX(const BeamLevels &beams);
+    QByteArray DecodeFKXX(const Feedback &feedback);
+    QByteArray BeamsShown() const;
 
     std::uint64_t WriteFrame(const QByteArray &frame, const std::optional<SentMessage> &message = std::nullopt);
     void RememberRequest(std::uint64_t writeId, RequestKind kind);

@@ -2,9 +2,7 @@
 
 #include "Gbk.h"
 #include "LocalClock.h"
-#include "Overloaded.h"
 #include "RateText.h"
-#include "ScreenText.h"
 #include "TerminalSession.h"
 
 #include <QElapsedTimer>
@@ -125,7 +123,7 @@ void CTestEvidence::OnReportReceived(const ReceivedReport &report)
     const std::optional<ResponseAnswer> answer = m_times.OnReceived(report, line.monotonicMs);
     if (answer)
         line.responseMs = answer->ms;
-    line.shown = ShownFor(report);
+    line.shown = Gbk::ToUtf8(report.shown);
     line.outcome = OutcomeOf(report.value);
     if (line.outcome == "suppressed") {
         ++m_nSuppressions;
@@ -187,51 +185,6 @@ void CTestEvidence::RecordEvent(const QByteArray &outcome, const QString &shown,
     line.shown = shown.toUtf8();
     line.responseMs = ms;
     Record(line);
-}
-
-// What the window showed for the report: beams 7 to 10 keep their levels
-// when a report carries six, and a suppression shows only in its count.
-QByteArray CTestEvidence::ShownFor(const ReceivedReport &report) const
-{
-    const QByteArray gbk = std::visit(
-        Overloaded{
-            [](const PositionFix &fix) { return ScreenText::PositionResult(fix); },
-            [](const ReceivedMessage &message) { return ScreenText::MessageText(message); },
-            [](const TerminalTime &time) { return ScreenText::TimeText(time); },
-            [](const CardInfo &card) {
-                return ScreenText::Decimal(card.address) + ' ' + ScreenText::Decimal(card.serviceFreq);
-            },
-            [this](const BeamLevels &) { return BeamsShown(); },
-            [this](const Feedback &feedback) { return FeedbackShown(feedback); },
-            [](std::monostate) { return QByteArray(); },
-        },
-        report.value);
-    return Gbk::ToUtf8(gbk);
-}
-
-QByteArray CTestEvidence::FeedbackShown(const Feedback &feedback) const
-{
-    const CTestCounters &counters = m_session.Counters();
-    const std::optional<QByteArray> text =
-        ScreenText::FeedbackText(feedback, counters.PosRequests(), counters.MsgTx());
-    if (text)
-        return *text;
-    if (feedback.flag == FeedbackFlag::Suppressed)
-        return ScreenText::Decimal(std::uint64_t(counters.SuppressCount()));
-    return QByteArray();
-}
-
-QByteArray CTestEvidence::BeamsShown() const
-{
-    const auto &beams = m_session.Beams();
-    QByteArray shown;
-    for (std::size_t beam = 0; beam < beams.size(); ++beam) {
-        if (beam > 0)
-            shown += ' ';
-        if (beams[beam])
-            shown += ScreenText::Decimal(std::uint64_t(*beams[beam]));
-    }
-    return shown;
 }
 
 void CTestEvidence::Record(JournalLine &line)
