@@ -31,17 +31,37 @@ CTerminalSession::~CTerminalSession()
 
 void CTerminalSession::PushByte(std::uint8_t b)
 {
-    if (m_rxAssembler.PushByte(b))
-        DispatchFrame(m_rxAssembler.Frame());
-    else if (m_rxAssembler.IsDamaged())
-        emit frameDamaged(m_rxAssembler.Frame());
+    const char byte = char(b);
+    if (TakeBytes(&byte, 1))
+        Changed();
 }
 
-void CTerminalSession::DispatchFrame(const QByteArray &frame)
+void CTerminalSession::PushBytes(const QByteArray &bytes)
+{
+    if (TakeBytes(bytes.constData(), bytes.size()))
+        Changed();
+}
+
+// True when a report was decoded.
+bool CTerminalSession::TakeBytes(const char *bytes, qsizetype count)
+{
+    bool decoded = false;
+    for (qsizetype taken = 0; taken < count;) {
+        taken += m_rxAssembler.Push(bytes + taken, count - taken);
+        if (m_rxAssembler.HasFrame())
+            decoded = DispatchFrame(m_rxAssembler.Frame()) || decoded;
+        else if (m_rxAssembler.IsDamaged())
+            emit frameDamaged(m_rxAssembler.Frame());
+    }
+    return decoded;
+}
+
+// False for a frame that no decoder takes.
+bool CTerminalSession::DispatchFrame(const QByteArray &frame)
 {
     const ReportValue value = DecodeReport(frame);
     if (std::holds_alternative<std::monostate>(value))
-        return;
+        return false;
     QByteArray shown = std::visit(Overloaded{
                                       [this](const PositionFix &fix) { return DecodeDWXX(fix); },
                                       [this](const CardInfo &card) { return DecodeICXX(card); },
@@ -54,7 +74,7 @@ void CTerminalSession::DispatchFrame(const QByteArray &frame)
                                   value);
     emit frameReceived(frame);
     emit reportReceived({InstructionOf(frame), UserAddressOf(frame), frame, value, std::move(shown)});
-    Changed();
+    return true;
 }
 
 const QByteArray &CTerminalSession::LocalAddrHex() const

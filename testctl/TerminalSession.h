@@ -78,13 +78,15 @@ public:
 
     // ---- Received bytes ------------------------------------------------
     void PushByte(std::uint8_t b);
+    // The bytes of one read; what its reports changed is told once, after
+    // the last of them.
+    void PushBytes(const QByteArray &bytes);
     // Held, the result logs' records wait for WriteHeldRecords: the owner
     // writes them once a tick, and at once when the port closes or goes.
     // The end of a test writes them too.
     void HoldRecords() { m_logs.SetHolding(true); }
     void WriteHeldRecords() { m_logs.WriteHeldRecords(); }
     bool HasHeldRecords() const { return m_logs.HasHeldRecords(); }
-    void DispatchFrame(const QByteArray &frame);
 
     // ---- The operator's actions ----------------------------------------
     COperatorInputs &Inputs() { return m_inputs; }
@@ -175,6 +177,9 @@ signals:
 
 private:
     enum class RequestKind { Positioning, Message };
+
+    bool TakeBytes(const char *bytes, qsizetype count);
+    bool DispatchFrame(const QByteArray &frame);
 
     // Each gives what the window shows for the report, in the records' words.
     QByteArray DecodeDWXX(const PositionFix &fix);
