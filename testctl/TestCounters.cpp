@@ -5,9 +5,24 @@
 
 namespace {
 
+// Made with every report that moves the count: one allocation, the digits
+// written from the last.
 QByteArray Counted(const QByteArray &prefix, std::int64_t count)
 {
-    return prefix + QByteArray::number(qlonglong(count));
+    char digits[24];
+    char *first = digits + sizeof digits;
+    auto magnitude = count < 0 ? 0 - std::uint64_t(count) : std::uint64_t(count);
+    do {
+        *--first = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (count < 0)
+        *--first = '-';
+    const qsizetype length = digits + sizeof digits - first;
+    QByteArray text;
+    text.reserve(prefix.size() + length);
+    text.append(prefix).append(first, length);
+    return text;
 }
 
 // "成功率:" + format; GBK, since the whole text goes through printf.
