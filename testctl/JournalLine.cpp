@@ -1,6 +1,7 @@
 #include "JournalLine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,13 +12,16 @@ namespace {
 // (OWASP, "CSV Injection"); behind an apostrophe it stays text.
 bool StartsFormula(char c)
 {
-    return std::strchr("=+-@\t\r", c) != nullptr && c != '\0';
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
 }
 
-// Quoted only where a field needs it: a comma, a quote or a line break.
+// Quoted only where a field needs it: a comma, a quote or a line break,
+// all of them at or below the comma.
 bool NeedsQuotes(QByteArrayView text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; });
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return std::uint8_t(c) <= ',' && (c == ',' || c == '"' || c == '\n' || c == '\r');
+    });
 }
 
 // "2026-12-16T14:10:06" and "+08:00" ("Z" for UTC), as Qt::ISODateWithMs
@@ -100,18 +104,22 @@ public:
     }
     void Text(QByteArrayView text)
     {
-        const bool quoted = NeedsQuotes(text);
-        if (quoted)
-            Put('"');
-        if (!text.isEmpty() && StartsFormula(text.front()))
+        const bool formula = !text.isEmpty() && StartsFormula(text.front());
+        if (!NeedsQuotes(text)) {
+            if (formula)
+                Put('\'');
+            Put(text);
+            return;
+        }
+        Put('"');
+        if (formula)
             Put('\'');
         for (char c : text) {
             if (c == '"')
                 Put('"');
             Put(c);
         }
-        if (quoted)
-            Put('"');
+        Put('"');
     }
     // "24 44 57 ..." in capitals.
     void UpperHex(QByteArrayView bytes)
