@@ -95,14 +95,15 @@ QByteArray LogFileBytes(const QByteArray &record)
 
 void AppendLogFileBytes(QByteArray &out, const QByteArray &record)
 {
-    out.append("\r\n");
-    for (qsizetype from = 0; from < record.size();) {
-        const qsizetype lineBreak = record.indexOf('\n', from);
-        const qsizetype end = lineBreak < 0 ? record.size() : lineBreak;
-        out.append(record.constData() + from, end - from);
-        if (lineBreak >= 0)
-            out.append("\r\n");
-        from = end + 1;
+    const qsizetype start = out.size();
+    out.resize(start + 2 + record.size() + record.count('\n'));
+    char *at = out.data() + start;
+    *at++ = '\r';
+    *at++ = '\n';
+    for (char c : record) {
+        if (c == '\n')
+            *at++ = '\r';
+        *at++ = c;
     }
 }
 
