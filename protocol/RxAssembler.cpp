@@ -67,7 +67,9 @@ qsizetype CRxAssembler::Push(const char *bytes, qsizetype count)
         return taken;
     const std::uint32_t last = LastOffsetOf(m_nRxLen);
     const qsizetype body = std::min<qsizetype>(count - taken, qsizetype(last - m_nRxPos) + 1);
-    m_strRxFrame.append(bytes + taken, body);
+    const qsizetype gathered = m_strRxFrame.size();
+    m_strRxFrame.resize(gathered + body);
+    std::memcpy(m_strRxFrame.data() + gathered, bytes + taken, std::size_t(body));
     for (qsizetype i = 0; i < body; ++i)
         m_nRxXor ^= std::uint8_t(bytes[taken + i]);
     m_nRxPos += std::uint32_t(body);

@@ -3,7 +3,9 @@
 #include "Gbk.h"
 #include "ScreenText.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <time.h>
 
 namespace {
@@ -27,10 +29,12 @@ QByteArray Joined(std::initializer_list<QByteArrayView> parts)
     qsizetype size = 0;
     for (QByteArrayView part : parts)
         size += part.size();
-    QByteArray joined;
-    joined.reserve(size);
-    for (QByteArrayView part : parts)
-        joined.append(part);
+    QByteArray joined(size, Qt::Uninitialized);
+    char *at = joined.data();
+    for (QByteArrayView part : parts) {
+        std::memcpy(at, part.data(), std::size_t(part.size()));
+        at += part.size();
+    }
     return joined;
 }
 
@@ -95,15 +99,22 @@ QByteArray LogFileBytes(const QByteArray &record)
 
 void AppendLogFileBytes(QByteArray &out, const QByteArray &record)
 {
+    const char *from = record.constData();
+    const char *const end = from + record.size();
+    const qsizetype lineBreaks = std::count(from, end, '\n');
     const qsizetype start = out.size();
-    out.resize(start + 2 + record.size() + record.count('\n'));
+    out.resize(start + 2 + record.size() + lineBreaks);
     char *at = out.data() + start;
     *at++ = '\r';
     *at++ = '\n';
-    for (char c : record) {
-        if (c == '\n')
+    if (lineBreaks == 0) {
+        std::memcpy(at, from, std::size_t(record.size()));
+        return;
+    }
+    for (; from < end; ++from) {
+        if (*from == '\n')
             *at++ = '\r';
-        *at++ = c;
+        *at++ = *from;
     }
 }
 

@@ -3,6 +3,8 @@
 #include "Gbk.h"
 #include "RateText.h"
 
+#include <cstring>
+
 namespace {
 
 // Made with every report that moves the count: one allocation, the digits
@@ -18,10 +20,10 @@ QByteArray Counted(const QByteArray &prefix, std::int64_t count)
     } while (magnitude != 0);
     if (count < 0)
         *--first = '-';
-    const qsizetype length = digits + sizeof digits - first;
-    QByteArray text;
-    text.reserve(prefix.size() + length);
-    text.append(prefix).append(first, length);
+    const auto length = std::size_t(digits + sizeof digits - first);
+    QByteArray text(prefix.size() + qsizetype(length), Qt::Uninitialized);
+    std::memcpy(text.data(), prefix.constData(), std::size_t(prefix.size()));
+    std::memcpy(text.data() + prefix.size(), first, length);
     return text;
 }
 
