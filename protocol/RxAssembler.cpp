@@ -49,6 +49,7 @@ qsizetype CRxAssembler::Push(const char *bytes, qsizetype count)
         m_bDamaged = false;
         EmptyFrame();
     }
+    qsizetype gatheredFrom = 0;   // the frame's bytes in this read, gathered at once
     qsizetype taken = 0;
     if (m_nRxPos == 0) {
         m_nRxXor = kStartByte;
@@ -56,26 +57,26 @@ qsizetype CRxAssembler::Push(const char *bytes, qsizetype count)
         if (!start)
             return count;
         m_nRxPos = 1;
-        m_strRxFrame.append(char(kStartByte));
-        taken = start - bytes + 1;
+        gatheredFrom = start - bytes;
+        taken = gatheredFrom + 1;
     }
     while (taken < count && m_nRxPos <= kLengthLow) {
-        if (TakeHeaderByte(std::uint8_t(bytes[taken++])))
+        if (TakeHeaderByte(std::uint8_t(bytes[taken++]))) {
+            Gather(bytes + gatheredFrom, taken - gatheredFrom);
             return taken;
+        }
     }
-    if (taken == count)
-        return taken;
-    const std::uint32_t last = LastOffsetOf(m_nRxLen);
-    const qsizetype body = std::min<qsizetype>(count - taken, qsizetype(last - m_nRxPos) + 1);
-    const qsizetype gathered = m_strRxFrame.size();
-    m_strRxFrame.resize(gathered + body);
-    std::memcpy(m_strRxFrame.data() + gathered, bytes + taken, std::size_t(body));
-    for (qsizetype i = 0; i < body; ++i)
-        m_nRxXor ^= std::uint8_t(bytes[taken + i]);
-    m_nRxPos += std::uint32_t(body);
-    taken += body;
-    if (m_nRxPos > last)
-        Close();
+    if (m_nRxPos > kLengthLow && taken < count) {
+        const std::uint32_t last = LastOffsetOf(m_nRxLen);
+        const qsizetype body = std::min<qsizetype>(count - taken, qsizetype(last - m_nRxPos) + 1);
+        for (qsizetype i = 0; i < body; ++i)
+            m_nRxXor ^= std::uint8_t(bytes[taken + i]);
+        m_nRxPos += std::uint32_t(body);
+        taken += body;
+        if (m_nRxPos > last)
+            Close();
+    }
+    Gather(bytes + gatheredFrom, taken - gatheredFrom);
     return taken;
 }
 
@@ -88,7 +89,6 @@ bool CRxAssembler::TakeHeaderByte(std::uint8_t b)
         m_nRxLen = std::uint32_t(b) * 256u;
     else if (offset == kLengthLow)
         m_nRxLen += b;
-    m_strRxFrame.append(char(b));
     m_nRxXor ^= b;
     if (!IsComplete(offset, m_nRxLen)) {
         m_nRxPos = offset + 1;
@@ -96,6 +96,13 @@ bool CRxAssembler::TakeHeaderByte(std::uint8_t b)
     }
     Close();
     return true;
+}
+
+void CRxAssembler::Gather(const char *bytes, qsizetype count)
+{
+    const qsizetype gathered = m_strRxFrame.size();
+    m_strRxFrame.resize(gathered + count);
+    std::memcpy(m_strRxFrame.data() + gathered, bytes, std::size_t(count));
 }
 
 void CRxAssembler::Close()

@@ -34,6 +34,7 @@ public:
 private:
     void EmptyFrame();
     bool TakeHeaderByte(std::uint8_t b);
+    void Gather(const char *bytes, qsizetype count);
     void Close();
 
     std::uint32_t m_nRxPos = 0;   // 0 while waiting for "$", else bytes gathered
