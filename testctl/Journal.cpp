@@ -199,7 +199,11 @@ std::optional<QString> CJournal::WritePending()
         error = m_file.Append(QFile::encodeName(m_fileName), m_pending);
     if (error == 0)
         m_fileBytes += m_pending.size();
-    m_pending = error != 0 && m_fileBytes == 0 ? JournalHeader() : QByteArray();
+    // The batch's room stays for the next batch.
+    if (error != 0 && m_fileBytes == 0)
+        m_pending = JournalHeader();
+    else
+        m_pending.resize(0);
     return error == 0 ? QString() : WriteFailure(QString::fromLocal8Bit(std::strerror(error)));
 }
 

@@ -101,6 +101,6 @@ void CResultLogs::WriteHeld(CLog &log)
     if (log.heldBytes.isEmpty())
         return;
     const int error = log.file.Append(QFile::encodeName(log.heldFileName), log.heldBytes);
-    log.heldBytes.clear();
+    log.heldBytes.resize(0);   // the room stays for the next tick's records
     m_onOutcome(error == 0 ? QString() : LogFailureNotice(log.heldFileName, SystemReason(error)));
 }
