@@ -85,6 +85,8 @@ public:
     void Put(char c) { *m_at++ = c; }
     void Put(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return;   // an empty view may point nowhere
         std::memcpy(m_at, bytes.data(), std::size_t(bytes.size()));
         m_at += bytes.size();
     }

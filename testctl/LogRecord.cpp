@@ -32,6 +32,8 @@ QByteArray Joined(std::initializer_list<QByteArrayView> parts)
     QByteArray joined(size, Qt::Uninitialized);
     char *at = joined.data();
     for (QByteArrayView part : parts) {
+        if (part.isEmpty())
+            continue;   // an empty view may point nowhere
         std::memcpy(at, part.data(), std::size_t(part.size()));
         at += part.size();
     }
