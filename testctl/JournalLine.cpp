@@ -160,12 +160,17 @@ public:
     }
 
 private:
-    // Every text may double its quotes and gain an apostrophe and two quotes.
+    // The time (its second, the milliseconds, the offset), run_ms and
+    // response_ms, the user address, eight commas and the line end; a text
+    // may double its quotes and gain an apostrophe and two quotes; a frame
+    // byte takes three.
     static qsizetype MostBytes(const JournalLine &line)
     {
+        constexpr qsizetype kFixed = (sizeof SecondText::date - 1) + 4 + (sizeof SecondText::zone - 1)
+            + 2 * 20 + 10 + 8 + 2;
         const auto text = [](const QByteArray &field) { return 2 * field.size() + 3; };
-        return 48 + 8 + 20 + text(line.direction) + text(line.instruction) + 10 + text(line.shown)
-            + text(line.outcome) + 20 + 3 * line.frame.size() + 16;
+        return kFixed + text(line.direction) + text(line.instruction) + text(line.shown) + text(line.outcome)
+            + 3 * line.frame.size();
     }
 
     QByteArray &m_out;
