@@ -18,8 +18,9 @@ std::size_t DecodeAll(const QByteArray &stream, int *frames)
 {
     CRxAssembler assembler;
     std::size_t sink = 0;
-    for (char c : stream) {
-        if (!assembler.PushByte(std::uint8_t(c)))
+    for (qsizetype taken = 0; taken < stream.size();) {
+        taken += assembler.Push(stream.constData() + taken, stream.size() - taken);
+        if (!assembler.HasFrame())
             continue;
         const QByteArray &frame = assembler.Frame();
         ++*frames;

@@ -10,6 +10,9 @@ namespace Gbk {
 // Both abort with a clear message when the platform has no GBK codec.
 QByteArray FromUnicode(const QString &text);
 QString ToUnicode(const QByteArray &bytes);
+// ToUnicode(bytes).toUtf8(), byte for byte, for texts written as UTF-8
+// (the journal): the characters met before are not converted again.
+QByteArray ToUtf8(const QByteArray &bytes);
 
 // The first character of `text` that GBK cannot hold, which FromUnicode
 // would turn into "?": its position counted in characters from 1, and the

@@ -1,5 +1,7 @@
 #include "Instruction.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int kLettersAt = 1;
@@ -29,20 +31,24 @@ Instruction InstructionOf(const QByteArray &frame)
     return InstructionNamed(QByteArrayView(frame.constData() + kLettersAt, kLetterCount));
 }
 
+// Every frame is named here: four bytes compared, no lengths counted.
 Instruction InstructionNamed(QByteArrayView letters)
 {
+    if (letters.size() != kLetterCount)
+        return Instruction::Unknown;
     for (const Named &named : kInstructions) {
-        if (letters == named.letters)
+        if (std::memcmp(letters.data(), named.letters, kLetterCount) == 0)
             return named.instruction;
     }
     return Instruction::Unknown;
 }
 
+// The letters stay where they are: a journal line names its instruction.
 QByteArray InstructionLetters(Instruction instruction)
 {
     for (const Named &named : kInstructions) {
         if (named.instruction == instruction)
-            return QByteArray(named.letters, kLetterCount);
+            return QByteArray::fromRawData(named.letters, kLetterCount);
     }
     return QByteArray();
 }

@@ -17,6 +17,13 @@ public:
     // Takes one byte. Returns true exactly when an intact frame has just
     // completed; Frame() then holds it until the next call.
     bool PushByte(std::uint8_t b);
+    // Takes bytes as PushByte takes them one after another, up to the one
+    // that closes a frame, and says how many it took; HasFrame() and
+    // IsDamaged() then tell what closed. A read of a flooded line brings
+    // thousands of bytes, most of them inside frames of known length.
+    qsizetype Push(const char *bytes, qsizetype count);
+    // True when the byte last taken closed an intact frame.
+    bool HasFrame() const { return m_bFrameDone && !m_bDamaged; }
 
     const QByteArray &Frame() const { return m_strRxFrame; }
     // True when the byte just taken closed a frame whose checksum is
@@ -26,6 +33,9 @@ public:
 
 private:
     void EmptyFrame();
+    bool TakeHeaderByte(std::uint8_t b);
+    void Gather(const char *bytes, qsizetype count);
+    void Close();
 
     std::uint32_t m_nRxPos = 0;   // 0 while waiting for "$", else bytes gathered
     std::uint32_t m_nRxXor = 0x24;

@@ -24,73 +24,6 @@ constexpr qint64 kBatchBytes = 64 * 1024;
 // Names tried for one file before the run gives up on it.
 constexpr int kNameTries = 1000;
 
-// Quoted only where a field needs it: a comma, a quote or a line break.
-void AppendField(QByteArray &record, const QByteArray &utf8)
-{
-    if (utf8.contains(',') || utf8.contains('"') || utf8.contains('\n') || utf8.contains('\r')) {
-        QByteArray quoted = utf8;
-        quoted.replace('"', "\"\"");
-        record += '"' + quoted + '"';
-    } else {
-        record += utf8;
-    }
-}
-
-// A spreadsheet runs a cell that begins with one of these as a formula
-// (OWASP, "CSV Injection"); behind an apostrophe it stays text.
-QByteArray AsText(const QByteArray &utf8)
-{
-    static const QByteArray formulaStarts("=+-@\t\r");
-    return !utf8.isEmpty() && formulaStarts.contains(utf8.front()) ? '\'' + utf8 : utf8;
-}
-
-QByteArray JoinFields(std::initializer_list<QByteArray> fields)
-{
-    QByteArray record;
-    bool first = true;
-    for (const QByteArray &field : fields) {
-        if (!first)
-            record += ',';
-        AppendField(record, field);
-        first = false;
-    }
-    return record + "\r\n";
-}
-
-// "2026-12-16T14:10:06.123+08:00" ("Z" for UTC): what Qt::ISODateWithMs
-// writes for the time with its offset from UTC, without the detour through
-// QString.
-void AppendIsoTime(QByteArray &out, const QDateTime &at)
-{
-    const QDate date = at.date();
-    const QTime time = at.time();
-    char text[48];
-    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(),
-                               date.day(), time.hour(), time.minute(), time.second(), time.msec());
-    out.append(text, std::clamp(length, 0, int(sizeof text) - 1));
-    const int offset = at.offsetFromUtc();
-    if (offset == 0) {
-        out += 'Z';
-        return;
-    }
-    const int minutes = std::abs(offset) / 60;
-    length = std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    out.append(text, std::clamp(length, 0, int(sizeof text) - 1));
-}
-
-// The frame's bytes as "24 44 57 ..." in capitals.
-void AppendUpperHex(QByteArray &out, const QByteArray &bytes)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (i > 0)
-            out += ' ';
-        const auto byte = std::uint8_t(bytes[i]);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
-}
-
 QString RunSuffix(int run)
 {
     return run > 1 ? QStringLiteral("-%1").arg(run) : QString();
@@ -138,37 +71,6 @@ QString NameRefusal(const COperatorText &serialNo, const QDateTime &runStart)
 }
 
 } // namespace
-
-QByteArray JournalHeader()
-{
-    return JoinFields({"local_time", "run_ms", "direction", "instruction", "user_address", "shown",
-                       "outcome", "response_ms", "frame_hex"});
-}
-
-// The fields of a line are made straight into the journal's batch: a
-// flooded line brings three thousand a second.
-static void AppendJournalRecord(QByteArray &out, const JournalLine &line, qint64 sinceStartMs)
-{
-    AppendIsoTime(out, line.local);
-    out += ',';
-    out += QByteArray::number(sinceStartMs);
-    for (const QByteArray &field : {AsText(line.direction), AsText(line.instruction), line.userAddress,
-                                    AsText(line.shown.toUtf8()), AsText(line.outcome),
-                                    line.responseMs ? QByteArray::number(*line.responseMs) : QByteArray()}) {
-        out += ',';
-        AppendField(out, field);
-    }
-    out += ',';
-    AppendUpperHex(out, line.frame);
-    out += "\r\n";
-}
-
-QByteArray JournalRecord(const JournalLine &line, qint64 sinceStartMs)
-{
-    QByteArray record;
-    AppendJournalRecord(record, line, sinceStartMs);
-    return record;
-}
 
 QString JournalFileName(const QByteArray &serialNo, const QDateTime &runStart, int run, int part)
 {
@@ -297,7 +199,11 @@ std::optional<QString> CJournal::WritePending()
         error = m_file.Append(QFile::encodeName(m_fileName), m_pending);
     if (error == 0)
         m_fileBytes += m_pending.size();
-    m_pending = error != 0 && m_fileBytes == 0 ? JournalHeader() : QByteArray();
+    // The batch's room stays for the next batch.
+    if (error != 0 && m_fileBytes == 0)
+        m_pending = JournalHeader();
+    else
+        m_pending.resize(0);
     return error == 0 ? QString() : WriteFailure(QString::fromLocal8Bit(std::strerror(error)));
 }
 

@@ -1,13 +1,6 @@
 #pragma once
 // The journal of a run: one CSV line per frame sent, per intact frame
-// received and per event on the line, with the local time to the
-// millisecond, the time since the run began on a monotonic clock, what the
-// window showed for it and how long the terminal took to answer. UTF-8,
-// RFC 4180, CR LF line ends, so spreadsheets and scripts read it alike.
-// A text cell that begins with = + - @, a tab or a CR gets an apostrophe in
-// front, so that a spreadsheet shows it as text instead of running it as a
-// formula (a message can hold anything its sender wrote); numbers and
-// frame_hex are written as they are.
+// received and per event on the line (JournalLine.h says what a line holds).
 // Each run has a file of its own, made where no file of that name exists:
 // a run that begins in the same second as another, or finds a file of its
 // name, counts on ("-2", "-3" after the time). Lines are gathered and written
@@ -16,6 +9,7 @@
 // other name are never removed nor counted).
 
 #include "AppendFile.h"
+#include "JournalLine.h"
 #include "OperatorText.h"
 
 #include <QByteArray>
@@ -25,21 +19,6 @@
 #include <functional>
 #include <optional>
 
-struct JournalLine {
-    QDateTime local;            // the wall clock, with its UTC offset
-    qint64 monotonicMs = 0;
-    QByteArray direction;       // "sent", "received" or "event"
-    QByteArray instruction;
-    QByteArray userAddress;     // decimal
-    QString shown;
-    QByteArray outcome;
-    std::optional<qint64> responseMs;
-    QByteArray frame;
-};
-
-QByteArray JournalHeader();
-// One record, the time since the run began given apart.
-QByteArray JournalRecord(const JournalLine &line, qint64 sinceStartMs);
 // "<serial>_journal_<yyyyMMdd-HHmmss>[-<run>][_part<NNN>].csv", the run
 // shown from 2 and the part from 2, or empty when the serial number cannot
 // name a file in the current folder.

@@ -3,7 +3,9 @@
 #include "Gbk.h"
 #include "ScreenText.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <time.h>
 
 namespace {
@@ -18,6 +20,24 @@ const QByteArray &ErrorRateLabel()
 {
     static const QByteArray text = Gbk::FromUnicode(QStringLiteral(", 误码率:"));
     return text;
+}
+
+// A record is put together in one allocation: records come by the thousand
+// each second.
+QByteArray Joined(std::initializer_list<QByteArrayView> parts)
+{
+    qsizetype size = 0;
+    for (QByteArrayView part : parts)
+        size += part.size();
+    QByteArray joined(size, Qt::Uninitialized);
+    char *at = joined.data();
+    for (QByteArrayView part : parts) {
+        if (part.isEmpty())
+            continue;   // an empty view may point nowhere
+        std::memcpy(at, part.data(), std::size_t(part.size()));
+        at += part.size();
+    }
+    return joined;
 }
 
 bool CouldLeaveCurrentFolder(const QByteArray &serialNo)
@@ -60,22 +80,44 @@ QByteArray LogTimeStampNow()
     return stamp;
 }
 
-QByteArray PositionRecord(const QByteArray &stamp, const PositionFix &fix, const QByteArray &rateText)
+QByteArray PositionRecord(const QByteArray &stamp, const QByteArray &positionText, const QByteArray &rateText)
 {
-    return '(' + stamp + ')' + ScreenText::PositionResult(fix) + " (" + rateText + ')';
+    return Joined({"(", stamp, ")", positionText, " (", rateText, ")"});
 }
 
-QByteArray MessageRecord(const QByteArray &stamp, const ReceivedMessage &message, const QByteArray &rateText,
-                         const QByteArray &berText)
+QByteArray MessageRecord(const QByteArray &stamp, std::uint32_t sender, const QByteArray &messageText,
+                         const QByteArray &rateText, const QByteArray &berText)
 {
-    return '(' + stamp + ')' + MessageSenderOpen() + ScreenText::Decimal(message.sender) + "]:"
-        + ScreenText::MessageText(message) + " (" + rateText + ErrorRateLabel() + berText + ')';
+    return Joined({"(", stamp, ")", MessageSenderOpen(), ScreenText::Decimal(sender), "]:", messageText, " (", rateText,
+                   ErrorRateLabel(), berText, ")"});
 }
 
 QByteArray LogFileBytes(const QByteArray &record)
 {
-    QByteArray bytes = '\n' + record;
-    return bytes.replace("\n", "\r\n");
+    QByteArray bytes;
+    AppendLogFileBytes(bytes, record);
+    return bytes;
+}
+
+void AppendLogFileBytes(QByteArray &out, const QByteArray &record)
+{
+    const char *from = record.constData();
+    const char *const end = from + record.size();
+    const qsizetype lineBreaks = std::count(from, end, '\n');
+    const qsizetype start = out.size();
+    out.resize(start + 2 + record.size() + lineBreaks);
+    char *at = out.data() + start;
+    *at++ = '\r';
+    *at++ = '\n';
+    if (lineBreaks == 0) {
+        std::memcpy(at, from, std::size_t(record.size()));
+        return;
+    }
+    for (; from < end; ++from) {
+        if (*from == '\n')
+            *at++ = '\r';
+        *at++ = *from;
+    }
 }
 
 const QByteArray &PositionLogSuffix()

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <ctime>
 
 // "%Y-%m-%d %H:%M:%S"
@@ -15,15 +16,17 @@ QByteArray LogTimeStamp(std::time_t secondsSinceEpoch);   // in the local zone
 // The stamp of the current second.
 QByteArray LogTimeStampNow();
 
-// "(stamp)result (rate)"
-QByteArray PositionRecord(const QByteArray &stamp, const PositionFix &fix, const QByteArray &rateText);
-// "(stamp)发信方[sender]:text (rate, 误码率:ber)", the sender in decimal
-QByteArray MessageRecord(const QByteArray &stamp, const ReceivedMessage &message, const QByteArray &rateText,
-                         const QByteArray &berText);
+// "(stamp)result (rate)", the result as ScreenText::PositionResult makes it
+QByteArray PositionRecord(const QByteArray &stamp, const QByteArray &positionText, const QByteArray &rateText);
+// "(stamp)发信方[sender]:text (rate, 误码率:ber)", the sender in decimal, the
+// text as ScreenText::MessageText makes it
+QByteArray MessageRecord(const QByteArray &stamp, std::uint32_t sender, const QByteArray &messageText,
+                         const QByteArray &rateText, const QByteArray &berText);
 
 // What one record adds to its file: a line break first, and every LF
 // written as CR LF, as a text-mode file on the original platform stores it.
 QByteArray LogFileBytes(const QByteArray &record);
+void AppendLogFileBytes(QByteArray &out, const QByteArray &record);
 
 // The two log suffixes, GBK.
 const QByteArray &PositionLogSuffix();  // "_定位结果.txt"

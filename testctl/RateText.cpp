@@ -1,24 +1,42 @@
 #include "RateText.h"
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// `rate` through `format`, then `suffix`. The operator compares these
+// figures with the original console's, so the rounding must be C's: the
+// float goes through printf unchanged. A rate comes with every report: one
+// printf into the stack, and a second only for a text that does not fit.
+QByteArray Formatted(const char *format, float rate, char suffix)
+{
+    const double value = rate;
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, format, value);
+    if (length <= 0)
+        return suffix != '\0' ? QByteArray(1, suffix) : QByteArray();
+    QByteArray formatted(length + (suffix != '\0' ? 1 : 0), Qt::Uninitialized);
+    if (length < int(sizeof text))
+        std::memcpy(formatted.data(), text, std::size_t(length));
+    else
+        std::snprintf(formatted.data(), std::size_t(length) + 1, format, value);
+    if (suffix != '\0')
+        formatted[length] = suffix;
+    return formatted;
+}
+
+} // namespace
 
 QByteArray FormatRate(const char *format, float rate)
 {
-    // The operator compares these figures with the original console's, so
-    // the rounding must be C's: the float goes through printf unchanged.
-    const double value = rate;
-    const int length = std::snprintf(nullptr, 0, format, value);
-    if (length <= 0)
-        return {};
-    QByteArray text(length, '\0');
-    std::snprintf(text.data(), std::size_t(length) + 1, format, value);
-    return text;
+    return Formatted(format, rate, '\0');
 }
 
 QByteArray RateText(std::int64_t numerator, std::int64_t denominator, const char *format, float *rate)
 {
     if (denominator == 0)
-        return numerator == 0 ? QByteArray("0%") : QByteArray("abnormal");
+        return numerator == 0 ? QByteArrayLiteral("0%") : QByteArrayLiteral("abnormal");
     *rate = float(double(numerator) * 100.0 / double(denominator));
-    return FormatRate(format, *rate) + '%';
+    return Formatted(format, *rate, '%');
 }

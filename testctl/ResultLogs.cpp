@@ -65,7 +65,7 @@ void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteAr
                          const QByteArray &record)
 {
     const QString refusal = SerialNoRefusal(serialNo);
-    const QString fileName = refusal.isEmpty() ? LogFileName(serialNo.gbk, gbkSuffix) : QString();
+    const QString fileName = refusal.isEmpty() ? FileName(log, serialNo.gbk, gbkSuffix) : QString();
     if (fileName.isEmpty()) {
         const QString name = (refusal.isEmpty() ? Gbk::ToUnicode(serialNo.gbk) : serialNo.typed)
                              + Gbk::ToUnicode(gbkSuffix);
@@ -82,9 +82,18 @@ void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteAr
         return;
     }
     log.heldFileName = fileName;
-    log.heldBytes += LogFileBytes(record);
+    AppendLogFileBytes(log.heldBytes, record);
     if (!m_bHolding)
         WriteHeld(log);
+}
+
+const QString &CResultLogs::FileName(CLog &log, const QByteArray &serialNo, const QByteArray &gbkSuffix)
+{
+    if (log.namedSerialNo != serialNo) {
+        log.name = LogFileName(serialNo, gbkSuffix);
+        log.namedSerialNo = serialNo;
+    }
+    return log.name;
 }
 
 void CResultLogs::WriteHeld(CLog &log)
@@ -92,6 +101,6 @@ void CResultLogs::WriteHeld(CLog &log)
     if (log.heldBytes.isEmpty())
         return;
     const int error = log.file.Append(QFile::encodeName(log.heldFileName), log.heldBytes);
-    log.heldBytes.clear();
+    log.heldBytes.resize(0);   // the room stays for the next tick's records
     m_onOutcome(error == 0 ? QString() : LogFailureNotice(log.heldFileName, SystemReason(error)));
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CResultLogs {
 public:
@@ -35,8 +36,13 @@ private:
         CLogNameClaim claim;
         QString heldFileName;
         QByteArray heldBytes;
+        // The name of the serial number last asked for: it changes only
+        // with the number, and making it decodes GBK.
+        std::optional<QByteArray> namedSerialNo;
+        QString name;
     };
     void Append(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix, const QByteArray &record);
+    static const QString &FileName(CLog &log, const QByteArray &serialNo, const QByteArray &gbkSuffix);
     void WriteHeld(CLog &log);
 
     OutcomeHandler m_onOutcome;

@@ -5,9 +5,32 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <cstring>
 
 namespace {
+
+// The decimal digits of every byte value, written as they are read.
+struct ByteDigits {
+    char text[3];
+    int size;
+};
+
+constexpr std::array<ByteDigits, 256> MakeByteDigits()
+{
+    std::array<ByteDigits, 256> table{};
+    for (int value = 0; value < 256; ++value) {
+        ByteDigits &digits = table[std::size_t(value)];
+        if (value >= 100)
+            digits.text[digits.size++] = char('0' + value / 100);
+        if (value >= 10)
+            digits.text[digits.size++] = char('0' + value / 10 % 10);
+        digits.text[digits.size++] = char('0' + value % 10);
+    }
+    return table;
+}
+
+constexpr std::array<ByteDigits, 256> kByteDigits = MakeByteDigits();
 
 // A text of bounded length put together on the stack: reports come by the
 // thousand each second, and the journal shows each again, so a position
@@ -37,6 +60,15 @@ public:
         } while (value != 0);
         while (count > 0)
             *this << digits[--count];
+        return *this;
+    }
+    // A byte's value, from a table: a position line holds fourteen.
+    ShortText &Byte(std::uint8_t value)
+    {
+        Q_ASSERT(m_size + 3 <= kCapacity);
+        const ByteDigits &digits = kByteDigits[value];
+        std::memcpy(m_bytes + m_size, digits.text, sizeof digits.text);
+        m_size += digits.size;
         return *this;
     }
     // At least two digits, the layout of a clock: 8 -> "08", 100 -> "100".
@@ -75,6 +107,10 @@ struct PositionTexts {
           latitude(Gbk::FromUnicode(Tr(QT_TRANSLATE_NOOP("ScreenText", "纬"), wording))),
           metres(Gbk::FromUnicode(Tr(QT_TRANSLATE_NOOP("ScreenText", "米"), wording)))
     {
+    }
+    bool operator==(const PositionTexts &other) const
+    {
+        return longitude == other.longitude && latitude == other.latitude && metres == other.metres;
     }
 };
 
@@ -176,10 +212,10 @@ QByteArray OtherText(const Feedback &feedback, const FeedbackTexts &lines)
 // Four single-byte fields: a sep b sep c "." d.
 void PutQuad(ShortText &out, std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d, char separator)
 {
-    out.Decimal(a) << separator;
-    out.Decimal(b) << separator;
-    out.Decimal(c) << '.';
-    out.Decimal(d);
+    out.Byte(a) << separator;
+    out.Byte(b) << separator;
+    out.Byte(c) << '.';
+    out.Byte(d);
 }
 
 void PutAngle(ShortText &out, const Angle &angle)
@@ -220,6 +256,13 @@ QByteArray PositionResult(const PositionFix &fix, Wording wording)
     text.Decimal(fix.height) << units.metres << ' ' << 'h' << ':';
     text.Decimal(fix.anomaly) << units.metres;
     return text.Bytes();
+}
+
+bool PositionWordsAsRecorded()
+{
+    // Both sets are made once, so their likeness is known from then on.
+    static const bool same = InWording<PositionTexts>(Wording::Screen) == InWording<PositionTexts>(Wording::Record);
+    return same;
 }
 
 // Only an odd count of digits carries a filler, and then every "F" goes.

@@ -20,6 +20,9 @@ enum class Wording { Record, Screen };
 // "T:h:m:s.f 经:d/m/s.f 纬:d/m/s.f H:n米 h:n米", each number as received;
 // the units translated on the screen.
 QByteArray PositionResult(const PositionFix &fix, Wording wording = Wording::Record);
+// True when the screen words a position as the records do (the console in
+// Chinese): one text serves both.
+bool PositionWordsAsRecorded();
 
 // Code as upper-case digits, the filler "F" of an odd count dropped; mixed
 // and text forms as their bytes.

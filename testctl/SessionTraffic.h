@@ -29,4 +29,8 @@ struct ReceivedReport {
     std::optional<std::uint32_t> userAddress;
     QByteArray frame;
     ReportValue value;
+    // GBK: what the window showed for it, in the records' words (a result
+    // log's record quotes the same text). Beams 7 to 10 keep their levels
+    // when a report carries six; a suppression shows only in its count.
+    QByteArray shown;
 };

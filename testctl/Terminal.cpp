@@ -177,8 +177,7 @@ void CTerminal::HandleReceived(const QByteArray &bytes)
     while (!m_rxBacklog.isEmpty()) {
         const QByteArray read = std::exchange(m_rxBacklog, QByteArray());
         emit received(read);
-        for (char c : read)
-            m_session.PushByte(std::uint8_t(c));
+        m_session.PushBytes(read);
     }
     m_bHandlingRead = false;
     if (m_session.HasHeldRecords() && !m_recordTimer.isActive())

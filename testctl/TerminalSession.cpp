@@ -31,30 +31,50 @@ CTerminalSession::~CTerminalSession()
 
 void CTerminalSession::PushByte(std::uint8_t b)
 {
-    if (m_rxAssembler.PushByte(b))
-        DispatchFrame(m_rxAssembler.Frame());
-    else if (m_rxAssembler.IsDamaged())
-        emit frameDamaged(m_rxAssembler.Frame());
+    const char byte = char(b);
+    if (TakeBytes(&byte, 1))
+        Changed();
 }
 
-void CTerminalSession::DispatchFrame(const QByteArray &frame)
+void CTerminalSession::PushBytes(const QByteArray &bytes)
+{
+    if (TakeBytes(bytes.constData(), bytes.size()))
+        Changed();
+}
+
+// True when a report was decoded.
+bool CTerminalSession::TakeBytes(const char *bytes, qsizetype count)
+{
+    bool decoded = false;
+    for (qsizetype taken = 0; taken < count;) {
+        taken += m_rxAssembler.Push(bytes + taken, count - taken);
+        if (m_rxAssembler.HasFrame())
+            decoded = DispatchFrame(m_rxAssembler.Frame()) || decoded;
+        else if (m_rxAssembler.IsDamaged())
+            emit frameDamaged(m_rxAssembler.Frame());
+    }
+    return decoded;
+}
+
+// False for a frame that no decoder takes.
+bool CTerminalSession::DispatchFrame(const QByteArray &frame)
 {
     const ReportValue value = DecodeReport(frame);
     if (std::holds_alternative<std::monostate>(value))
-        return;
-    std::visit(Overloaded{
-                   [this](const PositionFix &fix) { DecodeDWXX(fix); },
-                   [this](const CardInfo &card) { DecodeICXX(card); },
-                   [this](const TerminalTime &time) { DecodeSJXX(time); },
-                   [this](const ReceivedMessage &message) { DecodeTXXX(message); },
-                   [this](const BeamLevels &beams) { DecodeZJXX(beams); },
-                   [this](const Feedback &feedback) { DecodeFKXX(feedback); },
-                   [](std::monostate) {},
-               },
-               value);
+        return false;
+    QByteArray shown = std::visit(Overloaded{
+                                      [this](const PositionFix &fix) { return DecodeDWXX(fix); },
+                                      [this](const CardInfo &card) { return DecodeICXX(card); },
+                                      [this](const TerminalTime &time) { return DecodeSJXX(time); },
+                                      [this](const ReceivedMessage &message) { return DecodeTXXX(message); },
+                                      [this](const BeamLevels &beams) { return DecodeZJXX(beams); },
+                                      [this](const Feedback &feedback) { return DecodeFKXX(feedback); },
+                                      [](std::monostate) { return QByteArray(); },
+                                  },
+                                  value);
     emit frameReceived(frame);
-    emit reportReceived({InstructionOf(frame), UserAddressOf(frame), frame, value});
-    Changed();
+    emit reportReceived({InstructionOf(frame), UserAddressOf(frame), frame, value, std::move(shown)});
+    return true;
 }
 
 const QByteArray &CTerminalSession::LocalAddrHex() const

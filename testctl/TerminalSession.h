@@ -78,13 +78,15 @@ public:
 
     // ---- Received bytes ------------------------------------------------
     void PushByte(std::uint8_t b);
+    // The bytes of one read; what its reports changed is told once, after
+    // the last of them.
+    void PushBytes(const QByteArray &bytes);
     // Held, the result logs' records wait for WriteHeldRecords: the owner
     // writes them once a tick, and at once when the port closes or goes.
     // The end of a test writes them too.
     void HoldRecords() { m_logs.SetHolding(true); }
     void WriteHeldRecords() { m_logs.WriteHeldRecords(); }
     bool HasHeldRecords() const { return m_logs.HasHeldRecords(); }
-    void DispatchFrame(const QByteArray &frame);
 
     // ---- The operator's actions ----------------------------------------
     COperatorInputs &Inputs() { return m_inputs; }
@@ -176,12 +178,17 @@ signals:
 private:
     enum class RequestKind { Positioning, Message };
 
-    void DecodeDWXX(const PositionFix &fix);
-    void DecodeICXX(const CardInfo &card);
-    void DecodeSJXX(const TerminalTime &time);
-    void DecodeTXXX(const ReceivedMessage &message);
-    void DecodeZJXX(const BeamLevels &beams);
-    void DecodeFKXX(const Feedback &feedback);
+    bool TakeBytes(const char *bytes, qsizetype count);
+    bool DispatchFrame(const QByteArray &frame);
+
+    // Each gives what the window shows for the report, in the records' words.
+    QByteArray DecodeDWXX(const PositionFix &fix);
+    QByteArray DecodeICXX(const CardInfo &card);
+    QByteArray DecodeSJXX(const TerminalTime &time);
+    QByteArray DecodeTXXX(const ReceivedMessage &message);
+    QByteArray DecodeZJXX(const BeamLevels &beams);
+    QByteArray DecodeFKXX(const Feedback &feedback);
+    QByteArray BeamsShown() const;
 
     std::uint64_t WriteFrame(const QByteArray &frame, const std::optional<SentMessage> &message = std::nullopt);
     void RememberRequest(std::uint64_t writeId, RequestKind kind);

@@ -3,11 +3,28 @@
 #include "Gbk.h"
 #include "RateText.h"
 
+#include <cstring>
+
 namespace {
 
+// Made with every report that moves the count: one allocation, the digits
+// written from the last.
 QByteArray Counted(const QByteArray &prefix, std::int64_t count)
 {
-    return prefix + QByteArray::number(qlonglong(count));
+    char digits[24];
+    char *first = digits + sizeof digits;
+    auto magnitude = count < 0 ? 0 - std::uint64_t(count) : std::uint64_t(count);
+    do {
+        *--first = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (count < 0)
+        *--first = '-';
+    const auto length = std::size_t(digits + sizeof digits - first);
+    QByteArray text(prefix.size() + qsizetype(length), Qt::Uninitialized);
+    std::memcpy(text.data(), prefix.constData(), std::size_t(prefix.size()));
+    std::memcpy(text.data() + prefix.size(), first, length);
+    return text;
 }
 
 // "成功率:" + format; GBK, since the whole text goes through printf.

@@ -2,9 +2,7 @@
 
 #include "Gbk.h"
 #include "LocalClock.h"
-#include "Overloaded.h"
 #include "RateText.h"
-#include "ScreenText.h"
 #include "TerminalSession.h"
 
 #include <QElapsedTimer>
@@ -95,8 +93,7 @@ JournalLine CTestEvidence::LineFor(const QByteArray &direction, Instruction inst
     line.monotonicMs = m_clock.monotonicMs();
     line.direction = direction;
     line.instruction = InstructionLetters(instruction);
-    if (userAddress)
-        line.userAddress = QByteArray::number(*userAddress);
+    line.userAddress = userAddress;
     line.frame = frame;
     return line;
 }
@@ -114,7 +111,7 @@ void CTestEvidence::OnRequestSent(const SentRequest &request)
     for (ResponseKind kind : m_times.OnSent(request, line.monotonicMs))
         RecordUnanswered(kind, line.instruction);
     if (request.message)
-        line.shown = Gbk::ToUnicode(request.message->typedText);
+        line.shown = Gbk::ToUtf8(request.message->typedText);
     line.outcome = "ok";
     Record(line);
     Chart(line, std::nullopt, &request);
@@ -126,7 +123,7 @@ void CTestEvidence::OnReportReceived(const ReceivedReport &report)
     const std::optional<ResponseAnswer> answer = m_times.OnReceived(report, line.monotonicMs);
     if (answer)
         line.responseMs = answer->ms;
-    line.shown = ShownFor(report);
+    line.shown = Gbk::ToUtf8(report.shown);
     line.outcome = OutcomeOf(report.value);
     if (line.outcome == "suppressed") {
         ++m_nSuppressions;
@@ -144,9 +141,8 @@ void CTestEvidence::RecordUnanswered(ResponseKind kind, const QByteArray &reques
     line.instruction = request;
     line.outcome = kind == ResponseKind::PosFix ? "no fix" : "unanswered";
     static const char *const kAwaited[] = {"FKXX", "DWXX", "FKXX", "TXXX"};
-    line.shown = (atEnd ? QStringLiteral("no %1 before the end of the run")
-                        : QStringLiteral("no %1 before the next request"))
-                     .arg(QLatin1String(kAwaited[int(kind)]));
+    line.shown = QByteArray("no ") + kAwaited[int(kind)]
+        + (atEnd ? " before the end of the run" : " before the next request");
     Record(line);
 }
 
@@ -186,54 +182,9 @@ void CTestEvidence::RecordEvent(const QByteArray &outcome, const QString &shown,
 {
     JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
     line.outcome = outcome;
-    line.shown = shown;
+    line.shown = shown.toUtf8();
     line.responseMs = ms;
     Record(line);
-}
-
-// What the window showed for the report: beams 7 to 10 keep their levels
-// when a report carries six, and a suppression shows only in its count.
-QString CTestEvidence::ShownFor(const ReceivedReport &report) const
-{
-    const QByteArray gbk = std::visit(
-        Overloaded{
-            [](const PositionFix &fix) { return ScreenText::PositionResult(fix); },
-            [](const ReceivedMessage &message) { return ScreenText::MessageText(message); },
-            [](const TerminalTime &time) { return ScreenText::TimeText(time); },
-            [](const CardInfo &card) {
-                return ScreenText::Decimal(card.address) + ' ' + ScreenText::Decimal(card.serviceFreq);
-            },
-            [this](const BeamLevels &) { return BeamsShown(); },
-            [this](const Feedback &feedback) { return FeedbackShown(feedback); },
-            [](std::monostate) { return QByteArray(); },
-        },
-        report.value);
-    return Gbk::ToUnicode(gbk);
-}
-
-QByteArray CTestEvidence::FeedbackShown(const Feedback &feedback) const
-{
-    const CTestCounters &counters = m_session.Counters();
-    const std::optional<QByteArray> text =
-        ScreenText::FeedbackText(feedback, counters.PosRequests(), counters.MsgTx());
-    if (text)
-        return *text;
-    if (feedback.flag == FeedbackFlag::Suppressed)
-        return ScreenText::Decimal(std::uint64_t(counters.SuppressCount()));
-    return QByteArray();
-}
-
-QByteArray CTestEvidence::BeamsShown() const
-{
-    const auto &beams = m_session.Beams();
-    QByteArray shown;
-    for (std::size_t beam = 0; beam < beams.size(); ++beam) {
-        if (beam > 0)
-            shown += ' ';
-        if (beams[beam])
-            shown += ScreenText::Decimal(std::uint64_t(*beams[beam]));
-    }
-    return shown;
 }
 
 void CTestEvidence::Record(JournalLine &line)

@@ -80,9 +80,6 @@ private:
     void Record(JournalLine &line);
     JournalLine LineFor(const QByteArray &direction, Instruction instruction,
                         const std::optional<std::uint32_t> &userAddress, const QByteArray &frame) const;
-    QString ShownFor(const ReceivedReport &report) const;
-    QByteArray FeedbackShown(const Feedback &feedback) const;
-    QByteArray BeamsShown() const;
     void RecordUnanswered(ResponseKind kind, const QByteArray &request, bool atEnd = false);
     void OnFrameDamaged(const QByteArray &frame);
     void OnJournalOutcome(const QString &failure);

@@ -109,6 +109,7 @@ class TstProperty : public QObject {
 private slots:
     void framesBetweenNoiseAreDispatchedInOrder();
     void hostileStreamsKeepTheRules();
+    void readsOfAnySizeCutAlike();
     void shortFramesDecodeSafely();
     void hexReadingKeepsToItsBuffer();
 };
@@ -157,6 +158,37 @@ void TstProperty::hostileStreamsKeepTheRules()
         }
     }
     QVERIFY2(dispatched > 100, qPrintable(QStringLiteral("only %1 frames").arg(dispatched)));
+}
+
+// A read taken whole closes the same frames, intact and damaged, as its
+// bytes taken one by one, however the stream is cut into reads.
+void TstProperty::readsOfAnySizeCutAlike()
+{
+    QRandomGenerator random(kSeed);
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray stream = HostileStream(random, random.bounded(60));
+        CRxAssembler byByte;
+        QByteArrayList closedByByte;
+        for (char c : stream) {
+            byByte.PushByte(std::uint8_t(c));
+            if (byByte.HasFrame() || byByte.IsDamaged())
+                closedByByte << (byByte.IsDamaged() ? "damaged " : "intact ") + byByte.Frame();
+        }
+        CRxAssembler byRead;
+        QByteArrayList closedByRead;
+        for (qsizetype at = 0; at < stream.size();) {
+            const qsizetype read = std::min<qsizetype>(1 + random.bounded(300), stream.size() - at);
+            for (qsizetype taken = 0; taken < read;) {
+                taken += byRead.Push(stream.constData() + at + taken, read - taken);
+                if (byRead.HasFrame() || byRead.IsDamaged())
+                    closedByRead << (byRead.IsDamaged() ? "damaged " : "intact ") + byRead.Frame();
+            }
+            at += read;
+        }
+        QVERIFY2(closedByRead == closedByByte, qPrintable(Where(round)));
+        QVERIFY2(byRead.IsGathering() == byByte.IsGathering(), qPrintable(Where(round)));
+        QVERIFY2(byRead.Frame() == byByte.Frame(), qPrintable(Where(round)));
+    }
 }
 
 void TstProperty::shortFramesDecodeSafely()

@@ -193,8 +193,11 @@ private slots:
     void init();
     void cleanup();
     void scriptedRunLines();
+    void reportLines_data();
+    void reportLines();
     void localTimeAsQtWritesIt_data();
     void localTimeAsQtWritesIt();
+    void invalidTime();
     void csvModuleReadsIt();
     void messagesAsTyped_data();
     void messagesAsTyped();
@@ -269,6 +272,82 @@ void TestJournal::scriptedRunLines()
     for (int i = 0; i < std::min(actualLines.size(), expectedLines.size()); ++i)
         QCOMPARE(QString::fromUtf8(actualLines[i]), QString::fromUtf8(expectedLines[i]));
     QCOMPARE(actual, expected);
+}
+
+// Each kind of report as its line quotes it: what the window shows in the
+// records' words, and the terminal's own bytes decoded as GBK, bytes that
+// GBK does not know included.
+void TestJournal::reportLines_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("cells");   // instruction to outcome
+
+    using TestFrames::MessageReport;
+    using TestFrames::Report;
+    const auto feedback = [](const QByteArray &content) { return TestFrames::FeedbackReport(kOwnAddress, content); };
+    const auto text = [](const QByteArray &content, int crcFlag = 0) {
+        return MessageReport(123456, 0x40, int(content.size()) * 8, content, crcFlag, kOwnAddress);
+    };
+    QTest::newRow("position, every field at its top")
+        << Report("DWXX", kOwnAddress, Hex("00 000000 FFFFFFFF FFFFFFFF FFFFFFFF FFFF FFFF"))
+        << QStringLiteral("DWXX,173041,T:255:255:255.255 经:255/255/255.255 纬:255/255/255.255 H:65535米 h:65535米,ok");
+    QTest::newRow("position, all zero") << Report("DWXX", 0, QByteArray(21, '\0'))
+                                        << QStringLiteral("DWXX,0,T:0:0:0.0 经:0/0/0.0 纬:0/0/0.0 H:0米 h:0米,ok");
+    QTest::newRow("Chinese") << text(TestFrames::GbkText(u"北斗短报文测试"))
+                             << QStringLiteral("TXXX,173041,北斗短报文测试,ok");
+    QTest::newRow("comma and quotes") << text("a,\"b\"") << QStringLiteral("TXXX,173041,\"a,\"\"b\"\"\",ok");
+    QTest::newRow("line breaks") << text("a\r\nb\nc") << QStringLiteral("TXXX,173041,\"a\r\nb\nc\",ok");
+    QTest::newRow("a formula") << text("=1+1") << QStringLiteral("TXXX,173041,'=1+1,ok");
+    QTest::newRow("a minus inside") << text("1-1") << QStringLiteral("TXXX,173041,1-1,ok");
+    QTest::newRow("every ASCII control")
+        << text(Hex("01 02 03 04 05 06 07 08 0B 0C 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 7F"))
+        << QStringLiteral("TXXX,173041,\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0E\x0F\x10\x11\x12\x13\x14\x15"
+                          "\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F,ok");
+    QTest::newRow("a zero byte") << text(QByteArray("a\0b", 3)) << QString::fromUtf8("TXXX,173041,a\0b,ok", 18);
+    // A lone lead byte at the end is dropped; one before a byte that cannot
+    // follow it stands for U+FFFD, and the byte after it stays itself.
+    QTest::newRow("bytes that are no GBK character")
+        << text(Hex("80 41 FF 42 8140 43 81 20 44 A1A1 AAA1 FE50 FEFE 81"))
+        << QStringLiteral("TXXX,173041,€A\uF8F5B丂C\uFFFD D\u3000\uE000\uE815\uE4C5,ok");
+    QTest::newRow("code, filler dropped") << MessageReport(123456, 0x60, 12, Hex("F12F"), 0, kOwnAddress)
+                                          << QStringLiteral("TXXX,173041,12,ok");
+    QTest::newRow("code, even") << MessageReport(123456, 0x60, 16, Hex("F12F"), 0, kOwnAddress)
+                                << QStringLiteral("TXXX,173041,F12F,ok");
+    QTest::newRow("mixed, CRC error")
+        << MessageReport(123456, 0x60, 32, Hex("A4") + TestFrames::GbkText(u"北A"), 1, kOwnAddress)
+        << QStringLiteral("TXXX,173041,北A,CRC error");
+    QTest::newRow("feedback, position ok") << feedback(Hex("00") + "DWSQ")
+                                           << QStringLiteral("FKXX,173041,第0次定位申请成功,ok");
+    QTest::newRow("feedback, message failed") << feedback(Hex("01") + "TXSQ")
+                                              << QStringLiteral("FKXX,173041,第0次通信申请失败,failed");
+    QTest::newRow("feedback, CRC error") << feedback(Hex("06") + "DWSQ")
+                                         << QStringLiteral("FKXX,173041,第0次定位申请CRC错误,CRC error");
+    QTest::newRow("feedback, waiting") << feedback(Hex("04 000000 05"))
+                                       << QStringLiteral("FKXX,173041,频度未到，等待5秒!NV,waiting");
+    QTest::newRow("feedback, suppressed") << feedback(Hex("07 00000000"))
+                                          << QStringLiteral("FKXX,173041,1,suppressed");
+    QTest::newRow("feedback, another flag") << feedback(Hex("5A 00000000"))
+                                            << QStringLiteral("FKXX,173041,Others:5A ,other");
+    QTest::newRow("six beams") << Report("ZJXX", kOwnAddress, Hex("00006400 010203040506"))
+                               << QStringLiteral("ZJXX,173041,1 2 3 4 5 6    ,ok");
+    QTest::newRow("ten beams") << Report("ZJXX", kOwnAddress, Hex("00006400 00010203 04040302 0100"))
+                               << QStringLiteral("ZJXX,173041,0 1 2 3 4 4 3 2 1 0,ok");
+    QTest::newRow("time") << Report("SJXX", kOwnAddress, Hex("07EA 0C 10 04 0F 00"))
+                          << QStringLiteral("SJXX,173041,2026-12-16 04:15:00,ok");
+    QTest::newRow("card") << CardReport() << QStringLiteral("ICXX,173041,173041 60,ok");
+}
+
+void TestJournal::reportLines()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, cells);
+    {
+        Run run;
+        run.Feed(0, frame);
+    }
+    const QByteArray expected = "2026-12-16T04:15:00.000+08:00,0,received," + cells.toUtf8() + ",,"
+        + frame.toHex(' ').toUpper() + "\r\n";
+    QCOMPARE(FileBytes(kFirstFile), JournalHeader() + expected);
 }
 
 void TestJournal::csvModuleReadsIt()
@@ -659,6 +738,7 @@ void TestJournal::localTimeAsQtWritesIt_data()
     QTest::newRow("UTC") << QDateTime(day, time, Qt::OffsetFromUTC, 0);
     QTest::newRow("the machine's zone") << QDateTime(day, time);
     QTest::newRow("a named zone") << QDateTime(QDate(2026, 7, 1), time, QTimeZone("America/New_York"));
+    QTest::newRow("before 1970") << QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), Qt::OffsetFromUTC, 3600);
 }
 
 // The journal writes its times itself, as Qt::ISODateWithMs writes them.
@@ -669,6 +749,18 @@ void TestJournal::localTimeAsQtWritesIt()
     line.local = at;
     const QByteArray expected = at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8() + ',';
     QCOMPARE(JournalRecord(line, 0).left(expected.size()), expected);
+    // Times of the same second after it, at its offset and at another.
+    for (const QDateTime &later : {at.addMSecs(-at.time().msec()), at.toOffsetFromUtc(at.offsetFromUtc() + 1800)}) {
+        line.local = later;
+        const QByteArray text = later.toOffsetFromUtc(later.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8();
+        QCOMPARE(JournalRecord(line, 0).left(text.size()), text);
+    }
+}
+
+// A time that is none is written as printf writes its parts.
+void TestJournal::invalidTime()
+{
+    QCOMPARE(JournalRecord(JournalLine(), -7), QByteArray("0000-00-00T-1:-1:-1.-01Z,-7,,,,,,,\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

@@ -2,6 +2,7 @@
 
 #include "Gbk.h"
 #include "LogRecord.h"
+#include "ScreenText.h"
 
 #include <QtTest>
 
@@ -12,6 +13,13 @@ namespace {
 QByteArray G(const QString &text)
 {
     return Gbk::FromUnicode(text);
+}
+
+// The record of a message, its text as the window shows it.
+QByteArray RecordOf(const QByteArray &stamp, const ReceivedMessage &message, const QByteArray &rate,
+                    const QByteArray &ber)
+{
+    return MessageRecord(stamp, message.sender, ScreenText::MessageText(message), rate, ber);
 }
 
 } // namespace
@@ -90,10 +98,11 @@ void TestLogRecord::timeStampNow()
 void TestLogRecord::positionRecord()
 {
     const PositionFix example{{12, 30, 45, 50}, {118, 5, 30, 2}, {24, 29, 10, 5}, 50, 10};
-    const QByteArray record = PositionRecord("2020-03-05 09:15:00", example, G(QStringLiteral("成功率:100.00%")));
+    const QByteArray record = PositionRecord("2020-03-05 09:15:00", ScreenText::PositionResult(example),
+                                             G(QStringLiteral("成功率:100.00%")));
     QCOMPARE(record, G(QStringLiteral("(2020-03-05 09:15:00)T:12:30:45.50 经:118/5/30.2 纬:24/29/10.5 H:50米 h:10米 "
                                       "(成功率:100.00%)")));
-    QCOMPARE(PositionRecord("2020-03-05 09:15:00", PositionFix{}, "abnormal"),
+    QCOMPARE(PositionRecord("2020-03-05 09:15:00", ScreenText::PositionResult(PositionFix{}), "abnormal"),
              G(QStringLiteral("(2020-03-05 09:15:00)T:0:0:0.0 经:0/0/0.0 纬:0/0/0.0 H:0米 h:0米 (abnormal)")));
 }
 
@@ -101,14 +110,14 @@ void TestLogRecord::positionRecord()
 void TestLogRecord::messageRecord()
 {
     const ReceivedMessage mixed{123456, MessageType::Mixed, 32, "ABC", true};
-    QCOMPARE(MessageRecord("2020-03-05 09:16:10", mixed, G(QStringLiteral("成功率:100.00%")), "0.00%"),
+    QCOMPARE(RecordOf("2020-03-05 09:16:10", mixed, G(QStringLiteral("成功率:100.00%")), "0.00%"),
              G(QStringLiteral("(2020-03-05 09:16:10)发信方[123456]:ABC (成功率:100.00%, 误码率:0.00%)")));
     const ReceivedMessage code{16777215, MessageType::Code, 12, QByteArray::fromHex("F12F"), false};
-    QCOMPARE(MessageRecord("s", code, "0%", "100%"),
+    QCOMPARE(RecordOf("s", code, "0%", "100%"),
              G(QStringLiteral("(s)发信方[16777215]:12 (0%, 误码率:100%)")));
     // A text form carries the terminal's bytes unchanged, zero bytes included.
     const ReceivedMessage text{1, MessageType::Chinese, 24, QByteArray("a\0b", 3), true};
-    QCOMPARE(MessageRecord("s", text, "0%", "0"),
+    QCOMPARE(RecordOf("s", text, "0%", "0"),
              QByteArray("(s)") + G(QStringLiteral("发信方[")) + QByteArray("1]:a\0b (0%", 10)
                  + G(QStringLiteral(", 误码率:")) + "0)");
 }

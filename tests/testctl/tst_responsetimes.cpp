@@ -39,7 +39,7 @@ ReceivedReport Received(const QString &event)
     } else {
         qFatal("unknown report %s", qPrintable(event));
     }
-    return {InstructionOf(frame), UserAddressOf(frame), frame, DecodeReport(frame)};
+    return {InstructionOf(frame), UserAddressOf(frame), frame, DecodeReport(frame), QByteArray()};
 }
 
 QString Text(const ResponseFigures &f)

@@ -139,6 +139,8 @@ private slots:
     void requestsWithThePortClosed();
     void requestsAfterACardCheck();
     void positionReportIsLogged();
+    void recordBytes_data();
+    void recordBytes();
     void messageReport_data();
     void messageReport();
     void feedbackAndSuppressions();
@@ -275,6 +277,61 @@ void TestTerminalSession::positionReportIsLogged()
                                 + kPositionText + QStringLiteral(" (成功率:200.00%)"));
     QVERIFY(!QFile::exists(QStringLiteral("SN1_通信信息.txt")));
     QCOMPARE(Shown(bench.session.Notice()), QString());
+}
+
+// A record's bytes as they reach the file: GBK, the terminal's own bytes
+// kept as they came, every LF written as CR LF.
+void TestTerminalSession::recordBytes_data()
+{
+    QTest::addColumn<QString>("serialNo");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("record");   // after "(stamp)"
+
+    const auto g = [](QStringView text) { return GbkText(text); };
+    const auto text = [](const QByteArray &content) {
+        return TestFrames::MessageReport(123456, 0x40, int(content.size()) * 8, content);
+    };
+    const QByteArray sender = g(u"发信方[123456]:");
+    const QByteArray rates = g(u" (abnormal, 误码率:0%)");
+    QTest::newRow("position") << "SN9" << PositionReport() << QStringLiteral("SN9_定位结果.txt")
+                              << g(kPositionText + QStringLiteral(" (abnormal)"));
+    QTest::newRow("position, every field at its top")
+        << QStringLiteral("终端7") << TestFrames::Report("DWXX", 0, Hex("00 000000 FFFFFFFF FFFFFFFF FFFFFFFF FFFF FFFF"))
+        << QStringLiteral("终端7_定位结果.txt")
+        << g(u"T:255:255:255.255 经:255/255/255.255 纬:255/255/255.255 H:65535米 h:65535米 (abnormal)");
+    QTest::newRow("Chinese") << "SN9" << text(g(u"北斗短报文测试")) << QStringLiteral("SN9_通信信息.txt")
+                             << sender + g(u"北斗短报文测试") + rates;
+    QTest::newRow("line breaks") << "SN9" << text("a\nb\r\nc\n") << QStringLiteral("SN9_通信信息.txt")
+                                 << sender + "a\r\nb\r\r\nc\r\n" + rates;
+    QTest::newRow("bytes as they came") << "SN9" << text(Hex("00 80 FF 81 20 7F")) << QStringLiteral("SN9_通信信息.txt")
+                                        << sender + Hex("00 80 FF 81 20 7F") + rates;
+    QTest::newRow("code, filler dropped")
+        << "SN9" << TestFrames::MessageReport(16777215, 0x60, 12, Hex("F12F")) << QStringLiteral("SN9_通信信息.txt")
+        << g(u"发信方[16777215]:12") + rates;
+    QTest::newRow("mixed, CRC error")
+        << "SN9" << TestFrames::MessageReport(1, 0x60, 32, Hex("A4") + g(u"北A"), 1) << QStringLiteral("SN9_通信信息.txt")
+        << g(u"发信方[1]:北A (成功率:0%, 误码率:abnormal)");
+}
+
+void TestTerminalSession::recordBytes()
+{
+    QFETCH(QString, serialNo);
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, record);
+
+    Bench bench;
+    bench.session.Inputs().serialNo = COperatorText::FromUnicode(serialNo);
+    bench.Feed(frame);
+    bench.Feed(frame);
+    static const QRegularExpression stamp(QStringLiteral("^\r\n\\(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\)"));
+    const QByteArray bytes = FileBytes(file);
+    const QRegularExpressionMatch first = stamp.match(QString::fromLatin1(bytes));
+    QVERIFY2(first.hasMatch(), bytes.constData());
+    const qsizetype stampSize = first.capturedLength();
+    QCOMPARE(bytes.mid(stampSize, record.size()), record);
+    QCOMPARE(bytes, bytes.left(stampSize) + record + bytes.left(stampSize) + record);
 }
 
 void TestTerminalSession::messageReport_data()
