@@ -4,22 +4,32 @@
 // itself when they reach 20; scratch QTextLayouts laid out as the box lays
 // out its paragraphs tell where.
 
+#include <QList>
 #include <QString>
+
+#include <algorithm>
 
 class QPlainTextEdit;
 
 // The box is emptied when it shows this many lines, wrapped ones included.
 inline constexpr int kRawLineLimit = 20;
 
-// Where each byte's text ends in a batch: every `pieceLength` characters.
+// Where each byte's text ends in a batch: every `pieceLength` characters,
+// but not at the positions in `joined` (in order), where one byte's text
+// goes on.
 class CRawPieces {
 public:
-    explicit CRawPieces(int pieceLength) : m_length(pieceLength) {}
+    explicit CRawPieces(int pieceLength, QList<int> joined = {}) : m_length(pieceLength), m_joined(std::move(joined)) {}
     // The end of the piece that holds the character before `position`.
-    int EndAtOrAfter(int position) const { return (position + m_length - 1) / m_length * m_length; }
+    int EndAtOrAfter(int position) const
+    {
+        const int end = (position + m_length - 1) / m_length * m_length;
+        return std::binary_search(m_joined.cbegin(), m_joined.cend(), end) ? end + 1 : end;
+    }
 
 private:
     int m_length;
+    QList<int> m_joined;
 };
 
 // The length of `text` after which the box, fed it byte by byte after what

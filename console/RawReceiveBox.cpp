@@ -28,14 +28,66 @@ QString HexView(const QByteArray &bytes)
     return QString::fromLatin1(hex);
 }
 
+bool IsGbkLead(uchar byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+bool IsGbkTrail(uchar byte)
+{
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
+}
+
+// Where one byte's text holds two characters in GBK's decoded text: a lead
+// byte not followed by a trail byte shows U+FFFD only once the next byte
+// comes, and that byte's own character with it. The positions of those
+// second characters; none when the decoder is not seen to do so (each
+// character its own byte's text then, as if the bytes were all single).
+QList<int> SecondCharacters(const QByteArray &bytes, const QString &decoded, bool &leadPending)
+{
+    QList<int> seconds;
+    int at = 0;
+    bool lead = leadPending;
+    for (char c : bytes) {
+        const uchar byte = uchar(c);
+        if (lead) {
+            lead = false;
+            if (IsGbkTrail(byte)) {
+                ++at;
+                continue;
+            }
+            if (at >= decoded.size() || decoded[at] != QChar::ReplacementCharacter)
+                return {};
+            seconds.append(++at);
+            ++at;
+            continue;
+        }
+        if (IsGbkLead(byte))
+            lead = true;
+        else
+            ++at;
+    }
+    leadPending = lead;
+    return at == decoded.size() ? seconds : QList<int>();
+}
+
 // A GBK character split across two reads still shows; CR, LF and CR LF each
-// break the line once.
-QString TextView(QStringDecoder &decoder, bool &lastWasCr, const QByteArray &bytes)
+// break the line once. `joined`: where a byte's text goes on past a
+// character.
+QString TextView(QStringDecoder &decoder, bool &lastWasCr, bool &leadPending, const QByteArray &bytes,
+                 QList<int> &joined)
 {
     const QString decoded = decoder.decode(bytes);
+    const QList<int> seconds = SecondCharacters(bytes, decoded, leadPending);
     QString text;
     text.reserve(decoded.size());
-    for (QChar c : decoded) {
+    auto second = seconds.cbegin();
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const QChar c = decoded[i];
+        if (second != seconds.cend() && *second == i) {
+            joined.append(int(text.size()));
+            ++second;
+        }
         if (c == QLatin1Char('\n') && lastWasCr) {
             lastWasCr = false;
             continue;
@@ -64,25 +116,26 @@ void SetInsertedLength(QPlainTextEdit *box, int start, const QString &text, int 
 
 // With all of `text` inserted at `start` (somewhere inside the box) the box
 // has reached the limit: the shortest run of whole pieces with which it
-// reached it. Line counts only grow as text is added, so a binary search
-// on the box itself finds it.
-template <class CountLines>
-int PrefixReachingLimit(QPlainTextEdit *box, int start, const QString &text, int pieceLength,
+// reached it (`pieceEnd` rounds a length up to the end of its piece). Line
+// counts only grow as text is added, so a binary search on the box itself
+// finds it.
+template <class PieceEnd, class CountLines>
+int PrefixReachingLimit(QPlainTextEdit *box, int start, const QString &text, PieceEnd pieceEnd,
                         CountLines countLines)
 {
     const int size = int(text.size());
     int inserted = size;
     int low = 1;
-    int high = (size + pieceLength - 1) / pieceLength;
+    int high = size;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        SetInsertedLength(box, start, text, inserted, qMin(middle * pieceLength, size));
+        SetInsertedLength(box, start, text, inserted, qMin(pieceEnd(middle), size));
         if (countLines() >= kRawLineLimit)
             high = middle;
         else
             low = middle + 1;
     }
-    return qMin(high * pieceLength, size);
+    return qMin(pieceEnd(high), size);
 }
 
 // A character the box's font can show when it can show Chinese at all.
@@ -151,9 +204,11 @@ void CRawReceiveBox::Flush()
 {
     if (m_strPending.isEmpty())
         return;
-    const QString text = m_bPendingHex ? HexView(m_strPending) : TextView(m_decoder, m_bLastWasCr, m_strPending);
+    QList<int> joined;
+    const QString text = m_bPendingHex ? HexView(m_strPending)
+                                       : TextView(m_decoder, m_bLastWasCr, m_bLeadPending, m_strPending, joined);
     m_strPending.resize(0);
-    AppendText(text, m_bPendingHex ? kHexPieceLength : 1);
+    AppendText(text, CRawPieces(m_bPendingHex ? kHexPieceLength : 1, std::move(joined)));
 }
 
 // The box's text is converted as its bytes, line breaks as CR LF; the caret
@@ -169,6 +224,7 @@ void CRawReceiveBox::SwitchView(bool hex)
     setPlainText(ToEditorText(text));
     m_decoder.resetState();
     m_bLastWasCr = false;
+    m_bLeadPending = false;
     moveCursor(QTextCursor::End);
 }
 
@@ -200,13 +256,13 @@ void CRawReceiveBox::UseFastFont()
 // Each byte's text goes in at the caret, any selection cancelled first;
 // when the box reaches the limit it is emptied and the bytes after the one
 // that reached it start again in the empty box.
-void CRawReceiveBox::AppendText(QString text, int pieceLength)
+void CRawReceiveBox::AppendText(QString text, const CRawPieces &pieces)
 {
     if (!CaretAtEnd(this)) {
-        AppendAtCaret(std::move(text), pieceLength);
+        AppendAtCaret(std::move(text), pieces);
         return;
     }
-    const int emptiedAt = LayoutLastEmptying(text, CRawPieces(pieceLength), this);
+    const int emptiedAt = LayoutLastEmptying(text, pieces, this);
     if (emptiedAt >= 0) {
         clear();
         text.remove(0, emptiedAt);
@@ -219,9 +275,11 @@ void CRawReceiveBox::AppendText(QString text, int pieceLength)
 }
 
 // The operator has put the caret inside the box: text goes in there.
-void CRawReceiveBox::AppendAtCaret(QString text, int pieceLength)
+void CRawReceiveBox::AppendAtCaret(QString text, const CRawPieces &pieces)
 {
     const auto countLines = [this] { return LineCount(); };
+    int consumed = 0;   // of the batch, emptied away
+    const auto pieceEnd = [&](int length) { return pieces.EndAtOrAfter(consumed + length) - consumed; };
     while (!text.isEmpty()) {
         QTextCursor caret = textCursor();
         caret.setPosition(caret.selectionEnd());
@@ -232,8 +290,9 @@ void CRawReceiveBox::AppendAtCaret(QString text, int pieceLength)
             ensureCursorVisible();
             return;
         }
-        const int shown = PrefixReachingLimit(this, start, text, pieceLength, countLines);
+        const int shown = PrefixReachingLimit(this, start, text, pieceEnd, countLines);
         clear();
         text.remove(0, shown);
+        consumed += shown;
     }
 }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringDecoder>
 
+class CRawPieces;
+
 class CRawReceiveBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -39,12 +41,13 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
-    void AppendText(QString text, int pieceLength);
-    void AppendAtCaret(QString text, int pieceLength);
+    void AppendText(QString text, const CRawPieces &pieces);
+    void AppendAtCaret(QString text, const CRawPieces &pieces);
     void UseFastFont();
 
     QByteArray m_strPending;
     bool m_bPendingHex = false;          // the view the gathered bytes arrived in
     bool m_bLastWasCr = false;           // a CR LF pair makes one line break
+    bool m_bLeadPending = false;         // the decoder holds a GBK lead byte
     QStringDecoder m_decoder{"GBK"};     // keeps a character split across reads
 };

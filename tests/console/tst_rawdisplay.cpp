@@ -26,7 +26,8 @@ void SetHexView(CTerminalTestDlgProbe &probe, bool hex)
         box->click();
 }
 
-// Each byte's own text, as the one-byte-at-a-time display inserted it.
+// Each byte's own text, as the one-byte-at-a-time display inserted it
+// (none for a zero byte in the text view).
 QStringList PiecesOf(const QByteArray &stream, bool hex)
 {
     QStringList pieces;
@@ -37,8 +38,10 @@ QStringList PiecesOf(const QByteArray &stream, bool hex)
             pieces << QStringLiteral("%1 ").arg(quint8(c), 2, 16, QLatin1Char('0')).toUpper();
             continue;
         }
-        if (c == 0)
+        if (c == 0) {
+            pieces << QString();
             continue;
+        }
         QString piece = decoder.decode(QByteArray(1, c));
         if (piece == QLatin1String("\n") && lastWasCr)
             piece.clear();   // CR LF breaks the line once
@@ -49,18 +52,29 @@ QStringList PiecesOf(const QByteArray &stream, bool hex)
 }
 
 // The reference: the box driven directly, one byte's text at a time, and
-// emptied as soon as it shows 20 lines.
-QString ShownOneByteAtATime(const QByteArray &stream, bool hex)
+// emptied as soon as it shows 20 lines. What it shows after the first n
+// bytes, for each n that `kept` takes (the others are left null).
+template <class Kept>
+QStringList ShownOneByteAtATime(const QByteArray &stream, bool hex, Kept kept)
 {
     CShownWindow window;
     CRawReceiveBox *box = window.probe.RawBox();
-    for (const QString &piece : PiecesOf(stream, hex)) {
+    QStringList shown(stream.size() + 1);
+    const QStringList pieces = PiecesOf(stream, hex);
+    for (int i = 0; i < pieces.size(); ++i) {
         box->moveCursor(QTextCursor::End);
-        box->insertPlainText(piece);
+        box->insertPlainText(pieces[i]);
         if (box->LineCount() >= 20)
             box->clear();
+        if (kept(i + 1))
+            shown[i + 1] = box->toPlainText();
     }
-    return box->toPlainText();
+    return shown;
+}
+
+QString ShownOneByteAtATime(const QByteArray &stream, bool hex)
+{
+    return ShownOneByteAtATime(stream, hex, [&](int n) { return n == stream.size(); }).constLast();
 }
 
 QByteArray Repeated(const char *pattern, int count)
@@ -71,12 +85,12 @@ QByteArray Repeated(const char *pattern, int count)
     return bytes;
 }
 
-QByteArray RandomBytes(int count, quint32 seed)
+QByteArray RandomBytes(int count, quint32 seed, const QByteArray &alphabet = QByteArray())
 {
     QRandomGenerator random(seed);
     QByteArray bytes(count, Qt::Uninitialized);
     for (char &c : bytes)
-        c = char(random.bounded(256));
+        c = alphabet.isEmpty() ? char(random.bounded(256)) : alphabet[random.bounded(int(alphabet.size()))];
     return bytes;
 }
 
@@ -197,24 +211,32 @@ void TestRawDisplay::gatheredDisplayMatchesOneByteAtATime_data()
     QTest::newRow("text CR LF lines") << false << Repeated("line #\r\n", 30);
     QTest::newRow("random bytes as text") << false << RandomBytes(6000, 1);
     QTest::newRow("random bytes as hex") << true << RandomBytes(1500, 2);
+    // A lead byte followed by a "1" shows U+FFFD and the 1 as that one
+    // byte's text: the box is not emptied between them.
+    QTest::newRow("lone lead bytes") << false << RandomBytes(2000, 2, "1\x81");
 }
 
 // The box shows the same text, emptied at the same bytes, whether the bytes
-// are inserted one by one or gathered.
+// are inserted one by one or gathered: after every batch, since a wrong
+// emptying can be set right again by a later one.
 void TestRawDisplay::gatheredDisplayMatchesOneByteAtATime()
 {
     QFETCH(bool, hex);
     QFETCH(QByteArray, stream);
-    const QString expected = ShownOneByteAtATime(stream, hex);
-    for (int chunk : {7, 64, 1000, int(stream.size())}) {
+    const QList<int> chunks{7, 64, 1000, int(stream.size())};
+    const auto batchEnd = [&](int n) {
+        return std::any_of(chunks.begin(), chunks.end(), [&](int chunk) { return n % chunk == 0; })
+            || n == stream.size();
+    };
+    const QStringList expected = ShownOneByteAtATime(stream, hex, batchEnd);
+    for (int chunk : chunks) {
         CShownWindow window;
         SetHexView(window.probe, hex);
         for (int at = 0; at < stream.size(); at += chunk) {
             window.probe.RxBytes(stream.mid(at, chunk));
-            window.probe.RawBox()->Flush();
+            QCOMPARE(BoxText(window.probe), expected[qMin(at + chunk, int(stream.size()))]);
             QVERIFY(window.probe.RawBox()->LineCount() < 20);
         }
-        QCOMPARE(BoxText(window.probe), expected);
     }
 }
 
