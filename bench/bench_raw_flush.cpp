@@ -30,6 +30,7 @@ struct FlushCosts {
     double firstSightMs = 0;
     double medianMs = 0;
     double meanMs = 0;
+    int modelFlushes = 0;
 };
 
 // Every double-byte GBK code, each followed by a space to keep them apart.
@@ -84,6 +85,7 @@ FlushCosts TimeFlushes(bool hexView, int flushes)
             FlushMs(box);
         } else {
             costs.push_back(TimedFlushMs(box));
+            result.modelFlushes += box->LineModelInUse() ? 1 : 0;
         }
         QCoreApplication::processEvents();   // the box repaints as it would between refreshes
     }
@@ -97,8 +99,8 @@ FlushCosts TimeFlushes(bool hexView, int flushes)
 void Report(const char *name, const char *view, const FlushCosts &costs)
 {
     std::printf("raw flush, %s view: every GBK character first: %.1f ms; then %d random bytes a flush: "
-                "median %.2f ms, mean %.2f ms\n",
-                view, costs.firstSightMs, kBytesPerFlush, costs.medianMs, costs.meanMs);
+                "median %.2f ms, mean %.2f ms, %d of them by the line model\n",
+                view, costs.firstSightMs, kBytesPerFlush, costs.medianMs, costs.meanMs, costs.modelFlushes);
     PrintBench(name, costs.medianMs, "ms", kGoalMs, Better::Lower);
 }
 

@@ -1,15 +1,16 @@
 // The box is the console's main cost at the line's top rate. Bytes are
 // gathered and their text inserted in one go; at that rate most of what
 // arrives is emptied away again long before anyone could read it, so only
-// the text after the last emptying is ever put into the box; where the
-// emptyings fall is worked out on scratch layouts made exactly as the box
-// makes its own (RawEmptyings.h).
+// the text after the last emptying is ever put into the box. Where the
+// emptyings fall comes from the line model, which measures each character
+// once, or, for a font or text it does not follow, from scratch layouts
+// made exactly as the box makes its own (RawEmptyings.h).
 
 #include "RawReceiveBox.h"
 
 #include "EditorText.h"
 #include "HexText.h"
-#include "RawEmptyings.h"
+#include "RawBoxModel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -183,6 +184,7 @@ CRawReceiveBox::CRawReceiveBox(QWidget *parent) : QPlainTextEdit(parent)
     UseFastFont();
 }
 
+CRawReceiveBox::~CRawReceiveBox() = default;
 
 void CRawReceiveBox::Gather(const QByteArray &bytes, bool hex)
 {
@@ -258,20 +260,38 @@ void CRawReceiveBox::UseFastFont()
 // that reached it start again in the empty box.
 void CRawReceiveBox::AppendText(QString text, const CRawPieces &pieces)
 {
+    m_bLineModelUsed = false;
     if (!CaretAtEnd(this)) {
         AppendAtCaret(std::move(text), pieces);
         return;
     }
-    const int emptiedAt = LayoutLastEmptying(text, pieces, this);
+    const int emptiedAt = LastEmptying(text, pieces);
     if (emptiedAt >= 0) {
         clear();
         text.remove(0, emptiedAt);
     }
     moveCursor(QTextCursor::End);
     insertPlainText(text);
+    // The box has laid out what it shows: were its lines not the model's,
+    // the model is wrong about this font or Qt, and is not asked again.
+    if (m_bLineModelUsed && !m_pLineModel->AgreesWithBox(this))
+        m_bLineModelTrusted = false;
     if (LineCount() >= kRawLineLimit)
         clear();   // never left showing more than the rule allows
     ensureCursorVisible();
+}
+
+int CRawReceiveBox::LastEmptying(const QString &text, const CRawPieces &pieces)
+{
+    if (m_bLineModelTrusted) {
+        if (!m_pLineModel || !m_pLineModel->IsFor(this))
+            m_pLineModel = std::make_unique<CRawBoxModel>(this);
+        if (const std::optional<int> emptiedAt = m_pLineModel->LastEmptying(text, pieces, this)) {
+            m_bLineModelUsed = true;
+            return *emptiedAt;
+        }
+    }
+    return LayoutLastEmptying(text, pieces, this);
 }
 
 // The operator has put the caret inside the box: text goes in there.

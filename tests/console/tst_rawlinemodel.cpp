@@ -308,7 +308,7 @@ void TestRawLineModel::emptyingsAreTheScratchLayouts()
 
 // Characters that GBK never gives but an operator may type into the box:
 // runs Qt shapes, Hangul's own line breaking, a soft hyphen, a line
-// separator.
+// separator. The box then finds its emptyings on scratch layouts.
 void TestRawLineModel::textTheModelDoesNotKnowIsLeftToScratchLayouts()
 {
     CModelBox box(QString(), 0);
@@ -317,6 +317,13 @@ void TestRawLineModel::textTheModelDoesNotKnowIsLeftToScratchLayouts()
         box.box->setPlainText(typed);
         QVERIFY(!model.LastEmptying(QStringLiteral("x"), CRawPieces(1), box.box));
     }
+    CRawReceiveBox *raw = box.window.probe.RawBox();
+    raw->setPlainText(Utf("가"));
+    raw->moveCursor(QTextCursor::End);
+    raw->Gather(QByteArray(2000, 'y'), false);
+    raw->Flush();
+    QVERIFY(!raw->LineModelInUse());
+    QVERIFY(raw->LineCount() < kRawLineLimit);
 }
 
 // A font set with fonts merged (as the raw receive box sets one without
