@@ -1,31 +1,26 @@
 // The box is the console's main cost at the line's top rate. Bytes are
 // gathered and their text inserted in one go; at that rate most of what
 // arrives is emptied away again long before anyone could read it, so only
-// the text after the last emptying is ever put into the box; where the
-// emptyings fall is worked out on scratch layouts made exactly as the box
-// makes its own.
+// the text after the last emptying is ever put into the box. Where the
+// emptyings fall comes from the line model, which measures each character
+// once, or, for a font or text it does not follow, from scratch layouts
+// made exactly as the box makes its own (RawEmptyings.h).
 
 #include "RawReceiveBox.h"
 
 #include "EditorText.h"
 #include "HexText.h"
+#include "RawBoxModel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QRawFont>
 #include <QTextBlock>
-#include <QTextLayout>
 
 namespace {
 
-// The box is emptied when it shows this many lines, wrapped ones included.
-constexpr int kRawLineLimit = 20;
 // A byte's text in the hexadecimal view: "%02X ".
 constexpr int kHexPieceLength = 3;
-// Scratch layouts take at most this much new text at a time, and at least
-// this much; in between, about what the lines still free in the box hold.
-constexpr int kLayoutWindow = 1024;
-constexpr int kLayoutWindowMin = 64;
 
 QString HexView(const QByteArray &bytes)
 {
@@ -34,14 +29,66 @@ QString HexView(const QByteArray &bytes)
     return QString::fromLatin1(hex);
 }
 
+bool IsGbkLead(uchar byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+bool IsGbkTrail(uchar byte)
+{
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
+}
+
+// Where one byte's text holds two characters in GBK's decoded text: a lead
+// byte not followed by a trail byte shows U+FFFD only once the next byte
+// comes, and that byte's own character with it. The positions of those
+// second characters; none when the decoder is not seen to do so (each
+// character its own byte's text then, as if the bytes were all single).
+QList<int> SecondCharacters(const QByteArray &bytes, const QString &decoded, bool &leadPending)
+{
+    QList<int> seconds;
+    int at = 0;
+    bool lead = leadPending;
+    for (char c : bytes) {
+        const uchar byte = uchar(c);
+        if (lead) {
+            lead = false;
+            if (IsGbkTrail(byte)) {
+                ++at;
+                continue;
+            }
+            if (at >= decoded.size() || decoded[at] != QChar::ReplacementCharacter)
+                return {};
+            seconds.append(++at);
+            ++at;
+            continue;
+        }
+        if (IsGbkLead(byte))
+            lead = true;
+        else
+            ++at;
+    }
+    leadPending = lead;
+    return at == decoded.size() ? seconds : QList<int>();
+}
+
 // A GBK character split across two reads still shows; CR, LF and CR LF each
-// break the line once.
-QString TextView(QStringDecoder &decoder, bool &lastWasCr, const QByteArray &bytes)
+// break the line once. `joined`: where a byte's text goes on past a
+// character.
+QString TextView(QStringDecoder &decoder, bool &lastWasCr, bool &leadPending, const QByteArray &bytes,
+                 QList<int> &joined)
 {
     const QString decoded = decoder.decode(bytes);
+    const QList<int> seconds = SecondCharacters(bytes, decoded, leadPending);
     QString text;
     text.reserve(decoded.size());
-    for (QChar c : decoded) {
+    auto second = seconds.cbegin();
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const QChar c = decoded[i];
+        if (second != seconds.cend() && *second == i) {
+            joined.append(int(text.size()));
+            ++second;
+        }
         if (c == QLatin1Char('\n') && lastWasCr) {
             lastWasCr = false;
             continue;
@@ -50,162 +97,6 @@ QString TextView(QStringDecoder &decoder, bool &lastWasCr, const QByteArray &byt
         text.append(lastWasCr ? QChar(QLatin1Char('\n')) : c);
     }
     return text;
-}
-
-// Where the first `length` characters end up, counted from the start of the
-// batch, once rounded up to whole pieces (one byte's text each).
-int PieceEnd(int length, int pieceLength)
-{
-    return (length + pieceLength - 1) / pieceLength * pieceLength;
-}
-
-// Lays out one paragraph the way the box's document layout lays out a
-// block: same font, text option, line width and margin.
-class CRawLineModel {
-public:
-    explicit CRawLineModel(const QPlainTextEdit *box)
-    {
-        const QTextDocument *doc = box->document();
-        m_layout.setFont(doc->defaultFont());
-        m_layout.setTextOption(doc->defaultTextOption());
-        m_margin = doc->documentMargin();
-        const QTextLayout *layout = doc->firstBlock().layout();
-        m_width = layout->lineCount() > 0 ? layout->lineAt(0).width() : qreal(INT_MAX);
-    }
-
-    QList<int> LineStarts(const QString &text) const
-    {
-        m_layout.setText(text);
-        m_layout.beginLayout();
-        QList<int> starts;
-        for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(m_width);
-            line.setPosition(QPointF(m_margin, 0));
-            starts.append(line.textStart());
-        }
-        m_layout.endLayout();
-        if (starts.isEmpty())
-            starts.append(0);
-        return starts;
-    }
-
-    int LineCount(const QString &text) const { return int(LineStarts(text).size()); }
-
-private:
-    mutable QTextLayout m_layout;   // one layout reused keeps its font engine
-    qreal m_width = 0;
-    qreal m_margin = 0;
-};
-
-// What new text can still change: lines before the last one stay as they
-// are whatever is appended (lines are broken greedily); only the last, open
-// line can grow or wrap.
-struct CRawBoxState {
-    int fixedLines = 0;
-    QString openLine;
-};
-
-// The box's own layout, all blocks laid out.
-CRawBoxState StateOf(const QPlainTextEdit *box)
-{
-    const QTextDocument *doc = box->document();
-    QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    CRawBoxState state;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        layout->blockBoundingRect(block);   // lays the block out if it is not yet
-        state.fixedLines += qMax(1, block.layout()->lineCount());
-    }
-    --state.fixedLines;
-    const QTextBlock last = doc->lastBlock();
-    const QTextLayout *lines = last.layout();
-    if (lines->lineCount() > 0)
-        state.openLine = last.text().mid(lines->lineAt(lines->lineCount() - 1).textStart());
-    return state;
-}
-
-// `run` laid out has `starts.size()` >= `needed` lines: the shortest prefix
-// of at least `shortest` characters that has `needed` lines, or `guess`
-// when that already has them (the caller's piece that holds the first
-// character of the line that reaches the count: the answer rounds up to it
-// anyway). Lines before the one that reaches the count keep their breaks in
-// every such prefix, so each probe lays out only the last two lines.
-int ShortestPrefixWithLines(const QString &run, const QList<int> &starts, int needed, int shortest,
-                            int guess, const CRawLineModel &model)
-{
-    const int reaching = needed - 1;   // index of the line that reaches the count
-    if (reaching <= 0)
-        return shortest;
-    const int base = starts[reaching - 1];
-    const auto reaches = [&](int length) { return model.LineCount(run.mid(base, length - base)) >= 2; };
-    int high = reaching + 1 < starts.size() ? starts[reaching + 1] : int(run.size());
-    int low = qMax(shortest, starts[reaching] + 1);
-    if (low >= high)
-        return qMax(shortest, high);
-    if (guess >= low && guess <= high) {
-        if (reaches(guess))
-            return guess;
-        low = guess + 1;
-    }
-    // Otherwise the line is reached within a word's length or so.
-    for (int step = 1; low + step < high && !reaches(low + step - 1); step *= 2)
-        low += step;
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (reaches(middle))
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return high;
-}
-
-// Where the one-byte-at-a-time display would last have emptied the box
-// while showing `text` after what it holds: the length of text after which
-// it starts again empty, or -1 when it is never emptied.
-int LastEmptying(const QString &text, int pieceLength, CRawBoxState state, const CRawLineModel &model)
-{
-    int emptiedAt = -1;
-    int at = 0;
-    const int size = int(text.size());
-    int charsPerLine = kLayoutWindowMin;   // as last seen
-    const auto empty = [&](int reachedAt) {
-        emptiedAt = PieceEnd(reachedAt, pieceLength);
-        state = CRawBoxState();
-        at = emptiedAt;
-    };
-    while (at < size) {
-        if (text[at] == QLatin1Char('\n')) {
-            ++state.fixedLines;   // the open line ends; an empty one follows
-            state.openLine.clear();
-            if (state.fixedLines + 1 >= kRawLineLimit)
-                empty(at + 1);
-            else
-                ++at;
-            continue;
-        }
-        const int room = kRawLineLimit - state.fixedLines;
-        const int window = qBound(kLayoutWindowMin, (room + 1) * charsPerLine, kLayoutWindow);
-        const QStringView ahead = QStringView(text).mid(at, window);
-        const qsizetype lineFeed = ahead.indexOf(QLatin1Char('\n'));
-        const int taken = int(lineFeed < 0 ? ahead.size() : lineFeed);
-        const QString run = state.openLine + ahead.left(taken).toString();
-        const QList<int> starts = model.LineStarts(run);
-        if (starts.size() > 1)
-            charsPerLine = qMax(1, int(starts.constLast() / (starts.size() - 1)));
-        if (starts.size() < room) {
-            state.fixedLines += int(starts.size()) - 1;
-            state.openLine = run.mid(starts.constLast());
-            at += taken;
-            continue;
-        }
-        // Run positions from `open` on are text positions from `at` on.
-        const int open = int(state.openLine.size());
-        const int reachingStart = room >= 2 ? qMax(starts[room - 1], open) : open;
-        const int guess = PieceEnd(at + reachingStart - open + 1, pieceLength) - at + open;
-        empty(at + ShortestPrefixWithLines(run, starts, room, open + 1, guess, model) - open);
-    }
-    return emptiedAt;
 }
 
 // Makes exactly the first `length` characters of `text` stand at `start`,
@@ -226,25 +117,26 @@ void SetInsertedLength(QPlainTextEdit *box, int start, const QString &text, int 
 
 // With all of `text` inserted at `start` (somewhere inside the box) the box
 // has reached the limit: the shortest run of whole pieces with which it
-// reached it. Line counts only grow as text is added, so a binary search
-// on the box itself finds it.
-template <class CountLines>
-int PrefixReachingLimit(QPlainTextEdit *box, int start, const QString &text, int pieceLength,
+// reached it (`pieceEnd` rounds a length up to the end of its piece). Line
+// counts only grow as text is added, so a binary search on the box itself
+// finds it.
+template <class PieceEnd, class CountLines>
+int PrefixReachingLimit(QPlainTextEdit *box, int start, const QString &text, PieceEnd pieceEnd,
                         CountLines countLines)
 {
     const int size = int(text.size());
     int inserted = size;
     int low = 1;
-    int high = (size + pieceLength - 1) / pieceLength;
+    int high = size;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        SetInsertedLength(box, start, text, inserted, qMin(middle * pieceLength, size));
+        SetInsertedLength(box, start, text, inserted, qMin(pieceEnd(middle), size));
         if (countLines() >= kRawLineLimit)
             high = middle;
         else
             low = middle + 1;
     }
-    return qMin(high * pieceLength, size);
+    return qMin(pieceEnd(high), size);
 }
 
 // A character the box's font can show when it can show Chinese at all.
@@ -292,6 +184,8 @@ CRawReceiveBox::CRawReceiveBox(QWidget *parent) : QPlainTextEdit(parent)
     UseFastFont();
 }
 
+CRawReceiveBox::~CRawReceiveBox() = default;
+
 void CRawReceiveBox::Gather(const QByteArray &bytes, bool hex)
 {
     if (hex != m_bPendingHex) {
@@ -312,9 +206,11 @@ void CRawReceiveBox::Flush()
 {
     if (m_strPending.isEmpty())
         return;
-    const QString text = m_bPendingHex ? HexView(m_strPending) : TextView(m_decoder, m_bLastWasCr, m_strPending);
+    QList<int> joined;
+    const QString text = m_bPendingHex ? HexView(m_strPending)
+                                       : TextView(m_decoder, m_bLastWasCr, m_bLeadPending, m_strPending, joined);
     m_strPending.resize(0);
-    AppendText(text, m_bPendingHex ? kHexPieceLength : 1);
+    AppendText(text, CRawPieces(m_bPendingHex ? kHexPieceLength : 1, std::move(joined)));
 }
 
 // The box's text is converted as its bytes, line breaks as CR LF; the caret
@@ -330,6 +226,7 @@ void CRawReceiveBox::SwitchView(bool hex)
     setPlainText(ToEditorText(text));
     m_decoder.resetState();
     m_bLastWasCr = false;
+    m_bLeadPending = false;
     moveCursor(QTextCursor::End);
 }
 
@@ -361,30 +258,48 @@ void CRawReceiveBox::UseFastFont()
 // Each byte's text goes in at the caret, any selection cancelled first;
 // when the box reaches the limit it is emptied and the bytes after the one
 // that reached it start again in the empty box.
-void CRawReceiveBox::AppendText(QString text, int pieceLength)
+void CRawReceiveBox::AppendText(QString text, const CRawPieces &pieces)
 {
+    m_bLineModelUsed = false;
     if (!CaretAtEnd(this)) {
-        AppendAtCaret(std::move(text), pieceLength);
+        AppendAtCaret(std::move(text), pieces);
         return;
     }
-    const CRawBoxState state = StateOf(this);   // lays the box out first
-    const CRawLineModel model(this);
-    const int emptiedAt = LastEmptying(text, pieceLength, state, model);
+    const int emptiedAt = LastEmptying(text, pieces);
     if (emptiedAt >= 0) {
         clear();
         text.remove(0, emptiedAt);
     }
     moveCursor(QTextCursor::End);
     insertPlainText(text);
+    // The box has laid out what it shows: were its lines not the model's,
+    // the model is wrong about this font or Qt, and is not asked again.
+    if (m_bLineModelUsed && !m_pLineModel->AgreesWithBox(this))
+        m_bLineModelTrusted = false;
     if (LineCount() >= kRawLineLimit)
         clear();   // never left showing more than the rule allows
     ensureCursorVisible();
 }
 
+int CRawReceiveBox::LastEmptying(const QString &text, const CRawPieces &pieces)
+{
+    if (m_bLineModelTrusted) {
+        if (!m_pLineModel || !m_pLineModel->IsFor(this))
+            m_pLineModel = std::make_unique<CRawBoxModel>(this);
+        if (const std::optional<int> emptiedAt = m_pLineModel->LastEmptying(text, pieces, this)) {
+            m_bLineModelUsed = true;
+            return *emptiedAt;
+        }
+    }
+    return LayoutLastEmptying(text, pieces, this);
+}
+
 // The operator has put the caret inside the box: text goes in there.
-void CRawReceiveBox::AppendAtCaret(QString text, int pieceLength)
+void CRawReceiveBox::AppendAtCaret(QString text, const CRawPieces &pieces)
 {
     const auto countLines = [this] { return LineCount(); };
+    int consumed = 0;   // of the batch, emptied away
+    const auto pieceEnd = [&](int length) { return pieces.EndAtOrAfter(consumed + length) - consumed; };
     while (!text.isEmpty()) {
         QTextCursor caret = textCursor();
         caret.setPosition(caret.selectionEnd());
@@ -395,8 +310,9 @@ void CRawReceiveBox::AppendAtCaret(QString text, int pieceLength)
             ensureCursorVisible();
             return;
         }
-        const int shown = PrefixReachingLimit(this, start, text, pieceLength, countLines);
+        const int shown = PrefixReachingLimit(this, start, text, pieceEnd, countLines);
         clear();
         text.remove(0, shown);
+        consumed += shown;
     }
 }

@@ -13,11 +13,17 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <memory>
+
+class CRawBoxModel;
+class CRawPieces;
+
 class CRawReceiveBox : public QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit CRawReceiveBox(QWidget *parent = nullptr);
+    ~CRawReceiveBox() override;
 
     // The bytes of one read, in the view they arrived in; they show at the
     // next Flush. Bytes gathered in one view are shown in it even when the
@@ -34,17 +40,24 @@ public:
 
     // Lines as the box shows them, wrapped ones included.
     int LineCount() const;
+    // Whether the last batch's emptyings came from the line model.
+    bool LineModelInUse() const { return m_bLineModelUsed; }
 
 protected:
     void changeEvent(QEvent *e) override;
 
 private:
-    void AppendText(QString text, int pieceLength);
-    void AppendAtCaret(QString text, int pieceLength);
+    void AppendText(QString text, const CRawPieces &pieces);
+    void AppendAtCaret(QString text, const CRawPieces &pieces);
+    int LastEmptying(const QString &text, const CRawPieces &pieces);
     void UseFastFont();
 
     QByteArray m_strPending;
     bool m_bPendingHex = false;          // the view the gathered bytes arrived in
     bool m_bLastWasCr = false;           // a CR LF pair makes one line break
+    bool m_bLeadPending = false;         // the decoder holds a GBK lead byte
     QStringDecoder m_decoder{"GBK"};     // keeps a character split across reads
+    std::unique_ptr<CRawBoxModel> m_pLineModel;
+    bool m_bLineModelTrusted = true;     // its lines have always been the box's
+    bool m_bLineModelUsed = false;       // for the last batch
 };

@@ -26,7 +26,8 @@ void SetHexView(CTerminalTestDlgProbe &probe, bool hex)
         box->click();
 }
 
-// Each byte's own text, as the one-byte-at-a-time display inserted it.
+// Each byte's own text, as the one-byte-at-a-time display inserted it
+// (none for a zero byte in the text view).
 QStringList PiecesOf(const QByteArray &stream, bool hex)
 {
     QStringList pieces;
@@ -37,8 +38,10 @@ QStringList PiecesOf(const QByteArray &stream, bool hex)
             pieces << QStringLiteral("%1 ").arg(quint8(c), 2, 16, QLatin1Char('0')).toUpper();
             continue;
         }
-        if (c == 0)
+        if (c == 0) {
+            pieces << QString();
             continue;
+        }
         QString piece = decoder.decode(QByteArray(1, c));
         if (piece == QLatin1String("\n") && lastWasCr)
             piece.clear();   // CR LF breaks the line once
@@ -48,19 +51,42 @@ QStringList PiecesOf(const QByteArray &stream, bool hex)
     return pieces;
 }
 
+// The raw receive box at another width (0: as drawn) or in another font
+// (none: the window's).
+void SetUpBox(CRawReceiveBox *box, int width, const QString &family)
+{
+    if (width > 0)
+        box->setFixedWidth(width);
+    if (!family.isEmpty())
+        box->setFont(QFont(family, 9));
+}
+
 // The reference: the box driven directly, one byte's text at a time, and
-// emptied as soon as it shows 20 lines.
-QString ShownOneByteAtATime(const QByteArray &stream, bool hex)
+// emptied as soon as it shows 20 lines. What it shows after the first n
+// bytes, for each n that `kept` takes (the others are left null).
+template <class Kept>
+QStringList ShownOneByteAtATime(const QByteArray &stream, bool hex, Kept kept, int width = 0,
+                                const QString &family = QString())
 {
     CShownWindow window;
     CRawReceiveBox *box = window.probe.RawBox();
-    for (const QString &piece : PiecesOf(stream, hex)) {
+    SetUpBox(box, width, family);
+    QStringList shown(stream.size() + 1);
+    const QStringList pieces = PiecesOf(stream, hex);
+    for (int i = 0; i < pieces.size(); ++i) {
         box->moveCursor(QTextCursor::End);
-        box->insertPlainText(piece);
+        box->insertPlainText(pieces[i]);
         if (box->LineCount() >= 20)
             box->clear();
+        if (kept(i + 1))
+            shown[i + 1] = box->toPlainText();
     }
-    return box->toPlainText();
+    return shown;
+}
+
+QString ShownOneByteAtATime(const QByteArray &stream, bool hex)
+{
+    return ShownOneByteAtATime(stream, hex, [&](int n) { return n == stream.size(); }).constLast();
 }
 
 QByteArray Repeated(const char *pattern, int count)
@@ -71,12 +97,12 @@ QByteArray Repeated(const char *pattern, int count)
     return bytes;
 }
 
-QByteArray RandomBytes(int count, quint32 seed)
+QByteArray RandomBytes(int count, quint32 seed, const QByteArray &alphabet = QByteArray())
 {
     QRandomGenerator random(seed);
     QByteArray bytes(count, Qt::Uninitialized);
     for (char &c : bytes)
-        c = char(random.bounded(256));
+        c = alphabet.isEmpty() ? char(random.bounded(256)) : alphabet[random.bounded(int(alphabet.size()))];
     return bytes;
 }
 
@@ -188,33 +214,62 @@ void TestRawDisplay::gatheredDisplayMatchesOneByteAtATime_data()
 {
     QTest::addColumn<bool>("hex");
     QTest::addColumn<QByteArray>("stream");
-    QTest::newRow("short lines") << false << Repeated("line #\n", 47);
-    QTest::newRow("one long wrapped line") << false << Repeated("word# ", 400);
-    QTest::newRow("no blanks to wrap at") << false << QByteArray(2500, 'x');
-    QTest::newRow("chinese text") << false << GbkOf("北斗卫星导航系统短报文通信测试。").repeated(40);
-    QTest::newRow("hex frames and noise") << true << (kCardCheck + "noise\x01\x02").repeated(40);
-    QTest::newRow("hex lines") << true << Repeated("#\r\n", 200);
-    QTest::newRow("text CR LF lines") << false << Repeated("line #\r\n", 30);
-    QTest::newRow("random bytes as text") << false << RandomBytes(6000, 1);
-    QTest::newRow("random bytes as hex") << true << RandomBytes(1500, 2);
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("family");
+    const auto row = [](const char *name, bool hex, const QByteArray &stream, int width = 0,
+                        const QString &family = QString()) {
+        QTest::newRow(name) << hex << stream << width << family;
+    };
+    row("short lines", false, Repeated("line #\n", 47));
+    row("one long wrapped line", false, Repeated("word# ", 400));
+    row("no blanks to wrap at", false, QByteArray(2500, 'x'));
+    row("chinese text", false, GbkOf("北斗卫星导航系统短报文通信测试。").repeated(40));
+    row("hex frames and noise", true, (kCardCheck + "noise\x01\x02").repeated(40));
+    row("hex lines", true, Repeated("#\r\n", 200));
+    row("text CR LF lines", false, Repeated("line #\r\n", 30));
+    row("random bytes as text", false, RandomBytes(6000, 1));
+    row("random bytes as hex", true, RandomBytes(1500, 2));
+    // A lead byte followed by a "1" shows U+FFFD and the 1 as that one
+    // byte's text: the box is not emptied between them.
+    row("lone lead bytes", false, RandomBytes(2000, 2, "1\x81"));
+    row("longer random stream as text", false, RandomBytes(20000, 4));
+    row("longer random stream as hex", true, RandomBytes(5000, 5));
+    row("tabs among words and Chinese", false, RandomBytes(4000, 6, "ab \t\t\t1,.fyW\xB1\xB1"));
+    row("random bytes, narrow box", false, RandomBytes(4000, 7), 60);
+    row("random bytes as hex, wide box", true, RandomBytes(3000, 8), 333);
+    // Set with fonts merged: left to the scratch layouts.
+    row("random bytes, a font without Chinese", false, RandomBytes(3000, 9), 0, QStringLiteral("DejaVu Sans"));
 }
 
 // The box shows the same text, emptied at the same bytes, whether the bytes
-// are inserted one by one or gathered.
+// are inserted one by one or gathered: after every batch, since a wrong
+// emptying can be set right again by a later one. In the window's font the
+// line model finds the emptyings, and its lines stay the box's throughout.
 void TestRawDisplay::gatheredDisplayMatchesOneByteAtATime()
 {
     QFETCH(bool, hex);
     QFETCH(QByteArray, stream);
-    const QString expected = ShownOneByteAtATime(stream, hex);
-    for (int chunk : {7, 64, 1000, int(stream.size())}) {
+    QFETCH(int, width);
+    QFETCH(QString, family);
+    const QList<int> chunks{7, 64, 1000, int(stream.size())};
+    const auto batchEnd = [&](int n) {
+        return std::any_of(chunks.begin(), chunks.end(), [&](int chunk) { return n % chunk == 0; })
+            || n == stream.size();
+    };
+    const QStringList expected = ShownOneByteAtATime(stream, hex, batchEnd, width, family);
+    for (int chunk : chunks) {
         CShownWindow window;
+        CRawReceiveBox *box = window.probe.RawBox();
+        SetUpBox(box, width, family);
         SetHexView(window.probe, hex);
         for (int at = 0; at < stream.size(); at += chunk) {
             window.probe.RxBytes(stream.mid(at, chunk));
-            window.probe.RawBox()->Flush();
-            QVERIFY(window.probe.RawBox()->LineCount() < 20);
+            const bool gathered = box->HasGathered();
+            QCOMPARE(BoxText(window.probe), expected[qMin(at + chunk, int(stream.size()))]);
+            QVERIFY(box->LineCount() < 20);
+            if (gathered)
+                QCOMPARE(box->LineModelInUse(), family.isEmpty());
         }
-        QCOMPARE(BoxText(window.probe), expected);
     }
 }
 
