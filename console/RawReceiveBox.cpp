@@ -74,19 +74,20 @@ QList<int> SecondCharacters(const QByteArray &bytes, const QString &decoded, boo
 
 // A GBK character split across two reads still shows; CR, LF and CR LF each
 // break the line once. `joined`: where a byte's text goes on past a
-// character.
+// character. The line breaks are made in place, character by character
+// being the whole of the work at the line's top rate.
 QString TextView(QStringDecoder &decoder, bool &lastWasCr, bool &leadPending, const QByteArray &bytes,
                  QList<int> &joined)
 {
-    const QString decoded = decoder.decode(bytes);
-    const QList<int> seconds = SecondCharacters(bytes, decoded, leadPending);
-    QString text;
-    text.reserve(decoded.size());
+    QString text = decoder.decode(bytes);
+    const QList<int> seconds = SecondCharacters(bytes, text, leadPending);
     auto second = seconds.cbegin();
-    for (qsizetype i = 0; i < decoded.size(); ++i) {
-        const QChar c = decoded[i];
+    QChar *chars = text.data();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = chars[i];
         if (second != seconds.cend() && *second == i) {
-            joined.append(int(text.size()));
+            joined.append(int(kept));
             ++second;
         }
         if (c == QLatin1Char('\n') && lastWasCr) {
@@ -94,8 +95,9 @@ QString TextView(QStringDecoder &decoder, bool &lastWasCr, bool &leadPending, co
             continue;
         }
         lastWasCr = c == QLatin1Char('\r');
-        text.append(lastWasCr ? QChar(QLatin1Char('\n')) : c);
+        chars[kept++] = lastWasCr ? QChar(QLatin1Char('\n')) : c;
     }
+    text.truncate(kept);
     return text;
 }
 
