@@ -1,5 +1,7 @@
 #include "RawBreaks.h"
 
+#include "RawLineRules.h"
+
 #include <QString>
 #include <QTextBoundaryFinder>
 
@@ -10,19 +12,6 @@ namespace {
 // The finder runs over at least this much of the paragraph at a time.
 constexpr int kChunk = 256;
 
-// Qt's own line breaking, in the form the box's layout takes it. The
-// finder keeps a byte of flags for each character, here on the stack.
-void FindLineBreaks(QStringView text, bool *out)
-{
-    const int size = int(text.size());
-    std::fill(out, out + size + 1, false);
-    QVarLengthArray<unsigned char, 1024> flags(size + 1);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.constData(), size, flags.data(), flags.size());
-    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-        out[at] = true;
-    out[size] = true;
-}
-
 enum HexKind { kStart, kNumber, kLetter, kSpace };
 
 // Qt's rules for digits (numbers), A to F (letters) and spaces: a break
@@ -32,16 +21,23 @@ enum HexKind { kStart, kNumber, kLetter, kSpace };
 void FollowHexadecimal(QStringView text, int upTo, CRawBreaks::HexState &state, bool *breaks)
 {
     const int size = int(text.size());
-    // Without branches: the digits and letters come at random.
-    for (; state.at < std::min(upTo + 1, size); ++state.at) {
-        const QChar c = text[state.at];
+    const int end = std::min(upTo + 1, size);
+    // Without branches, the digits and letters coming at random, and with
+    // the state in registers.
+    int before = state.before;
+    bool inNumber = state.inNumber;
+    for (int at = state.at; at < end; ++at) {
+        const QChar c = text[at];
         const bool space = c == QLatin1Char(' ');
         const bool number = !space & (c <= QLatin1Char('9'));
-        const bool paired = (state.before != kStart) & !space;   // read by the pair rules
-        breaks[state.at] = paired & (state.before == kSpace) & !(number & state.inNumber);
-        state.inNumber = paired ? number : state.inNumber;
-        state.before = space ? kSpace : number ? kNumber : kLetter;
+        const bool paired = (before != kStart) & !space;   // read by the pair rules
+        breaks[at] = paired & (before == kSpace) & !(number & inNumber);
+        inNumber = paired ? number : inNumber;
+        before = space ? kSpace : number ? kNumber : kLetter;
     }
+    state.at = std::max(state.at, end);
+    state.before = before;
+    state.inNumber = inNumber;
     if (state.at == size)
         breaks[size] = true;
 }
@@ -55,7 +51,7 @@ bool HexRulesAreQts()
         for (int start = 0; start < 3; ++start) {
             const QStringView text = QStringView(sample).mid(start);
             QVarLengthArray<bool, 128> qt(text.size() + 1);
-            FindLineBreaks(text, qt.data());
+            QtLineBreaks(text, qt.data());
             QVarLengthArray<bool, 128> followed(text.size() + 1);
             followed[0] = false;
             CRawBreaks::HexState state;
@@ -79,7 +75,7 @@ bool LetterEndsNumbers(char16_t c)
     for (const char *unfinished : kUnfinished) {
         const QString text = QLatin1String(unfinished) + QChar(c) + after;
         bool breaks[16];
-        FindLineBreaks(text, breaks);
+        QtLineBreaks(text, breaks);
         const int letter = int(qstrlen(unfinished));
         const bool expected[] = {false, true, false, false, false};
         if (!std::equal(expected, expected + 5, breaks + letter + 1))
@@ -98,7 +94,7 @@ bool IsOwnGrapheme(char16_t c)
     return before && finder.isAtBoundary();
 }
 
-void CRawBreaks::Reset(QStringView paragraph, const bool *letters, bool hexadecimal)
+void CRawBreaks::Reset(QStringView paragraph, const bool *letters, const unsigned char *classes, bool hexadecimal)
 {
     m_text = paragraph;
     const int size = int(paragraph.size());
@@ -107,8 +103,13 @@ void CRawBreaks::Reset(QStringView paragraph, const bool *letters, bool hexadeci
     m_valid = 0;
     m_hexadecimal = hexadecimal && HexRulesAreQts();
     m_hex = HexState();
+    m_classes = classes;
     if (m_hexadecimal)
         return;
+    if (m_classes) {
+        RawLineRuleBreaks(m_classes, size, m_breaks.data());
+        m_valid = size;
+    }
     // A letter after a form feed or vertical tab is read as the start of a
     // text, which leaves any number unfinished.
     m_lastLetter.resize(size);
@@ -147,7 +148,7 @@ void CRawBreaks::FindChunk()
         if (through <= from)
             continue;
         QVarLengthArray<bool, 1024> found(to - from + 1);
-        FindLineBreaks(m_text.mid(from, to - from), found.data());
+        QtLineBreaks(m_text.mid(from, to - from), found.data());
         std::copy(found.begin() + 1, found.begin() + (through - from) + 1, m_breaks.begin() + from + 1);
         m_valid = through;
         return;
@@ -164,7 +165,10 @@ int CRawBreaks::AgreesThrough(int end) const
 const bool *CRawBreaks::PrefixTail(int from, int end)
 {
     m_tail.resize(end - from + 1);
-    FindLineBreaks(m_text.mid(from, end - from), m_tail.data());
+    if (m_classes)
+        RawLineRuleBreaks(m_classes + from, end - from, m_tail.data());
+    else
+        QtLineBreaks(m_text.mid(from, end - from), m_tail.data());
     return m_tail.constData();
 }
 

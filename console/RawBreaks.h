@@ -2,8 +2,9 @@
 // Where a line of the raw receive box may break, as Qt's text layout finds
 // it: QTextBoundaryFinder runs the same line-breaking code, and the text
 // the box shows holds none of the characters (Hangul, complex scripts) for
-// which the two tell apart. The hexadecimal view's text is simple enough
-// to follow without it.
+// which the two tell apart. Where each character's class is known the
+// rules are run here (RawLineRules.h), which costs a tenth of the finder;
+// the hexadecimal view's text is simpler still.
 //
 // One rule looks ahead: Qt keeps a number ("$(12.5)%") from breaking, and
 // decides only at its end whether the breaks inside it count. A text cut
@@ -16,10 +17,11 @@
 
 class CRawBreaks {
 public:
-    // `letters[i]`: the character at i is a letter that ends any number
-    // (LetterEndsNumbers); `hexadecimal`: the paragraph is the hexadecimal
-    // view's text (IsHexadecimalChar, every one).
-    void Reset(QStringView paragraph, const bool *letters, bool hexadecimal);
+    // `letters[i]`: the character at i ends any number (LetterEndsNumbers,
+    // EndsNumbers); `classes`: the characters' classes for the rules, or
+    // none; `hexadecimal`: the paragraph is the hexadecimal view's text
+    // (IsHexadecimalChar, every one).
+    void Reset(QStringView paragraph, const bool *letters, const unsigned char *classes, bool hexadecimal);
 
     // Break opportunities of the whole paragraph (before position i),
     // right at least up to `upTo` once MakeValidThrough(upTo) has run.
@@ -45,6 +47,7 @@ private:
     void FindChunk();
 
     QStringView m_text;
+    const unsigned char *m_classes = nullptr;
     QVarLengthArray<bool, 1024> m_breaks;
     QVarLengthArray<int, 1024> m_lastLetter;   // the last letter at or before i that ends numbers
     QVarLengthArray<bool, 256> m_tail;

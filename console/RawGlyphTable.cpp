@@ -1,6 +1,7 @@
 #include "RawGlyphTable.h"
 
 #include "RawBreaks.h"
+#include "RawLineRules.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -138,7 +139,9 @@ const CRawGlyphTable::Glyph &CRawGlyphTable::Learn(char16_t code)
     entry.metrics.whiteSpace = c.isSpace();
     entry.metrics.tab = code == u'\t';
     entry.metrics.script = static_cast<unsigned char>(c.script());
-    entry.letter = c.isLetter() && LetterEndsNumbers(code);
+    entry.lineClass = LineRulesAreQts() ? LearnLineClass(code) : static_cast<unsigned char>(kNoLineClass);
+    entry.letter = entry.lineClass != kNoLineClass ? EndsNumbers(entry.lineClass)
+                                                   : c.isLetter() && LetterEndsNumbers(code);
     entry.hexadecimal = IsHexadecimalChar(c);
     entry.known = true;
     return entry;

@@ -30,8 +30,9 @@ public:
         RawCharMetrics metrics;
         bool learnt = false;
         bool known = false;         // false: the model does not know how Qt lays it out
-        bool letter = false;        // a letter that ends numbers (LetterEndsNumbers)
+        bool letter = false;        // ends numbers (EndsNumbers, LetterEndsNumbers)
         bool hexadecimal = false;   // of the hexadecimal view's text (IsHexadecimalChar)
+        unsigned char lineClass = 0xFF;   // for the line-breaking rules, if learnt (RawLineRules.h)
     };
     const Glyph &Of(char16_t c)
     {

@@ -1,6 +1,7 @@
 #include "RawModelParagraph.h"
 
 #include "RawGlyphTable.h"
+#include "RawLineRules.h"
 
 #include <algorithm>
 
@@ -13,14 +14,16 @@ constexpr int kLookAhead = 256;
 
 } // namespace
 
-// One pass over the text: what each character measures, where Qt starts
-// its runs, and the advances before each position.
+// What each character measures, where Qt starts its runs, and the
+// advances before each position: in passes of a few values each, which
+// the processor keeps in its registers.
 bool CRawModelParagraph::Reset(const QString &text)
 {
     m_text = text;
     const int size = int(text.size());
     m_chars.resize(size);
     m_letters.resize(size);
+    m_classes.resize(size);
     m_advanceBefore.resize(size + 1);
     m_tabsBefore.resize(size + 1);
     m_lines.clear();
@@ -28,43 +31,49 @@ bool CRawModelParagraph::Reset(const QString &text)
     m_allLaidOut = false;
     m_kept = 0;
     m_lastEnd = 0;
-    m_widestAdvance = 0;
-    m_widestReach = 0;
-    m_advanceBefore[0] = 0;
-    m_tabsBefore[0] = 0;
-    CRawRunSplitter runs;
-    qint64 advance = 0;
-    int tabs = 0;
-    bool hexadecimal = true;
-    RawFixed widestAdvance = 0;
-    RawFixed widestReach = 0;
     const QChar *units = m_text.constData();
     RawCharMetrics *chars = m_chars.data();
     bool *letters = m_letters.data();
-    qint64 *advanceBefore = m_advanceBefore.data();
-    int *tabsBefore = m_tabsBefore.data();
+    unsigned char *classes = m_classes.data();
+    bool hexadecimal = true;
+    bool classed = true;
     for (int i = 0; i < size; ++i) {
         const CRawGlyphTable::Glyph &glyph = m_table.Of(units[i].unicode());
         if (!glyph.known) {
             Reset(QString());   // nothing half made is left to ask
             return false;
         }
-        const RawCharMetrics &c = glyph.metrics;
-        chars[i] = c;
+        chars[i] = glyph.metrics;
         letters[i] = glyph.letter;
+        classes[i] = glyph.lineClass;
         hexadecimal &= glyph.hexadecimal;
+        classed &= glyph.lineClass != kNoLineClass;
+    }
+    qint64 *advanceBefore = m_advanceBefore.data();
+    int *tabsBefore = m_tabsBefore.data();
+    qint64 advance = 0;
+    int tabs = 0;
+    RawFixed widestAdvance = 0;
+    RawFixed widestReach = 0;
+    advanceBefore[0] = 0;
+    tabsBefore[0] = 0;
+    for (int i = 0; i < size; ++i) {
+        const RawCharMetrics &c = chars[i];
         advance += c.advance;   // 0 for a tab, whose width depends on where it stands
         tabs += c.tab;
         advanceBefore[i + 1] = advance;
         tabsBefore[i + 1] = tabs;
         widestAdvance = std::max(widestAdvance, c.advance);
         widestReach = std::max(widestReach, c.negativeBearing);
-        if (runs.StartsRun(i, c, units[i]) || i == 0)
-            m_items.append(i);
     }
     m_widestAdvance = widestAdvance;
     m_widestReach = widestReach;
-    m_breaks.Reset(m_text, m_letters.constData(), hexadecimal);
+    CRawRunSplitter runs;
+    for (int i = 0; i < size; ++i) {
+        if (runs.StartsRun(i, chars[i], units[i]) || i == 0)
+            m_items.append(i);
+    }
+    m_breaks.Reset(m_text, m_letters.constData(), classed ? classes : nullptr, hexadecimal);
     return true;
 }
 

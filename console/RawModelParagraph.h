@@ -55,6 +55,7 @@ private:
     QString m_text;
     std::vector<RawCharMetrics> m_chars;
     QList<bool> m_letters;
+    std::vector<unsigned char> m_classes;
     std::vector<qint64> m_advanceBefore;
     std::vector<int> m_tabsBefore;
     QList<int> m_items;

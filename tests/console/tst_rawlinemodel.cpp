@@ -8,6 +8,7 @@
 #include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
 #include "RawBoxModel.h"
+#include "RawLineRules.h"
 #include "RawModelParagraph.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -182,6 +183,7 @@ private slots:
     void init();
     void linesAreQts_data();
     void linesAreQts();
+    void everyGbkCharacterBreaksByTheRules();
     void cutTextsBreakAsQtSays();
     void emptyingsAreTheScratchLayouts_data();
     void emptyingsAreTheScratchLayouts();
@@ -239,6 +241,41 @@ void TestRawLineModel::linesAreQts()
     }
 }
 
+// Each character GBK gives has a class the rules break it in as Qt does,
+// and texts of them break by the rules as Qt's finder breaks them.
+void TestRawLineModel::everyGbkCharacterBreaksByTheRules()
+{
+    QVERIFY(LineRulesAreQts());
+    CModelBox box(QString(), 0);
+    CRawBoxModel model(box.box);
+    CRawGlyphTable &table = model.Table();
+    QString repertoire;
+    for (int c = 1; c < 0x80; ++c) {
+        if (c != '\n' && c != '\r')
+            repertoire += QChar(c);
+    }
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        QByteArray pairs;
+        for (int trail = 0x40; trail <= 0xFE; ++trail)
+            pairs += QByteArray(1, char(lead)) + char(trail);
+        repertoire += QStringDecoder("GBK").decode(pairs);
+    }
+    for (QChar c : repertoire)
+        QVERIFY2(table.Of(c.unicode()).lineClass != kNoLineClass, qPrintable(QString::number(c.unicode(), 16)));
+    QRandomGenerator random(11);
+    for (int t = 0; t < 300; ++t) {
+        const QString text = Picked(random, repertoire.left(0x7E) + Picked(random, repertoire, 40), 200);
+        QList<unsigned char> classes;
+        for (QChar c : text)
+            classes << table.Of(c.unicode()).lineClass;
+        QList<bool> rules(text.size() + 1);
+        RawLineRuleBreaks(classes.constData(), int(text.size()), rules.data());
+        QList<bool> qt(text.size() + 1);
+        QtLineBreaks(text, qt.data());
+        QCOMPARE(rules, qt);
+    }
+}
+
 // A text cut short breaks as the whole one does up to its last letter, and
 // as Qt finds for the cut text after it: numbers and the characters
 // around them, cut everywhere.
@@ -256,7 +293,7 @@ void TestRawLineModel::cutTextsBreakAsQtSays()
             for (QChar c : text)
                 letters << table.Of(c.unicode()).letter;
             CRawBreaks breaks;
-            breaks.Reset(text, letters.constData(), false);
+            breaks.Reset(text, letters.constData(), nullptr, false);
             breaks.MakeValidThrough(int(text.size()));
             const QList<bool> whole(breaks.Breaks(), breaks.Breaks() + text.size() + 1);
             for (int end = 1; end <= text.size(); ++end) {
