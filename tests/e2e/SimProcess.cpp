@@ -49,9 +49,14 @@ bool SimProcess::StartTerminals(const QStringList &arguments, int terminals, int
 
 QJsonObject SimProcess::Stop(int timeoutMs)
 {
+    Terminate();
+    return WaitForEnd(timeoutMs);
+}
+
+void SimProcess::Terminate()
+{
     if (IsRunning())
         ::kill(pid_t(m_process.processId()), SIGTERM);
-    return WaitForEnd(timeoutMs);
 }
 
 QJsonObject SimProcess::WaitForEnd(int timeoutMs)

@@ -27,6 +27,9 @@ public:
 
     // SIGTERM, then the counts it printed; empty when it printed none.
     QJsonObject Stop(int timeoutMs = 5000);
+    // SIGTERM only: the caller goes on reading its lines while it ends, then
+    // takes its counts with WaitForEnd.
+    void Terminate();
     // Waits for it to end by itself (its duration), then its counts.
     QJsonObject WaitForEnd(int timeoutMs);
     int ExitCode() const { return m_process.exitCode(); }

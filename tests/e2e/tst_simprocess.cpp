@@ -265,9 +265,18 @@ void TstSimProcess::floodKeepsThePace()
 
     // Every report it counts as written is one we read intact. It is stopped
     // in full flow, and a pty drops what its reader had not taken yet when
-    // the master closes: the last frame or two may be counted but lost.
-    const QJsonObject counts = sim.Stop();
-    const QList<QByteArray> read = Instructions(start + second + line.ReadFor(300));
+    // the master closes: the last frame or two may be counted but lost. The
+    // line is read while it ends, however long a busy machine takes for that.
+    sim.Terminate();
+    QByteArray tail;
+    QJsonObject counts;
+    QElapsedTimer ending;
+    ending.start();
+    while (counts.isEmpty() && ending.elapsed() < 5000) {
+        tail += line.ReadFor(10);
+        counts = sim.WaitForEnd(1);
+    }
+    const QList<QByteArray> read = Instructions(start + second + tail + line.ReadFor(300));
     QVERIFY(read.count("DWXX") > 5);
     for (const char *kind : {"DWXX", "TXXX"}) {
         const int lost = Count(counts, "reports", kind) - int(read.count(kind));
