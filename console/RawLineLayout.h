@@ -91,9 +91,10 @@ public:
         return starts;
     }
 
+    static constexpr int kMaxRunLength = 4096;
+
 private:
     static constexpr int kCommon = 2;   // QChar::Script_Common
-    static constexpr int kMaxRunLength = 4096;
     int m_script = kCommon;
     int m_start = 0;
     bool m_afterTab = false;

@@ -31,6 +31,20 @@ bool CRawModelParagraph::Reset(const QString &text)
     m_allLaidOut = false;
     m_kept = 0;
     m_lastEnd = 0;
+    const TextTraits traits = MeasureCharacters();
+    if (!traits.known) {
+        Reset(QString());   // nothing half made is left to ask
+        return false;
+    }
+    SumAdvances();
+    FindRuns(traits);
+    m_breaks.Reset(m_text, m_letters.constData(), traits.classed ? m_classes.data() : nullptr, traits.hexadecimal);
+    return true;
+}
+
+CRawModelParagraph::TextTraits CRawModelParagraph::MeasureCharacters()
+{
+    const int size = int(m_text.size());
     const QChar *units = m_text.constData();
     RawCharMetrics *chars = m_chars.data();
     bool *letters = m_letters.data();
@@ -39,16 +53,21 @@ bool CRawModelParagraph::Reset(const QString &text)
     bool classed = true;
     for (int i = 0; i < size; ++i) {
         const CRawGlyphTable::Glyph &glyph = m_table.Of(units[i].unicode());
-        if (!glyph.known) {
-            Reset(QString());   // nothing half made is left to ask
-            return false;
-        }
+        if (!glyph.known)
+            return TextTraits{false};
         chars[i] = glyph.metrics;
         letters[i] = glyph.letter;
         classes[i] = glyph.lineClass;
         hexadecimal &= glyph.hexadecimal;
         classed &= glyph.lineClass != kNoLineClass;
     }
+    return TextTraits{true, hexadecimal, classed};
+}
+
+void CRawModelParagraph::SumAdvances()
+{
+    const int size = int(m_text.size());
+    const RawCharMetrics *chars = m_chars.data();
     qint64 *advanceBefore = m_advanceBefore.data();
     int *tabsBefore = m_tabsBefore.data();
     qint64 advance = 0;
@@ -68,13 +87,30 @@ bool CRawModelParagraph::Reset(const QString &text)
     }
     m_widestAdvance = widestAdvance;
     m_widestReach = widestReach;
+}
+
+// The hexadecimal view's text has no tabs and one script of its own (its
+// digits and spaces have none, A to F are Latin): Qt splits its runs only
+// for their length. Any other text is told to the splitter character by
+// character.
+void CRawModelParagraph::FindRuns(const TextTraits &traits)
+{
+    const int size = int(m_text.size());
+    if (size == 0)
+        return;
+    m_items.push_back(0);
+    if (traits.hexadecimal) {
+        for (int start = CRawRunSplitter::kMaxRunLength; start < size; start += CRawRunSplitter::kMaxRunLength)
+            m_items.push_back(start);
+        return;
+    }
+    const QChar *units = m_text.constData();
+    const RawCharMetrics *chars = m_chars.data();
     CRawRunSplitter runs;
     for (int i = 0; i < size; ++i) {
-        if (runs.StartsRun(i, chars[i], units[i]) || i == 0)
-            m_items.append(i);
+        if (runs.StartsRun(i, chars[i], units[i]))
+            m_items.push_back(i);
     }
-    m_breaks.Reset(m_text, m_letters.constData(), classed ? classes : nullptr, hexadecimal);
-    return true;
 }
 
 RawParagraph CRawModelParagraph::Whole() const
@@ -82,7 +118,7 @@ RawParagraph CRawModelParagraph::Whole() const
     RawParagraph whole;
     whole.chars = m_chars.data();
     whole.lineBreaks = m_breaks.Breaks();
-    whole.itemStarts = m_items.constData();
+    whole.itemStarts = m_items.data();
     whole.itemCount = int(m_items.size());
     whole.length = int(m_text.size());
     whole.advanceBefore = m_advanceBefore.data();

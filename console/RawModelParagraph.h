@@ -41,6 +41,16 @@ public:
     int FewerLinesThrough(int end, int enough);
 
 private:
+    // What MeasureCharacters found in the whole text.
+    struct TextTraits {
+        bool known = true;         // every character
+        bool hexadecimal = true;   // every character (IsHexadecimalChar)
+        bool classed = true;       // every character has a class for the rules
+    };
+
+    TextTraits MeasureCharacters();
+    void SumAdvances();
+    void FindRuns(const TextTraits &traits);
     RawParagraph Whole() const;
     const RawLine *Line(int index);
     void KeepLinesFor(int end);
@@ -58,7 +68,7 @@ private:
     std::vector<unsigned char> m_classes;
     std::vector<qint64> m_advanceBefore;
     std::vector<int> m_tabsBefore;
-    QList<int> m_items;
+    std::vector<int> m_items;   // kept, with its room, from one text to the next
     CRawBreaks m_breaks;
     std::vector<RawLine> m_lines;   // laid out so far
     bool m_allLaidOut = false;

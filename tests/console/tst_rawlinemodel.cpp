@@ -183,6 +183,8 @@ private slots:
     void init();
     void linesAreQts_data();
     void linesAreQts();
+    void longParagraphsAreQts_data();
+    void longParagraphsAreQts();
     void everyGbkCharacterBreaksByTheRules();
     void cutTextsBreakAsQtSays();
     void emptyingsAreTheScratchLayouts_data();
@@ -238,6 +240,29 @@ void TestRawLineModel::linesAreQts()
                                                            .arg(which).arg(end).arg(counted).arg(qt)));
             }
         }
+    }
+}
+
+void TestRawLineModel::longParagraphsAreQts_data()
+{
+    linesAreQts_data();
+}
+
+// Paragraphs of several of Qt's longest runs (4096 characters), as a
+// refresh of the hexadecimal view brings them: whole lines as the box lays
+// them out.
+void TestRawLineModel::longParagraphsAreQts()
+{
+    QFETCH(QString, family);
+    QFETCH(int, width);
+    CModelBox box(family, width);
+    CRawBoxModel model(box.box);
+    QVERIFY(model.Follows(box.box));
+    CRawModelParagraph &paragraph = model.Paragraph();
+    QRandomGenerator random(quint32(width + 7));
+    for (const QString &text : {HexParagraph(random, 3000), GbkParagraph(random, 9000)}) {
+        QVERIFY(paragraph.Reset(text));
+        QCOMPARE(paragraph.LineStarts(), BoxLineStarts(box, text));
     }
 }
 
