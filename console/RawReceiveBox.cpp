@@ -29,16 +29,6 @@ QString HexView(const QByteArray &bytes)
     return QString::fromLatin1(hex);
 }
 
-bool IsGbkLead(uchar byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
-bool IsGbkTrail(uchar byte)
-{
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
-}
-
 // Where one byte's text holds two characters in GBK's decoded text: a lead
 // byte not followed by a trail byte shows U+FFFD only once the next byte
 // comes, and that byte's own character with it. The positions of those
@@ -72,15 +62,13 @@ QList<int> SecondCharacters(const QByteArray &bytes, const QString &decoded, boo
     return at == decoded.size() ? seconds : QList<int>();
 }
 
-// A GBK character split across two reads still shows; CR, LF and CR LF each
-// break the line once. `joined`: where a byte's text goes on past a
-// character. The line breaks are made in place, character by character
-// being the whole of the work at the line's top rate.
-QString TextView(QStringDecoder &decoder, bool &lastWasCr, bool &leadPending, const QByteArray &bytes,
-                 QList<int> &joined)
+// CR, LF and CR LF each break the line once. `seconds`: where a byte's
+// text holds a second character; `joined`: where a byte's text goes on
+// past a character once the breaks are made. The line breaks are made in
+// place, character by character being the whole of the work at the line's
+// top rate.
+QString TextView(QString text, const QList<int> &seconds, bool &lastWasCr, QList<int> &joined)
 {
-    QString text = decoder.decode(bytes);
-    const QList<int> seconds = SecondCharacters(bytes, text, leadPending);
     auto second = seconds.cbegin();
     QChar *chars = text.data();
     qsizetype kept = 0;
@@ -209,10 +197,26 @@ void CRawReceiveBox::Flush()
     if (m_strPending.isEmpty())
         return;
     QList<int> joined;
-    const QString text = m_bPendingHex ? HexView(m_strPending)
-                                       : TextView(m_decoder, m_bLastWasCr, m_bLeadPending, m_strPending, joined);
+    QString text;
+    if (m_bPendingHex) {
+        text = HexView(m_strPending);
+    } else {
+        QList<int> seconds;
+        text = Decoded(m_strPending, seconds);
+        text = TextView(std::move(text), seconds, m_bLastWasCr, joined);
+    }
     m_strPending.resize(0);
     AppendText(text, CRawPieces(m_bPendingHex ? kHexPieceLength : 1, std::move(joined)));
+}
+
+// A GBK character split across two reads still shows.
+QString CRawReceiveBox::Decoded(const QByteArray &bytes, QList<int> &seconds)
+{
+    if (CRawGbkDecoder::Usable())
+        return m_gbk.Decode(bytes, seconds);
+    QString text = m_decoder.decode(bytes);
+    seconds = SecondCharacters(bytes, text, m_bLeadPending);
+    return text;
 }
 
 // The box's text is converted as its bytes, line breaks as CR LF; the caret
@@ -227,6 +231,7 @@ void CRawReceiveBox::SwitchView(bool hex)
         HexTextToByteString(text);
     setPlainText(ToEditorText(text));
     m_decoder.resetState();
+    m_gbk.Reset();
     m_bLastWasCr = false;
     m_bLeadPending = false;
     moveCursor(QTextCursor::End);
