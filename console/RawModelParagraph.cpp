@@ -104,13 +104,20 @@ void CRawModelParagraph::FindRuns(const TextTraits &traits)
             m_items.push_back(start);
         return;
     }
+    // Every position is written and only a run's start kept: scripts
+    // change at random in the text the box receives.
+    m_items.resize(size);
+    int *items = m_items.data();
     const QChar *units = m_text.constData();
     const RawCharMetrics *chars = m_chars.data();
     CRawRunSplitter runs;
-    for (int i = 0; i < size; ++i) {
-        if (runs.StartsRun(i, chars[i], units[i]))
-            m_items.push_back(i);
+    runs.StartsRun(0, chars[0], units[0]);   // the first character starts the first run
+    int count = 1;
+    for (int i = 1; i < size; ++i) {
+        items[count] = i;
+        count += runs.StartsRun(i, chars[i], units[i]);
     }
+    m_items.resize(count);
 }
 
 RawParagraph CRawModelParagraph::Whole() const
