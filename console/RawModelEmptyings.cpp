@@ -29,6 +29,7 @@ std::optional<int> ModelLastEmptying(const QString &text, const CRawPieces &piec
     bool holdsLast = false;   // the paragraph is `last`, whole
     int perLine = kFirstPerLine;   // as last seen
     const int size = int(text.size());
+    qsizetype joinedAt = 0;   // for pieces.EndAtOrAfter, the positions asked growing
     int at = 0;
     qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
     const auto empty = [&](int reachedAt) {
@@ -46,7 +47,7 @@ std::optional<int> ModelLastEmptying(const QString &text, const CRawPieces &piec
             last.clear();
             holdsLast = false;
             if (earlier + 1 >= kRawLineLimit)
-                empty(pieces.EndAtOrAfter(at + 1));
+                empty(pieces.EndAtOrAfter(at + 1, joinedAt));
             else
                 ++at;
             continue;
@@ -63,7 +64,7 @@ std::optional<int> ModelLastEmptying(const QString &text, const CRawPieces &piec
             const int windowEnd = std::min(paragraphEnd, at + window);
             if (!paragraph.Reset(last + text.mid(at, windowEnd - at)))
                 return std::nullopt;
-            for (int t = pieces.EndAtOrAfter(counted + 1); t <= windowEnd; t = pieces.EndAtOrAfter(counted + 1)) {
+            for (int t = pieces.EndAtOrAfter(counted + 1, joinedAt); t <= windowEnd; t = pieces.EndAtOrAfter(counted + 1, joinedAt)) {
                 const int fewer = paragraph.FewerLinesThrough(t + offset, room) - offset;
                 if (fewer >= t) {
                     counted = fewer;

@@ -31,6 +31,7 @@ bool CRawModelParagraph::Reset(const QString &text)
     m_allLaidOut = false;
     m_kept = 0;
     m_lastEnd = 0;
+    m_narrowFrom = -1;
     const TextTraits traits = MeasureCharacters();
     if (!traits.known) {
         Reset(QString());   // nothing half made is left to ask
@@ -211,7 +212,7 @@ int CRawModelParagraph::FewerLinesThrough(int end, int enough)
     const int from = next->start;
     int through = -1;
     if (m_kept + 1 < enough)
-        through = LastNarrowEnd(from);
+        through = NarrowThrough(from);
     if (through < end)
         through = LastEndWithMostLines(from, enough - 1 - m_kept);
     return through < end ? end - 1 : std::min(through, next->lastRead);
@@ -233,6 +234,17 @@ int CRawModelParagraph::MostLines(int from, int end) const
     if (spare <= 0)
         return INT_MAX / 2;
     return int(std::min<qint64>(INT_MAX / 2, 2 * (RestWidth(from, end) / spare) + 3));
+}
+
+// The ends are asked for a line several times over, as the pieces on it
+// are counted: the last answer is kept.
+int CRawModelParagraph::NarrowThrough(int from)
+{
+    if (from != m_narrowFrom) {
+        m_narrowFrom = from;
+        m_narrowThrough = LastNarrowEnd(from);
+    }
+    return m_narrowThrough;
 }
 
 // The last end whose rest from `from` PrefixLineCount takes as narrow.

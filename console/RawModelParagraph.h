@@ -57,6 +57,7 @@ private:
     int CountLines(int from, int end);
     qint64 RestWidth(int from, int end) const;
     int MostLines(int from, int end) const;
+    int NarrowThrough(int from);
     int LastNarrowEnd(int from) const;
     int LastEndWithMostLines(int from, int most) const;
 
@@ -76,4 +77,6 @@ private:
     RawFixed m_widestReach = 0;
     int m_kept = 0;        // whole-paragraph lines the last cut text shared
     int m_lastEnd = 0;
+    int m_narrowFrom = -1;   // LastNarrowEnd's last question, and its answer
+    int m_narrowThrough = 0;
 };

@@ -187,6 +187,7 @@ private slots:
     void longParagraphsAreQts();
     void everyGbkCharacterBreaksByTheRules();
     void cutTextsBreakAsQtSays();
+    void piecesWalkedAsAsked();
     void emptyingsAreTheScratchLayouts_data();
     void emptyingsAreTheScratchLayouts();
     void textTheModelDoesNotKnowIsLeftToScratchLayouts();
@@ -330,6 +331,24 @@ void TestRawLineModel::cutTextsBreakAsQtSays()
                 }
                 QCOMPARE(cut, QtLineBreaks(text.left(end)));
             }
+        }
+    }
+}
+
+// The end of a piece found by walking the batch (positions that grow, and
+// now and then go back) is the one found by asking afresh.
+void TestRawLineModel::piecesWalkedAsAsked()
+{
+    QRandomGenerator random(9);
+    for (int length : {1, 3}) {
+        QList<int> joined;
+        for (int at = length; at < 600; at += length * (1 + random.bounded(4)))
+            joined << at;
+        const CRawPieces pieces(length, joined);
+        qsizetype next = 0;
+        for (int position = 1, step = 0; position < 620; position += step, ++step %= 5) {
+            const int back = random.bounded(10) == 0 ? random.bounded(position) : 0;
+            QCOMPARE(pieces.EndAtOrAfter(position - back, next), pieces.EndAtOrAfter(position - back));
         }
     }
 }
