@@ -250,10 +250,8 @@ int CRawModelParagraph::NarrowThrough(int from)
 // The last end whose rest from `from` PrefixLineCount takes as narrow.
 int CRawModelParagraph::LastNarrowEnd(int from) const
 {
-    const auto firstTab = std::upper_bound(m_tabsBefore.begin() + from, m_tabsBefore.end(), m_tabsBefore[from]);
-    const auto limit = m_advanceBefore.begin() + (firstTab - m_tabsBefore.begin());
     const qint64 widest = m_advanceBefore[from] + m_settings.width - m_widestReach;
-    return int(std::upper_bound(m_advanceBefore.begin() + from, limit, widest) - m_advanceBefore.begin()) - 1;
+    return LastWithinBeforeTab(m_advanceBefore.data(), m_tabsBefore.data(), from, int(m_text.size()), widest);
 }
 
 // The last end whose rest from `from` makes at most `most` lines by

@@ -188,6 +188,7 @@ private slots:
     void everyGbkCharacterBreaksByTheRules();
     void cutTextsBreakAsQtSays();
     void piecesWalkedAsAsked();
+    void widthWithinBeforeTabAsSearched();
     void emptyingsAreTheScratchLayouts_data();
     void emptyingsAreTheScratchLayouts();
     void textTheModelDoesNotKnowIsLeftToScratchLayouts();
@@ -350,6 +351,32 @@ void TestRawLineModel::piecesWalkedAsAsked()
             const int back = random.bounded(10) == 0 ? random.bounded(position) : 0;
             QCOMPARE(pieces.EndAtOrAfter(position - back, next), pieces.EndAtOrAfter(position - back));
         }
+    }
+}
+
+// The last position within a width and before the first tab, found in
+// doubling steps, against both binary searches over the whole rest: for
+// advances with and without tabs, limits reached at once, late or never.
+void TestRawLineModel::widthWithinBeforeTabAsSearched()
+{
+    QRandomGenerator random(13);
+    for (int t = 0; t < 2000; ++t) {
+        const int size = 1 + random.bounded(300);
+        std::vector<qint64> advanceBefore{0};
+        std::vector<int> tabsBefore{0};
+        const int tabChance = t % 3 == 0 ? 0 : 1 + random.bounded(40);
+        for (int i = 0; i < size; ++i) {
+            const bool tab = tabChance && random.bounded(tabChance) == 0;
+            advanceBefore.push_back(advanceBefore.back() + (tab ? 0 : random.bounded(3) * 64));
+            tabsBefore.push_back(tabsBefore.back() + tab);
+        }
+        const int from = random.bounded(size);
+        const qint64 limit = advanceBefore[from] - 64 + random.bounded(qint64(size) * 200);
+        const auto firstTab = std::upper_bound(tabsBefore.begin() + from, tabsBefore.end(), tabsBefore[from]);
+        const int end = std::min(size, int(firstTab - tabsBefore.begin()) - 1);
+        const int searched =
+            int(std::upper_bound(advanceBefore.begin() + from, advanceBefore.begin() + end + 1, limit) - advanceBefore.begin()) - 1;
+        QCOMPARE(LastWithinBeforeTab(advanceBefore.data(), tabsBefore.data(), from, size, limit), searched);
     }
 }
 
