@@ -62,7 +62,9 @@ std::optional<int> ModelLastEmptying(const QString &text, const CRawPieces &piec
         int reached = -1;
         for (;;) {
             const int windowEnd = std::min(paragraphEnd, at + window);
-            if (!paragraph.Reset(last + text.mid(at, windowEnd - at)))
+            QString paragraphText = last;
+            paragraphText += QStringView(text).mid(at, windowEnd - at);
+            if (!paragraph.Reset(paragraphText))
                 return std::nullopt;
             for (int t = pieces.EndAtOrAfter(counted + 1, joinedAt); t <= windowEnd; t = pieces.EndAtOrAfter(counted + 1, joinedAt)) {
                 const int fewer = paragraph.FewerLinesThrough(t + offset, room) - offset;

@@ -164,6 +164,13 @@ QList<int> CRawModelParagraph::LineStarts()
     return starts;
 }
 
+int CRawModelParagraph::LineCount()
+{
+    while (Line(int(m_lines.size())))
+        ;
+    return int(m_lines.size());
+}
+
 int CRawModelParagraph::CharactersPerLine() const
 {
     return m_lines.size() >= 2 ? std::max(1, m_lines.back().start / int(m_lines.size() - 1)) : 0;

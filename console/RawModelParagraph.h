@@ -27,7 +27,7 @@ public:
     const QString &Text() const { return m_text; }
 
     QList<int> LineStarts();
-    int LineCount() { return int(LineStarts().size()); }
+    int LineCount();
     // About how many characters a line holds, from the lines laid out.
     int CharactersPerLine() const;
 
