@@ -27,7 +27,8 @@ std::optional<int> ModelLastEmptying(const QString &text, const CRawPieces &piec
     int earlier = box.earlierLines;
     QString last = box.lastParagraph;
     bool holdsLast = false;   // the paragraph is `last`, whole
-    int perLine = kFirstPerLine;   // as last seen
+    // As last seen: the paragraph holds the box's last one still.
+    int perLine = paragraph.CharactersPerLine() > 0 ? paragraph.CharactersPerLine() : kFirstPerLine;
     const int size = int(text.size());
     qsizetype joinedAt = 0;   // for pieces.EndAtOrAfter, the positions asked growing
     int at = 0;
@@ -57,7 +58,8 @@ std::optional<int> ModelLastEmptying(const QString &text, const CRawPieces &piec
         const int paragraphEnd = lineFeed < 0 ? size : int(lineFeed);
         const int room = kRawLineLimit - earlier;
         const int offset = int(last.size()) - at;   // text position t is paragraph position t + offset
-        int window = std::clamp((room + 1) * perLine, kWindowMin, kWindowMax);
+        // The lines still free hold what the paragraph has already too.
+        int window = std::clamp((room + 1) * perLine - int(last.size()), kWindowMin, kWindowMax);
         int counted = at;   // the pieces that end up to here have been counted
         int reached = -1;
         for (;;) {
