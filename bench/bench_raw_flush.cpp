@@ -99,7 +99,7 @@ FlushCosts TimeFlushes(bool hexView, int flushes)
 void Report(const char *name, const char *view, const FlushCosts &costs)
 {
     std::printf("raw flush, %s view: every GBK character first: %.1f ms; then %d random bytes a flush: "
-                "median %.2f ms, mean %.2f ms, %d of them by the line model\n",
+                "median %.3f ms, mean %.3f ms, %d of them by the line model\n",
                 view, costs.firstSightMs, kBytesPerFlush, costs.medianMs, costs.meanMs, costs.modelFlushes);
     PrintBench(name, costs.medianMs, "ms", kGoalMs, Better::Lower);
 }

@@ -26,11 +26,24 @@ public:
     // The end of the piece that holds the character before `position`.
     int EndAtOrAfter(int position) const
     {
-        const int end = (position + m_length - 1) / m_length * m_length;
+        const int end = PieceEnd(position);
         return std::binary_search(m_joined.cbegin(), m_joined.cend(), end) ? end + 1 : end;
+    }
+    // The same, asked with positions that mostly grow, as a batch is
+    // walked: `next` (0 at first) keeps the place among the joined ones.
+    int EndAtOrAfter(int position, qsizetype &next) const
+    {
+        const int end = PieceEnd(position);
+        if (next > 0 && m_joined[next - 1] >= end)
+            next = 0;
+        while (next < m_joined.size() && m_joined[next] < end)
+            ++next;
+        return next < m_joined.size() && m_joined[next] == end ? end + 1 : end;
     }
 
 private:
+    int PieceEnd(int position) const { return m_length == 1 ? position : (position + m_length - 1) / m_length * m_length; }
+
     int m_length;
     QList<int> m_joined;
 };

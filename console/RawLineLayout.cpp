@@ -108,10 +108,8 @@ int CLineBuilder::TakeWordsThatFit()
 {
     const qint64 *before = m_p.advanceBefore;
     const int *tabs = m_p.tabsBefore;
-    const int firstTab = int(std::upper_bound(tabs + m_from, tabs + m_p.length + 1, tabs[m_from]) - tabs) - 1;
-    const int end = std::min(m_p.length, firstTab);
     const qint64 limit = before[m_from] + m_s.width + m_s.minimumRightBearing;
-    const int fitting = int(std::upper_bound(before + m_from, before + end + 1, limit) - before) - 1;
+    const int fitting = LastWithinBeforeTab(before, tabs, m_from, m_p.length, limit);
     int start = std::min(fitting, m_p.length - 1);
     Look(start);
     for (; start > m_from; --start) {

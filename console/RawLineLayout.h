@@ -6,6 +6,9 @@
 // says what each character measures and where its line may break.
 
 #include <QChar>
+#include <QtGlobal>
+
+#include <algorithm>
 
 #include <climits>
 
@@ -91,13 +94,37 @@ public:
         return starts;
     }
 
+    static constexpr int kMaxRunLength = 4096;
+
 private:
     static constexpr int kCommon = 2;   // QChar::Script_Common
-    static constexpr int kMaxRunLength = 4096;
     int m_script = kCommon;
     int m_start = 0;
     bool m_afterTab = false;
 };
+
+// The last position in [from, to] at which `advanceBefore` (growing) is at
+// most `limit`, and at most the first tab's from `from` on (`tabsBefore`);
+// from - 1 when there is none. The answer is about a line ahead and a tab
+// rare: it is found in steps that double from `from`, and the tabs are
+// looked for only before it.
+inline int LastWithinBeforeTab(const qint64 *advanceBefore, const int *tabsBefore, int from, int to, qint64 limit)
+{
+    if (advanceBefore[from] > limit)
+        return from - 1;
+    int low = from;   // within the limit
+    int step = 1;
+    while (low + step <= to && advanceBefore[low + step] <= limit) {
+        low += step;
+        step *= 2;
+    }
+    const qint64 *beyond = std::upper_bound(advanceBefore + low + 1, advanceBefore + std::min(low + step, to + 1), limit);
+    const int within = int(beyond - advanceBefore) - 1;
+    if (tabsBefore[within] == tabsBefore[from])
+        return within;
+    const int *afterTab = std::upper_bound(tabsBefore + from, tabsBefore + within + 1, tabsBefore[from]);
+    return int(afterTab - tabsBefore) - 1;   // the tab's own position
+}
 
 // The line that starts at `from`, as QTextLine::setLineWidth lays it out.
 RawLine LayoutRawLine(const RawParagraph &paragraph, const RawLineSettings &settings, int from);

@@ -56,6 +56,25 @@ const Pair kPairs[kLineZWJ][kLineZWJ] = {
 /* EM */ {DB, PB, PB, IB, IB, IB, PB, PB, PB, DB, IB, DB, DB, DB, DB, IB, IB, IB, DB, DB, PB, CI, PB, DB, DB, DB, DB, DB, DB, DB, DB, DB},
 };
 
+// What each kind of pair breaks, as flags: the pairs of the text the box
+// receives come at random, which a branch on the kind would mispredict.
+struct PairRule {
+    bool always;
+    bool afterSpace;
+    bool notAfterHebrew;
+    bool beforeWide;
+    bool attachesUnlessAfterSpace;
+};
+constexpr PairRule kPairRules[] = {
+    /* PB */ {false, false, false, false, false},
+    /* DB */ {true, false, false, false, false},
+    /* IB */ {false, true, false, false, false},
+    /* CI */ {false, true, false, false, true},
+    /* CP */ {false, false, false, false, true},
+    /* HH */ {false, false, true, false, false},
+    /* IN */ {false, true, false, true, false},
+};
+
 // Qt's rule on numbers, (PR|PO)? (OP|HY)? NU (NU|SY|IS)* (CL|CP)? (PR|PO)?:
 // what each class does to a number begun.
 enum NumberClass { XX, PRPO, OPHY, NU, SYIS, CLCP };
@@ -272,36 +291,13 @@ void RawLineRuleBreaks(const unsigned char *classes, int size, bool *out)
         if (base >= kLineSA)
             base = kLineAL;
         const int row = base == kLineCM || base == kLineZWJ ? int(kLineAL) : base;
-        switch (kPairs[row][cls < kLineZWJ ? cls : kLineAL]) {
-        case DB:
-            out[i] = true;
-            break;
-        case IB:
-            out[i] = before == kLineSP;
-            break;
-        case CI:
-            if (before != kLineSP) {
-                before = cls;
-                continue;
-            }
-            out[i] = true;
-            break;
-        case CP:
-            if (before != kLineSP) {
-                before = cls;
-                continue;
-            }
-            break;
-        case HH:
-            out[i] = before != kLineHL;
-            break;
-        case IN:
-            out[i] = learnt == kLineOPWide || before == kLineSP;
-            break;
-        case PB:
-            break;
-        }
-        base = before = cls;
+        const PairRule &rule = kPairRules[kPairs[row][cls < kLineZWJ ? cls : kLineAL]];
+        const bool afterSpace = before == kLineSP;
+        out[i] = rule.always | (rule.afterSpace & afterSpace) | (rule.notAfterHebrew & (before != kLineHL))
+            | (rule.beforeWide & (learnt == kLineOPWide));
+        // an attached mark leaves standing what it follows
+        base = rule.attachesUnlessAfterSpace & !afterSpace ? base : cls;
+        before = cls;
     }
     if (kNumberActions[number][XX] == Break)
         std::fill(out + numberStart + 1, out + size, false);

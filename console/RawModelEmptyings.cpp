@@ -27,8 +27,10 @@ std::optional<int> ModelLastEmptying(const QString &text, const CRawPieces &piec
     int earlier = box.earlierLines;
     QString last = box.lastParagraph;
     bool holdsLast = false;   // the paragraph is `last`, whole
-    int perLine = kFirstPerLine;   // as last seen
+    // As last seen: the paragraph holds the box's last one still.
+    int perLine = paragraph.CharactersPerLine() > 0 ? paragraph.CharactersPerLine() : kFirstPerLine;
     const int size = int(text.size());
+    qsizetype joinedAt = 0;   // for pieces.EndAtOrAfter, the positions asked growing
     int at = 0;
     qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
     const auto empty = [&](int reachedAt) {
@@ -46,7 +48,7 @@ std::optional<int> ModelLastEmptying(const QString &text, const CRawPieces &piec
             last.clear();
             holdsLast = false;
             if (earlier + 1 >= kRawLineLimit)
-                empty(pieces.EndAtOrAfter(at + 1));
+                empty(pieces.EndAtOrAfter(at + 1, joinedAt));
             else
                 ++at;
             continue;
@@ -56,14 +58,17 @@ std::optional<int> ModelLastEmptying(const QString &text, const CRawPieces &piec
         const int paragraphEnd = lineFeed < 0 ? size : int(lineFeed);
         const int room = kRawLineLimit - earlier;
         const int offset = int(last.size()) - at;   // text position t is paragraph position t + offset
-        int window = std::clamp((room + 1) * perLine, kWindowMin, kWindowMax);
+        // The lines still free hold what the paragraph has already too.
+        int window = std::clamp((room + 1) * perLine - int(last.size()), kWindowMin, kWindowMax);
         int counted = at;   // the pieces that end up to here have been counted
         int reached = -1;
         for (;;) {
             const int windowEnd = std::min(paragraphEnd, at + window);
-            if (!paragraph.Reset(last + text.mid(at, windowEnd - at)))
+            QString paragraphText = last;
+            paragraphText += QStringView(text).mid(at, windowEnd - at);
+            if (!paragraph.Reset(paragraphText))
                 return std::nullopt;
-            for (int t = pieces.EndAtOrAfter(counted + 1); t <= windowEnd; t = pieces.EndAtOrAfter(counted + 1)) {
+            for (int t = pieces.EndAtOrAfter(counted + 1, joinedAt); t <= windowEnd; t = pieces.EndAtOrAfter(counted + 1, joinedAt)) {
                 const int fewer = paragraph.FewerLinesThrough(t + offset, room) - offset;
                 if (fewer >= t) {
                     counted = fewer;

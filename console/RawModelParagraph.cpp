@@ -31,6 +31,21 @@ bool CRawModelParagraph::Reset(const QString &text)
     m_allLaidOut = false;
     m_kept = 0;
     m_lastEnd = 0;
+    m_narrowFrom = -1;
+    const TextTraits traits = MeasureCharacters();
+    if (!traits.known) {
+        Reset(QString());   // nothing half made is left to ask
+        return false;
+    }
+    SumAdvances();
+    FindRuns(traits);
+    m_breaks.Reset(m_text, m_letters.constData(), traits.classed ? m_classes.data() : nullptr, traits.hexadecimal);
+    return true;
+}
+
+CRawModelParagraph::TextTraits CRawModelParagraph::MeasureCharacters()
+{
+    const int size = int(m_text.size());
     const QChar *units = m_text.constData();
     RawCharMetrics *chars = m_chars.data();
     bool *letters = m_letters.data();
@@ -39,16 +54,21 @@ bool CRawModelParagraph::Reset(const QString &text)
     bool classed = true;
     for (int i = 0; i < size; ++i) {
         const CRawGlyphTable::Glyph &glyph = m_table.Of(units[i].unicode());
-        if (!glyph.known) {
-            Reset(QString());   // nothing half made is left to ask
-            return false;
-        }
+        if (!glyph.known)
+            return TextTraits{false};
         chars[i] = glyph.metrics;
         letters[i] = glyph.letter;
         classes[i] = glyph.lineClass;
         hexadecimal &= glyph.hexadecimal;
         classed &= glyph.lineClass != kNoLineClass;
     }
+    return TextTraits{true, hexadecimal, classed};
+}
+
+void CRawModelParagraph::SumAdvances()
+{
+    const int size = int(m_text.size());
+    const RawCharMetrics *chars = m_chars.data();
     qint64 *advanceBefore = m_advanceBefore.data();
     int *tabsBefore = m_tabsBefore.data();
     qint64 advance = 0;
@@ -68,13 +88,37 @@ bool CRawModelParagraph::Reset(const QString &text)
     }
     m_widestAdvance = widestAdvance;
     m_widestReach = widestReach;
-    CRawRunSplitter runs;
-    for (int i = 0; i < size; ++i) {
-        if (runs.StartsRun(i, chars[i], units[i]) || i == 0)
-            m_items.append(i);
+}
+
+// The hexadecimal view's text has no tabs and one script of its own (its
+// digits and spaces have none, A to F are Latin): Qt splits its runs only
+// for their length. Any other text is told to the splitter character by
+// character.
+void CRawModelParagraph::FindRuns(const TextTraits &traits)
+{
+    const int size = int(m_text.size());
+    if (size == 0)
+        return;
+    m_items.push_back(0);
+    if (traits.hexadecimal) {
+        for (int start = CRawRunSplitter::kMaxRunLength; start < size; start += CRawRunSplitter::kMaxRunLength)
+            m_items.push_back(start);
+        return;
     }
-    m_breaks.Reset(m_text, m_letters.constData(), classed ? classes : nullptr, hexadecimal);
-    return true;
+    // Every position is written and only a run's start kept: scripts
+    // change at random in the text the box receives.
+    m_items.resize(size);
+    int *items = m_items.data();
+    const QChar *units = m_text.constData();
+    const RawCharMetrics *chars = m_chars.data();
+    CRawRunSplitter runs;
+    runs.StartsRun(0, chars[0], units[0]);   // the first character starts the first run
+    int count = 1;
+    for (int i = 1; i < size; ++i) {
+        items[count] = i;
+        count += runs.StartsRun(i, chars[i], units[i]);
+    }
+    m_items.resize(count);
 }
 
 RawParagraph CRawModelParagraph::Whole() const
@@ -82,7 +126,7 @@ RawParagraph CRawModelParagraph::Whole() const
     RawParagraph whole;
     whole.chars = m_chars.data();
     whole.lineBreaks = m_breaks.Breaks();
-    whole.itemStarts = m_items.constData();
+    whole.itemStarts = m_items.data();
     whole.itemCount = int(m_items.size());
     whole.length = int(m_text.size());
     whole.advanceBefore = m_advanceBefore.data();
@@ -118,6 +162,13 @@ QList<int> CRawModelParagraph::LineStarts()
     for (int i = 0; const RawLine *line = Line(i); ++i)
         starts.append(line->start);
     return starts;
+}
+
+int CRawModelParagraph::LineCount()
+{
+    while (Line(int(m_lines.size())))
+        ;
+    return int(m_lines.size());
 }
 
 int CRawModelParagraph::CharactersPerLine() const
@@ -168,7 +219,7 @@ int CRawModelParagraph::FewerLinesThrough(int end, int enough)
     const int from = next->start;
     int through = -1;
     if (m_kept + 1 < enough)
-        through = LastNarrowEnd(from);
+        through = NarrowThrough(from);
     if (through < end)
         through = LastEndWithMostLines(from, enough - 1 - m_kept);
     return through < end ? end - 1 : std::min(through, next->lastRead);
@@ -192,13 +243,22 @@ int CRawModelParagraph::MostLines(int from, int end) const
     return int(std::min<qint64>(INT_MAX / 2, 2 * (RestWidth(from, end) / spare) + 3));
 }
 
+// The ends are asked for a line several times over, as the pieces on it
+// are counted: the last answer is kept.
+int CRawModelParagraph::NarrowThrough(int from)
+{
+    if (from != m_narrowFrom) {
+        m_narrowFrom = from;
+        m_narrowThrough = LastNarrowEnd(from);
+    }
+    return m_narrowThrough;
+}
+
 // The last end whose rest from `from` PrefixLineCount takes as narrow.
 int CRawModelParagraph::LastNarrowEnd(int from) const
 {
-    const auto firstTab = std::upper_bound(m_tabsBefore.begin() + from, m_tabsBefore.end(), m_tabsBefore[from]);
-    const auto limit = m_advanceBefore.begin() + (firstTab - m_tabsBefore.begin());
     const qint64 widest = m_advanceBefore[from] + m_settings.width - m_widestReach;
-    return int(std::upper_bound(m_advanceBefore.begin() + from, limit, widest) - m_advanceBefore.begin()) - 1;
+    return LastWithinBeforeTab(m_advanceBefore.data(), m_tabsBefore.data(), from, int(m_text.size()), widest);
 }
 
 // The last end whose rest from `from` makes at most `most` lines by

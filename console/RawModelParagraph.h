@@ -27,7 +27,7 @@ public:
     const QString &Text() const { return m_text; }
 
     QList<int> LineStarts();
-    int LineCount() { return int(LineStarts().size()); }
+    int LineCount();
     // About how many characters a line holds, from the lines laid out.
     int CharactersPerLine() const;
 
@@ -41,12 +41,23 @@ public:
     int FewerLinesThrough(int end, int enough);
 
 private:
+    // What MeasureCharacters found in the whole text.
+    struct TextTraits {
+        bool known = true;         // every character
+        bool hexadecimal = true;   // every character (IsHexadecimalChar)
+        bool classed = true;       // every character has a class for the rules
+    };
+
+    TextTraits MeasureCharacters();
+    void SumAdvances();
+    void FindRuns(const TextTraits &traits);
     RawParagraph Whole() const;
     const RawLine *Line(int index);
     void KeepLinesFor(int end);
     int CountLines(int from, int end);
     qint64 RestWidth(int from, int end) const;
     int MostLines(int from, int end) const;
+    int NarrowThrough(int from);
     int LastNarrowEnd(int from) const;
     int LastEndWithMostLines(int from, int most) const;
 
@@ -58,7 +69,7 @@ private:
     std::vector<unsigned char> m_classes;
     std::vector<qint64> m_advanceBefore;
     std::vector<int> m_tabsBefore;
-    QList<int> m_items;
+    std::vector<int> m_items;   // kept, with its room, from one text to the next
     CRawBreaks m_breaks;
     std::vector<RawLine> m_lines;   // laid out so far
     bool m_allLaidOut = false;
@@ -66,4 +77,6 @@ private:
     RawFixed m_widestReach = 0;
     int m_kept = 0;        // whole-paragraph lines the last cut text shared
     int m_lastEnd = 0;
+    int m_narrowFrom = -1;   // LastNarrowEnd's last question, and its answer
+    int m_narrowThrough = 0;
 };

@@ -22,21 +22,20 @@ namespace {
 // A byte's text in the hexadecimal view: "%02X ".
 constexpr int kHexPieceLength = 3;
 
+// Written straight into the text, as BytesToHexText would write it: at the
+// line's top rate the hexadecimal view makes three characters a byte.
 QString HexView(const QByteArray &bytes)
 {
-    QByteArray hex = bytes;
-    BytesToHexText(hex);
-    return QString::fromLatin1(hex);
-}
-
-bool IsGbkLead(uchar byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
-bool IsGbkTrail(uchar byte)
-{
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    QString hex(bytes.size() * kHexPieceLength, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(hex.data());
+    for (char c : bytes) {
+        const uchar byte = uchar(c);
+        *out++ = kDigits[byte >> 4];
+        *out++ = kDigits[byte & 0x0F];
+        *out++ = u' ';
+    }
+    return hex;
 }
 
 // Where one byte's text holds two characters in GBK's decoded text: a lead
@@ -72,15 +71,13 @@ QList<int> SecondCharacters(const QByteArray &bytes, const QString &decoded, boo
     return at == decoded.size() ? seconds : QList<int>();
 }
 
-// A GBK character split across two reads still shows; CR, LF and CR LF each
-// break the line once. `joined`: where a byte's text goes on past a
-// character. The line breaks are made in place, character by character
-// being the whole of the work at the line's top rate.
-QString TextView(QStringDecoder &decoder, bool &lastWasCr, bool &leadPending, const QByteArray &bytes,
-                 QList<int> &joined)
+// CR, LF and CR LF each break the line once. `seconds`: where a byte's
+// text holds a second character; `joined`: where a byte's text goes on
+// past a character once the breaks are made. The line breaks are made in
+// place, character by character being the whole of the work at the line's
+// top rate.
+QString TextView(QString text, const QList<int> &seconds, bool &lastWasCr, QList<int> &joined)
 {
-    QString text = decoder.decode(bytes);
-    const QList<int> seconds = SecondCharacters(bytes, text, leadPending);
     auto second = seconds.cbegin();
     QChar *chars = text.data();
     qsizetype kept = 0;
@@ -209,10 +206,26 @@ void CRawReceiveBox::Flush()
     if (m_strPending.isEmpty())
         return;
     QList<int> joined;
-    const QString text = m_bPendingHex ? HexView(m_strPending)
-                                       : TextView(m_decoder, m_bLastWasCr, m_bLeadPending, m_strPending, joined);
+    QString text;
+    if (m_bPendingHex) {
+        text = HexView(m_strPending);
+    } else {
+        QList<int> seconds;
+        text = Decoded(m_strPending, seconds);
+        text = TextView(std::move(text), seconds, m_bLastWasCr, joined);
+    }
     m_strPending.resize(0);
     AppendText(text, CRawPieces(m_bPendingHex ? kHexPieceLength : 1, std::move(joined)));
+}
+
+// A GBK character split across two reads still shows.
+QString CRawReceiveBox::Decoded(const QByteArray &bytes, QList<int> &seconds)
+{
+    if (CRawGbkDecoder::Usable())
+        return m_gbk.Decode(bytes, seconds);
+    QString text = m_decoder.decode(bytes);
+    seconds = SecondCharacters(bytes, text, m_bLeadPending);
+    return text;
 }
 
 // The box's text is converted as its bytes, line breaks as CR LF; the caret
@@ -227,6 +240,7 @@ void CRawReceiveBox::SwitchView(bool hex)
         HexTextToByteString(text);
     setPlainText(ToEditorText(text));
     m_decoder.resetState();
+    m_gbk.Reset();
     m_bLastWasCr = false;
     m_bLeadPending = false;
     moveCursor(QTextCursor::End);

@@ -8,6 +8,8 @@
 // byte had been inserted on its own, including the byte at which the
 // 20-line rule empties it.
 
+#include "RawGbkDecoder.h"
+
 #include <QByteArray>
 #include <QPlainTextEdit>
 #include <QString>
@@ -47,6 +49,7 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    QString Decoded(const QByteArray &bytes, QList<int> &seconds);
     void AppendText(QString text, const CRawPieces &pieces);
     void AppendAtCaret(QString text, const CRawPieces &pieces);
     int LastEmptying(const QString &text, const CRawPieces &pieces);
@@ -55,8 +58,9 @@ private:
     QByteArray m_strPending;
     bool m_bPendingHex = false;          // the view the gathered bytes arrived in
     bool m_bLastWasCr = false;           // a CR LF pair makes one line break
-    bool m_bLeadPending = false;         // the decoder holds a GBK lead byte
-    QStringDecoder m_decoder{"GBK"};     // keeps a character split across reads
+    bool m_bLeadPending = false;         // m_decoder holds a GBK lead byte
+    CRawGbkDecoder m_gbk;                // keeps a character split across reads
+    QStringDecoder m_decoder{"GBK"};     // the same, where m_gbk does not follow the converter
     std::unique_ptr<CRawBoxModel> m_pLineModel;
     bool m_bLineModelTrusted = true;     // its lines have always been the box's
     bool m_bLineModelUsed = false;       // for the last batch

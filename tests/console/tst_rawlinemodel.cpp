@@ -183,8 +183,12 @@ private slots:
     void init();
     void linesAreQts_data();
     void linesAreQts();
+    void longParagraphsAreQts_data();
+    void longParagraphsAreQts();
     void everyGbkCharacterBreaksByTheRules();
     void cutTextsBreakAsQtSays();
+    void piecesWalkedAsAsked();
+    void widthWithinBeforeTabAsSearched();
     void emptyingsAreTheScratchLayouts_data();
     void emptyingsAreTheScratchLayouts();
     void textTheModelDoesNotKnowIsLeftToScratchLayouts();
@@ -238,6 +242,29 @@ void TestRawLineModel::linesAreQts()
                                                            .arg(which).arg(end).arg(counted).arg(qt)));
             }
         }
+    }
+}
+
+void TestRawLineModel::longParagraphsAreQts_data()
+{
+    linesAreQts_data();
+}
+
+// Paragraphs of several of Qt's longest runs (4096 characters), as a
+// refresh of the hexadecimal view brings them: whole lines as the box lays
+// them out.
+void TestRawLineModel::longParagraphsAreQts()
+{
+    QFETCH(QString, family);
+    QFETCH(int, width);
+    CModelBox box(family, width);
+    CRawBoxModel model(box.box);
+    QVERIFY(model.Follows(box.box));
+    CRawModelParagraph &paragraph = model.Paragraph();
+    QRandomGenerator random(quint32(width + 7));
+    for (const QString &text : {HexParagraph(random, 3000), GbkParagraph(random, 9000)}) {
+        QVERIFY(paragraph.Reset(text));
+        QCOMPARE(paragraph.LineStarts(), BoxLineStarts(box, text));
     }
 }
 
@@ -306,6 +333,50 @@ void TestRawLineModel::cutTextsBreakAsQtSays()
                 QCOMPARE(cut, QtLineBreaks(text.left(end)));
             }
         }
+    }
+}
+
+// The end of a piece found by walking the batch (positions that grow, and
+// now and then go back) is the one found by asking afresh.
+void TestRawLineModel::piecesWalkedAsAsked()
+{
+    QRandomGenerator random(9);
+    for (int length : {1, 3}) {
+        QList<int> joined;
+        for (int at = length; at < 600; at += length * (1 + random.bounded(4)))
+            joined << at;
+        const CRawPieces pieces(length, joined);
+        qsizetype next = 0;
+        for (int position = 1, step = 0; position < 620; position += step, ++step %= 5) {
+            const int back = random.bounded(10) == 0 ? random.bounded(position) : 0;
+            QCOMPARE(pieces.EndAtOrAfter(position - back, next), pieces.EndAtOrAfter(position - back));
+        }
+    }
+}
+
+// The last position within a width and before the first tab, found in
+// doubling steps, against both binary searches over the whole rest: for
+// advances with and without tabs, limits reached at once, late or never.
+void TestRawLineModel::widthWithinBeforeTabAsSearched()
+{
+    QRandomGenerator random(13);
+    for (int t = 0; t < 2000; ++t) {
+        const int size = 1 + random.bounded(300);
+        std::vector<qint64> advanceBefore{0};
+        std::vector<int> tabsBefore{0};
+        const int tabChance = t % 3 == 0 ? 0 : 1 + random.bounded(40);
+        for (int i = 0; i < size; ++i) {
+            const bool tab = tabChance && random.bounded(tabChance) == 0;
+            advanceBefore.push_back(advanceBefore.back() + (tab ? 0 : random.bounded(3) * 64));
+            tabsBefore.push_back(tabsBefore.back() + tab);
+        }
+        const int from = random.bounded(size);
+        const qint64 limit = advanceBefore[from] - 64 + random.bounded(qint64(size) * 200);
+        const auto firstTab = std::upper_bound(tabsBefore.begin() + from, tabsBefore.end(), tabsBefore[from]);
+        const int end = std::min(size, int(firstTab - tabsBefore.begin()) - 1);
+        const int searched =
+            int(std::upper_bound(advanceBefore.begin() + from, advanceBefore.begin() + end + 1, limit) - advanceBefore.begin()) - 1;
+        QCOMPARE(LastWithinBeforeTab(advanceBefore.data(), tabsBefore.data(), from, size, limit), searched);
     }
 }
 
