@@ -60,10 +60,27 @@ void CResultLogs::WriteHeldRecords()
     WriteHeld(m_messageLog);
 }
 
-// Records for another file first send the ones held for the previous name.
+// A record of the serial number that claimed the log's name last goes
+// straight to the held bytes: the name is the same, and so is the claim.
 void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix,
                          const QByteArray &record)
 {
+    if (!IsClaimedBy(log, serialNo) && !Claim(log, serialNo, gbkSuffix))
+        return;
+    AppendLogFileBytes(log.heldBytes, record);
+    if (!m_bHolding)
+        WriteHeld(log);
+}
+
+bool CResultLogs::IsClaimedBy(const CLog &log, const COperatorText &serialNo)
+{
+    return log.claimedSerialNo && serialNo.Encodable() && *log.claimedSerialNo == serialNo.gbk;
+}
+
+// Records for another file first send the ones held for the previous name.
+bool CResultLogs::Claim(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix)
+{
+    log.claimedSerialNo.reset();
     const QString refusal = SerialNoRefusal(serialNo);
     const QString fileName = refusal.isEmpty() ? FileName(log, serialNo.gbk, gbkSuffix) : QString();
     if (fileName.isEmpty()) {
@@ -72,19 +89,18 @@ void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteAr
         m_onOutcome(LogFailureNotice(name,
                                      refusal.isEmpty() ? QCoreApplication::translate("CResultLogs", "序列号不能用作文件名（不得含有“/”或“..”）")
                                                        : refusal));
-        return;
+        return false;
     }
     if (fileName != log.heldFileName)
         WriteHeld(log);
     if (!log.claim.Claim(fileName)) {
         m_onOutcome(LogFailureNotice(fileName, QCoreApplication::translate(
                                                    "CResultLogs", "本控制台的另一终端窗口正以同一序列号写这个日志；请换一个序列号")));
-        return;
+        return false;
     }
     log.heldFileName = fileName;
-    AppendLogFileBytes(log.heldBytes, record);
-    if (!m_bHolding)
-        WriteHeld(log);
+    log.claimedSerialNo = serialNo.gbk;
+    return true;
 }
 
 const QString &CResultLogs::FileName(CLog &log, const QByteArray &serialNo, const QByteArray &gbkSuffix)

@@ -40,8 +40,13 @@ private:
         // with the number, and making it decodes GBK.
         std::optional<QByteArray> namedSerialNo;
         QString name;
+        // The serial number whose name the log holds (heldFileName): none
+        // before the first record and after one that was refused.
+        std::optional<QByteArray> claimedSerialNo;
     };
     void Append(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix, const QByteArray &record);
+    static bool IsClaimedBy(const CLog &log, const COperatorText &serialNo);
+    bool Claim(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix);
     static const QString &FileName(CLog &log, const QByteArray &serialNo, const QByteArray &gbkSuffix);
     void WriteHeld(CLog &log);
 
