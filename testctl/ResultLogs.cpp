@@ -10,6 +10,12 @@
 
 namespace {
 
+// Held records go out once they fill a batch, tick or not: a read that
+// brings more than a tick's worth (a stalled event loop, a benchmark) would
+// otherwise grow the held bytes without bound, and growing them (a copy and
+// fresh pages each time) cost more than the write.
+constexpr qsizetype kBatchBytes = 64 * 1024;
+
 QString SystemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -68,7 +74,7 @@ void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteAr
     if (!IsClaimedBy(log, serialNo) && !Claim(log, serialNo, gbkSuffix))
         return;
     AppendLogFileBytes(log.heldBytes, record);
-    if (!m_bHolding)
+    if (!m_bHolding || log.heldBytes.size() >= kBatchBytes)
         WriteHeld(log);
 }
 

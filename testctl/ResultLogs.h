@@ -25,7 +25,8 @@ public:
     void AppendPositionRecord(const COperatorText &serialNo, const QByteArray &record);
     void AppendMessageRecord(const COperatorText &serialNo, const QByteArray &record);
 
-    // Records appended while holding wait for WriteHeldRecords.
+    // Records appended while holding wait for WriteHeldRecords, or until
+    // they fill a batch.
     void SetHolding(bool hold) { m_bHolding = hold; }
     void WriteHeldRecords();
     bool HasHeldRecords() const { return !m_positionLog.heldBytes.isEmpty() || !m_messageLog.heldBytes.isEmpty(); }
