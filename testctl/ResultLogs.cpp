@@ -7,13 +7,15 @@
 #include <QFile>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
 // Held records go out once they fill a batch, tick or not: a read that
 // brings more than a tick's worth (a stalled event loop, a benchmark) would
 // otherwise grow the held bytes without bound, and growing them (a copy and
-// fresh pages each time) cost more than the write.
+// fresh pages each time) cost more than the write. How the batches went is
+// told at the tick, as if they had gone with its write.
 constexpr qsizetype kBatchBytes = 64 * 1024;
 
 QString SystemReason(int error)
@@ -74,8 +76,10 @@ void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteAr
     if (!IsClaimedBy(log, serialNo) && !Claim(log, serialNo, gbkSuffix))
         return;
     AppendLogFileBytes(log.heldBytes, record);
-    if (!m_bHolding || log.heldBytes.size() >= kBatchBytes)
+    if (!m_bHolding)
         WriteHeld(log);
+    else if (log.heldBytes.size() >= kBatchBytes)
+        WriteBatch(log);
 }
 
 bool CResultLogs::IsClaimedBy(const CLog &log, const COperatorText &serialNo)
@@ -118,11 +122,23 @@ const QString &CResultLogs::FileName(CLog &log, const QByteArray &serialNo, cons
     return log.name;
 }
 
+// The held records go as the rest of one write with the batches before
+// them: after a batch that failed, nothing more of the tick is written.
+void CResultLogs::WriteBatch(CLog &log)
+{
+    if (log.batchError == 0)
+        log.batchError = log.file.Append(QFile::encodeName(log.heldFileName), log.heldBytes);
+    log.bBatchWritten = true;
+    log.heldBytes.resize(0);   // the room stays for the next batch
+}
+
 void CResultLogs::WriteHeld(CLog &log)
 {
-    if (log.heldBytes.isEmpty())
+    if (!log.HoldsRecords())
         return;
-    const int error = log.file.Append(QFile::encodeName(log.heldFileName), log.heldBytes);
-    log.heldBytes.resize(0);   // the room stays for the next tick's records
+    if (!log.heldBytes.isEmpty())
+        WriteBatch(log);
+    const int error = std::exchange(log.batchError, 0);
+    log.bBatchWritten = false;
     m_onOutcome(error == 0 ? QString() : LogFailureNotice(log.heldFileName, SystemReason(error)));
 }

@@ -537,11 +537,15 @@ void TestTerminalSession::recordsOfOneRead()
 
 // Held records do not pile up past a batch: a flood that brings more between
 // two ticks has its first records on the disk at once, whole, and the rest
-// follow them in order.
+// follow them in order. How they went is told at the tick, as if they had all
+// gone then: a notice of an earlier failure stays up until it.
 void TestTerminalSession::heldRecordsGoOutByTheBatch()
 {
     constexpr int kReports = 1000;   // some 90 KB of records
     Bench bench;
+    bench.session.Inputs().serialNo = "a/b";
+    bench.Feed(PositionReport());
+    QVERIFY(!Notice(bench.session).isEmpty());
     bench.session.Inputs().serialNo = "SN6";
     bench.session.HoldRecords();
     bench.session.PushBytes(PositionReport().repeated(kReports));
@@ -550,7 +554,10 @@ void TestTerminalSession::heldRecordsGoOutByTheBatch()
     const int written = int(early.count("\r\n("));
     QVERIFY2(written > 0 && written < kReports, qPrintable(QString::number(written)));
     QVERIFY(early.endsWith(')'));
+    QVERIFY(!Notice(bench.session).isEmpty());
+
     bench.session.WriteHeldRecords();
+    QCOMPARE(Notice(bench.session), QString());
     QCOMPARE(Records(log), ("\r\n(STAMP)" + kPositionText + QStringLiteral(" (abnormal)")).repeated(kReports));
 }
 
