@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtAlgorithms>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -128,11 +130,12 @@ CLearnedCharacters &Learned()
 // looked at together: a shown text is ASCII but for a few characters.
 const std::uint8_t *FirstWide(const std::uint8_t *in, const std::uint8_t *end)
 {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    for (std::uint64_t eight = 0; end - in >= 8; in += 8) {
-        std::memcpy(&eight, in, sizeof eight);
-        if ((eight & kHighBits) != 0)
-            break;
+    constexpr quint64 kHighBits = 0x8080808080808080u;
+    for (; end - in >= 8; in += 8) {
+        // Read as little-endian, the first byte's high bit is the lowest.
+        const quint64 high = qFromLittleEndian<quint64>(in) & kHighBits;
+        if (high != 0)
+            return in + qCountTrailingZeroBits(high) / 8;
     }
     while (in < end && *in < 0x80)
         ++in;
