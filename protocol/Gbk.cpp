@@ -5,7 +5,6 @@
 #include <QtAlgorithms>
 #include <QtEndian>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdint>
