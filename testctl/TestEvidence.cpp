@@ -273,16 +273,15 @@ namespace {
 
 // The counters' rate with the requests still waiting for their answer left
 // out: a request fails once its answer is due (a failure feedback, or the
-// next request of its kind), not while it is on its way. False, and no rate,
-// while every request counted still waits. Asked at every report: the rate
-// is computed as the counters compute theirs, never printed.
-bool SettledRate(std::int64_t successes, std::int64_t requests, int waiting, float countersRate, float *rate)
+// next request of its kind), not while it is on its way. None while every
+// request counted still waits. Asked at every report: the rate is computed
+// as the counters compute theirs, never printed.
+std::optional<float> SettledRate(std::int64_t successes, std::int64_t requests, int waiting, float countersRate)
 {
     const std::int64_t settled = requests - std::max(waiting, 0);
     if (settled <= 0)
-        return false;
-    *rate = settled == requests ? countersRate : RatePercent(successes, settled);
-    return true;
+        return std::nullopt;
+    return settled == requests ? countersRate : RatePercent(successes, settled);
 }
 
 } // namespace
@@ -296,9 +295,8 @@ void CTestEvidence::ChartRates(qint64 runMs, const SentRequest *sent)
     const bool returning = sent && sent->instruction == Instruction::TXSQ && IsMessageToSelf(*sent);
     const int posWaiting = m_times.Waiting(ResponseKind::PosFix) - int(position);
     const int msgWaiting = m_times.Waiting(ResponseKind::MsgReturn) - int(returning);
-    float rate = 0;
-    if (SettledRate(c.PosSuccesses(), c.PosRequests(), posWaiting, c.PosSuccessRate(), &rate))
-        m_charts.posRate.Add(runMs, rate);
-    if (SettledRate(c.MsgRx(), c.MsgTx(), msgWaiting, c.MsgSuccessRate(), &rate))
-        m_charts.msgRate.Add(runMs, rate);
+    if (const auto rate = SettledRate(c.PosSuccesses(), c.PosRequests(), posWaiting, c.PosSuccessRate()))
+        m_charts.posRate.Add(runMs, *rate);
+    if (const auto rate = SettledRate(c.MsgRx(), c.MsgTx(), msgWaiting, c.MsgSuccessRate()))
+        m_charts.msgRate.Add(runMs, *rate);
 }
