@@ -2,9 +2,11 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtAlgorithms>
+#include <QtEndian>
 
-#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -123,6 +125,22 @@ CLearnedCharacters &Learned()
     return learned;
 }
 
+// The first byte from `in` that is not ASCII, or `end`. Eight bytes are
+// looked at together: a shown text is ASCII but for a few characters.
+const std::uint8_t *FirstWide(const std::uint8_t *in, const std::uint8_t *end)
+{
+    constexpr quint64 kHighBits = 0x8080808080808080u;
+    for (; end - in >= 8; in += 8) {
+        // Read as little-endian, the first byte's high bit is the lowest.
+        const quint64 high = qFromLittleEndian<quint64>(in) & kHighBits;
+        if (high != 0)
+            return in + qCountTrailingZeroBits(high) / 8;
+    }
+    while (in < end && *in < 0x80)
+        ++in;
+    return in;
+}
+
 } // namespace
 
 namespace Gbk {
@@ -144,23 +162,24 @@ QByteArray ToUtf8(const QByteArray &bytes)
         return ToUnicode(bytes).toUtf8();
     const auto *in = reinterpret_cast<const std::uint8_t *>(bytes.constData());
     const auto *const end = in + bytes.size();
-    const auto *const firstWide = std::find_if(in, end, [](std::uint8_t byte) { return byte >= 0x80; });
-    if (firstWide == end)
+    const auto *wide = FirstWide(in, end);
+    if (wide == end)
         return bytes;
     // A byte becomes at most one byte of UTF-8, a pair at most three.
     QByteArray utf8(bytes.size() + bytes.size() / 2, Qt::Uninitialized);
-    char *out = std::copy(in, firstWide, utf8.data());
-    for (in = firstWide; in < end;) {
-        if (*in < 0x80) {
-            *out++ = char(*in++);
-            continue;
-        }
-        const std::uint32_t packed = in + 1 < end ? learned.Pair(in[0], in[1]) : 0;
+    char *out = utf8.data();
+    for (;;) {
+        std::memcpy(out, in, std::size_t(wide - in));
+        out += wide - in;
+        if (wide == end)
+            break;
+        const std::uint32_t packed = wide + 1 < end ? learned.Pair(wide[0], wide[1]) : 0;
         if (packed == 0)
             return ToUnicode(bytes).toUtf8();
         for (int i = 0, count = int(packed >> 24); i < count; ++i)
             *out++ = char(packed >> (8 * i));
-        in += 2;
+        in = wide + 2;
+        wide = FirstWide(in, end);
     }
     utf8.truncate(out - utf8.constData());
     return utf8;

@@ -7,9 +7,10 @@
 
 namespace {
 
+// FieldValue of one byte, read here: a position alone reads twelve.
 std::uint8_t ByteField(const QByteArray &frame, int offset)
 {
-    return std::uint8_t(FieldValue(frame, offset, 1));
+    return offset < frame.size() ? std::uint8_t(frame[offset]) : 0;
 }
 
 // ---- $DWXX

@@ -1,6 +1,7 @@
 #include "JournalLine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,14 +16,47 @@ bool StartsFormula(char c)
     return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
 }
 
-// Quoted only where a field needs it: a comma, a quote or a line break,
-// all of them at or below the comma.
+bool IsQuoted(char c)
+{
+    return c == ',' || c == '"' || c == '\n' || c == '\r';
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// Whether one of eight bytes is `byte`: a byte of their XOR with it is 0.
+bool HoldsByte(std::uint64_t eight, char byte)
+{
+    const std::uint64_t x = eight ^ (kOnes * std::uint8_t(byte));
+    return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
+// Quoted only where a field needs it: a comma, a quote or a line break.
+// Eight bytes are looked at together: a position's text is some sixty.
 bool NeedsQuotes(QByteArrayView text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return std::uint8_t(c) <= ',' && (c == ',' || c == '"' || c == '\n' || c == '\r');
-    });
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    for (std::uint64_t eight = 0; end - at >= 8; at += 8) {
+        std::memcpy(&eight, at, sizeof eight);
+        if (HoldsByte(eight, ',') || HoldsByte(eight, '"') || HoldsByte(eight, '\n') || HoldsByte(eight, '\r'))
+            return true;
+    }
+    return std::any_of(at, end, IsQuoted);
 }
+
+// Each byte's two hexadecimal digits in capitals and a blank, and a fourth
+// byte to make a store of four.
+constexpr std::array<std::array<char, 4>, 256> MakeHexDigits()
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 4>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[std::size_t(byte)] = {kDigits[byte >> 4], kDigits[byte & 0xF], ' ', ' '};
+    return table;
+}
+
+constexpr std::array<std::array<char, 4>, 256> kHexDigits = MakeHexDigits();
 
 // "2026-12-16T14:10:06" and "+08:00" ("Z" for UTC), as Qt::ISODateWithMs
 // writes them around the milliseconds.
@@ -93,16 +127,15 @@ public:
     void Decimal(qint64 value)
     {
         char digits[20];
-        int count = 0;
+        char *first = digits + sizeof digits;
         auto magnitude = value < 0 ? 0 - std::uint64_t(value) : std::uint64_t(value);
         do {
-            digits[count++] = char('0' + magnitude % 10);
+            *--first = char('0' + magnitude % 10);
             magnitude /= 10;
         } while (magnitude != 0);
         if (value < 0)
             Put('-');
-        while (count > 0)
-            Put(digits[--count]);
+        Put(QByteArrayView(first, digits + sizeof digits));
     }
     void Text(QByteArrayView text)
     {
@@ -123,17 +156,20 @@ public:
         }
         Put('"');
     }
-    // "24 44 57 ..." in capitals.
+    // "24 44 57 ..." in capitals. Each byte is written as its two digits and
+    // a blank in one store of four bytes, the fourth written over by the
+    // next; the line's room holds its end after the frame, and the last
+    // blank is taken back.
     void UpperHex(QByteArrayView bytes)
     {
-        static const char kDigits[] = "0123456789ABCDEF";
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            if (i > 0)
-                Put(' ');
-            const auto byte = std::uint8_t(bytes[i]);
-            Put(kDigits[byte >> 4]);
-            Put(kDigits[byte & 0xF]);
+        if (bytes.isEmpty())
+            return;
+        char *at = m_at;   // a local: what is written could alias m_at
+        for (char byte : bytes) {
+            std::memcpy(at, kHexDigits[std::uint8_t(byte)].data(), 4);
+            at += 3;
         }
+        m_at = at - 1;
     }
     // What Qt::ISODateWithMs writes for the time with its offset from UTC,
     // without the detour through QString.

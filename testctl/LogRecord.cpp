@@ -68,7 +68,7 @@ QByteArray LogTimeStamp(std::time_t secondsSinceEpoch)
 }
 
 // Records come by the thousand each second; the stamp changes once.
-QByteArray LogTimeStampNow()
+const QByteArray &LogTimeStampNow()
 {
     thread_local std::time_t second = -1;
     thread_local QByteArray stamp;
@@ -99,11 +99,14 @@ QByteArray LogFileBytes(const QByteArray &record)
     return bytes;
 }
 
+// Records rarely hold a line break: memchr finds that out at the speed of
+// a copy, where counting byte by byte cost as much as the rest of a record.
 void AppendLogFileBytes(QByteArray &out, const QByteArray &record)
 {
     const char *from = record.constData();
     const char *const end = from + record.size();
-    const qsizetype lineBreaks = std::count(from, end, '\n');
+    const auto *firstBreak = static_cast<const char *>(std::memchr(from, '\n', std::size_t(record.size())));
+    const qsizetype lineBreaks = firstBreak ? std::count(firstBreak, end, '\n') : 0;
     const qsizetype start = out.size();
     out.resize(start + 2 + record.size() + lineBreaks);
     char *at = out.data() + start;

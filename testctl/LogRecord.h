@@ -13,8 +13,9 @@
 // "%Y-%m-%d %H:%M:%S"
 QByteArray LogTimeStamp(const QDateTime &localTime);
 QByteArray LogTimeStamp(std::time_t secondsSinceEpoch);   // in the local zone
-// The stamp of the current second.
-QByteArray LogTimeStampNow();
+// The stamp of the current second, kept until the second changes: valid
+// until the next call on the same thread.
+const QByteArray &LogTimeStampNow();
 
 // "(stamp)result (rate)", the result as ScreenText::PositionResult makes it
 QByteArray PositionRecord(const QByteArray &stamp, const QByteArray &positionText, const QByteArray &rateText);

@@ -33,10 +33,15 @@ QByteArray FormatRate(const char *format, float rate)
     return Formatted(format, rate, '\0');
 }
 
+float RatePercent(std::int64_t numerator, std::int64_t denominator)
+{
+    return float(double(numerator) * 100.0 / double(denominator));
+}
+
 QByteArray RateText(std::int64_t numerator, std::int64_t denominator, const char *format, float *rate)
 {
     if (denominator == 0)
         return numerator == 0 ? QByteArrayLiteral("0%") : QByteArrayLiteral("abnormal");
-    *rate = float(double(numerator) * 100.0 / double(denominator));
+    *rate = RatePercent(numerator, denominator);
     return Formatted(format, *rate, '%');
 }

@@ -7,8 +7,16 @@
 #include <QFile>
 
 #include <cstring>
+#include <utility>
 
 namespace {
+
+// Held records go out once they fill a batch, tick or not: a read that
+// brings more than a tick's worth (a stalled event loop, a benchmark) would
+// otherwise grow the held bytes without bound, and growing them (a copy and
+// fresh pages each time) cost more than the write. How the batches went is
+// told at the tick, as if they had gone with its write.
+constexpr qsizetype kBatchBytes = 64 * 1024;
 
 QString SystemReason(int error)
 {
@@ -60,10 +68,29 @@ void CResultLogs::WriteHeldRecords()
     WriteHeld(m_messageLog);
 }
 
-// Records for another file first send the ones held for the previous name.
+// A record of the serial number that claimed the log's name last goes
+// straight to the held bytes: the name is the same, and so is the claim.
 void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix,
                          const QByteArray &record)
 {
+    if (!IsClaimedBy(log, serialNo) && !Claim(log, serialNo, gbkSuffix))
+        return;
+    AppendLogFileBytes(log.heldBytes, record);
+    if (!m_bHolding)
+        WriteHeld(log);
+    else if (log.heldBytes.size() >= kBatchBytes)
+        WriteBatch(log);
+}
+
+bool CResultLogs::IsClaimedBy(const CLog &log, const COperatorText &serialNo)
+{
+    return log.claimedSerialNo && serialNo.Encodable() && *log.claimedSerialNo == serialNo.gbk;
+}
+
+// Records for another file first send the ones held for the previous name.
+bool CResultLogs::Claim(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix)
+{
+    log.claimedSerialNo.reset();
     const QString refusal = SerialNoRefusal(serialNo);
     const QString fileName = refusal.isEmpty() ? FileName(log, serialNo.gbk, gbkSuffix) : QString();
     if (fileName.isEmpty()) {
@@ -72,19 +99,18 @@ void CResultLogs::Append(CLog &log, const COperatorText &serialNo, const QByteAr
         m_onOutcome(LogFailureNotice(name,
                                      refusal.isEmpty() ? QCoreApplication::translate("CResultLogs", "序列号不能用作文件名（不得含有“/”或“..”）")
                                                        : refusal));
-        return;
+        return false;
     }
     if (fileName != log.heldFileName)
         WriteHeld(log);
     if (!log.claim.Claim(fileName)) {
         m_onOutcome(LogFailureNotice(fileName, QCoreApplication::translate(
                                                    "CResultLogs", "本控制台的另一终端窗口正以同一序列号写这个日志；请换一个序列号")));
-        return;
+        return false;
     }
     log.heldFileName = fileName;
-    AppendLogFileBytes(log.heldBytes, record);
-    if (!m_bHolding)
-        WriteHeld(log);
+    log.claimedSerialNo = serialNo.gbk;
+    return true;
 }
 
 const QString &CResultLogs::FileName(CLog &log, const QByteArray &serialNo, const QByteArray &gbkSuffix)
@@ -96,11 +122,23 @@ const QString &CResultLogs::FileName(CLog &log, const QByteArray &serialNo, cons
     return log.name;
 }
 
+// The held records go as the rest of one write with the batches before
+// them: after a batch that failed, nothing more of the tick is written.
+void CResultLogs::WriteBatch(CLog &log)
+{
+    if (log.batchError == 0)
+        log.batchError = log.file.Append(QFile::encodeName(log.heldFileName), log.heldBytes);
+    log.bBatchWritten = true;
+    log.heldBytes.resize(0);   // the room stays for the next batch
+}
+
 void CResultLogs::WriteHeld(CLog &log)
 {
-    if (log.heldBytes.isEmpty())
+    if (!log.HoldsRecords())
         return;
-    const int error = log.file.Append(QFile::encodeName(log.heldFileName), log.heldBytes);
-    log.heldBytes.resize(0);   // the room stays for the next tick's records
+    if (!log.heldBytes.isEmpty())
+        WriteBatch(log);
+    const int error = std::exchange(log.batchError, 0);
+    log.bBatchWritten = false;
     m_onOutcome(error == 0 ? QString() : LogFailureNotice(log.heldFileName, SystemReason(error)));
 }

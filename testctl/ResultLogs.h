@@ -25,10 +25,11 @@ public:
     void AppendPositionRecord(const COperatorText &serialNo, const QByteArray &record);
     void AppendMessageRecord(const COperatorText &serialNo, const QByteArray &record);
 
-    // Records appended while holding wait for WriteHeldRecords.
+    // Records appended while holding wait for WriteHeldRecords, or until
+    // they fill a batch; how they went is told by WriteHeldRecords.
     void SetHolding(bool hold) { m_bHolding = hold; }
     void WriteHeldRecords();
-    bool HasHeldRecords() const { return !m_positionLog.heldBytes.isEmpty() || !m_messageLog.heldBytes.isEmpty(); }
+    bool HasHeldRecords() const { return m_positionLog.HoldsRecords() || m_messageLog.HoldsRecords(); }
 
 private:
     struct CLog {
@@ -36,14 +37,25 @@ private:
         CLogNameClaim claim;
         QString heldFileName;
         QByteArray heldBytes;
+        // Batches written since the last outcome was told, and the first
+        // error among them.
+        bool bBatchWritten = false;
+        int batchError = 0;
+        bool HoldsRecords() const { return !heldBytes.isEmpty() || bBatchWritten; }
         // The name of the serial number last asked for: it changes only
         // with the number, and making it decodes GBK.
         std::optional<QByteArray> namedSerialNo;
         QString name;
+        // The serial number whose name the log holds (heldFileName): none
+        // before the first record and after one that was refused.
+        std::optional<QByteArray> claimedSerialNo;
     };
     void Append(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix, const QByteArray &record);
+    static bool IsClaimedBy(const CLog &log, const COperatorText &serialNo);
+    bool Claim(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix);
     static const QString &FileName(CLog &log, const QByteArray &serialNo, const QByteArray &gbkSuffix);
     void WriteHeld(CLog &log);
+    static void WriteBatch(CLog &log);
 
     OutcomeHandler m_onOutcome;
     bool m_bHolding = false;

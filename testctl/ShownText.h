@@ -7,15 +7,17 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <utility>
 
 class CShownText {
 public:
     CShownText() = default;
     explicit CShownText(const QByteArray &initial) : m_text(initial) {}
 
-    void Set(const QByteArray &text)
+    // By value: a text made for the purpose moves in without a copy.
+    void Set(QByteArray text)
     {
-        m_text = text;
+        m_text = std::move(text);
         ++m_nChange;
     }
     const QByteArray &Text() const { return m_text; }

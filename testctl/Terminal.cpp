@@ -177,7 +177,9 @@ void CTerminal::HandleReceived(const QByteArray &bytes)
     while (!m_rxBacklog.isEmpty()) {
         const QByteArray read = std::exchange(m_rxBacklog, QByteArray());
         emit received(read);
+        m_evidence.BeginRead();
         m_session.PushBytes(read);
+        m_evidence.EndRead();
     }
     m_bHandlingRead = false;
     if (m_session.HasHeldRecords() && !m_recordTimer.isActive())

@@ -59,7 +59,7 @@ bool CTerminalSession::TakeBytes(const char *bytes, qsizetype count)
 // False for a frame that no decoder takes.
 bool CTerminalSession::DispatchFrame(const QByteArray &frame)
 {
-    const ReportValue value = DecodeReport(frame);
+    ReportValue value = DecodeReport(frame);
     if (std::holds_alternative<std::monostate>(value))
         return false;
     QByteArray shown = std::visit(Overloaded{
@@ -73,7 +73,7 @@ bool CTerminalSession::DispatchFrame(const QByteArray &frame)
                                   },
                                   value);
     emit frameReceived(frame);
-    emit reportReceived({InstructionOf(frame), UserAddressOf(frame), frame, value, std::move(shown)});
+    emit reportReceived({InstructionOf(frame), UserAddressOf(frame), frame, std::move(value), std::move(shown)});
     return true;
 }
 

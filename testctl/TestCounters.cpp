@@ -9,7 +9,7 @@ namespace {
 
 // Made with every report that moves the count: one allocation, the digits
 // written from the last.
-QByteArray Counted(const QByteArray &prefix, std::int64_t count)
+QByteArray Counted(QByteArrayView prefix, std::int64_t count)
 {
     char digits[24];
     char *first = digits + sizeof digits;
@@ -22,7 +22,7 @@ QByteArray Counted(const QByteArray &prefix, std::int64_t count)
         *--first = '-';
     const auto length = std::size_t(digits + sizeof digits - first);
     QByteArray text(prefix.size() + qsizetype(length), Qt::Uninitialized);
-    std::memcpy(text.data(), prefix.constData(), std::size_t(prefix.size()));
+    std::memcpy(text.data(), prefix.data(), std::size_t(prefix.size()));
     std::memcpy(text.data() + prefix.size(), first, length);
     return text;
 }
@@ -78,33 +78,38 @@ CTestCounters::CTestCounters()
 void CTestCounters::CountPositioningRequest()
 {
     ++m_nPosRequests;
-    UpdatePosStats();
+    ShowPosRequests();
+    ShowPosRate();
 }
 
 void CTestCounters::CountPosition()
 {
     ++m_nPosSuccesses;
-    UpdatePosStats();
+    ShowPosSuccesses();
+    ShowPosRate();
 }
 
 // A message sent moves the error rate too: it counts per message sent.
 void CTestCounters::CountMessageSent()
 {
     ++m_nMsgTx;
-    UpdateMsgStats();
-    UpdateErrorStats();
+    ShowMsgTx();
+    ShowMsgRate();
+    ShowErrorRate();
 }
 
 void CTestCounters::CountMessageReceived()
 {
     ++m_nMsgRx;
-    UpdateMsgStats();
+    ShowMsgRx();
+    ShowMsgRate();
 }
 
 void CTestCounters::CountCrcError()
 {
     ++m_nMsgCrcErrors;
-    UpdateErrorStats();
+    ShowCrcErrors();
+    ShowErrorRate();
 }
 
 void CTestCounters::CountSuppression()
@@ -116,14 +121,16 @@ void CTestCounters::CountSuppression()
 void CTestCounters::UncountPositioningRequest()
 {
     TakeBack(m_nPosRequests);
-    UpdatePosStats();
+    ShowPosRequests();
+    ShowPosRate();
 }
 
 void CTestCounters::UncountMessageSent()
 {
     TakeBack(m_nMsgTx);
-    UpdateMsgStats();
-    UpdateErrorStats();
+    ShowMsgTx();
+    ShowMsgRate();
+    ShowErrorRate();
 }
 
 void CTestCounters::ClearPositioning()
@@ -156,24 +163,47 @@ void CTestCounters::ClearSuppressions()
     m_suppressText.Set("0");
 }
 
-void CTestCounters::UpdatePosStats()
+// Each text is made again only when what it shows has moved: a report moves
+// one count and the rates that depend on it, and comes by the thousand each
+// second on a flooded line.
+void CTestCounters::ShowPosRequests()
+{
+    m_posRequestText.Set(Counted(RequestPrefix(), m_nPosRequests));
+}
+
+void CTestCounters::ShowPosSuccesses()
+{
+    m_posSuccessText.Set(Counted(SuccessPrefix(), m_nPosSuccesses));
+}
+
+void CTestCounters::ShowPosRate()
 {
     static const QByteArray rateFormat = SuccessRateFormat("%0.2f");
-    m_posSuccessText.Set(Counted(SuccessPrefix(), m_nPosSuccesses));
-    m_posRequestText.Set(Counted(RequestPrefix(), m_nPosRequests));
     m_posRateText.Set(RateText(m_nPosSuccesses, m_nPosRequests, rateFormat.constData(), &m_fPosSuccessRate));
 }
 
-void CTestCounters::UpdateMsgStats()
+void CTestCounters::ShowMsgTx()
+{
+    m_msgTxText.Set(Counted("TX:", m_nMsgTx));
+}
+
+void CTestCounters::ShowMsgRx()
+{
+    m_msgRxText.Set(Counted("RX:", m_nMsgRx));
+}
+
+void CTestCounters::ShowMsgRate()
 {
     static const QByteArray rateFormat = SuccessRateFormat("%.2f");
-    m_msgRxText.Set(Counted("RX:", m_nMsgRx));
-    m_msgTxText.Set(Counted("TX:", m_nMsgTx));
     m_msgRateText.Set(RateText(m_nMsgRx, m_nMsgTx, rateFormat.constData(), &m_fMsgSuccessRate));
 }
 
-void CTestCounters::UpdateErrorStats()
+void CTestCounters::ShowCrcErrors()
 {
     m_crcErrorText.Set(QByteArray::number(qlonglong(m_nMsgCrcErrors)));
+}
+
+void CTestCounters::ShowErrorRate()
+{
     m_errorRateText.Set(RateText(m_nMsgCrcErrors, m_nMsgTx, "%.2f", &m_fMsgErrorRate));
 }

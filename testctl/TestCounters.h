@@ -49,9 +49,14 @@ public:
     const CShownText &SuppressText() const { return m_suppressText; }
 
 private:
-    void UpdatePosStats();
-    void UpdateMsgStats();
-    void UpdateErrorStats();
+    void ShowPosRequests();
+    void ShowPosSuccesses();
+    void ShowPosRate();
+    void ShowMsgTx();
+    void ShowMsgRx();
+    void ShowMsgRate();
+    void ShowCrcErrors();
+    void ShowErrorRate();
 
     std::int64_t m_nPosRequests = 0;
     std::int64_t m_nPosSuccesses = 0;

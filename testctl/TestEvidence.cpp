@@ -15,18 +15,19 @@ namespace {
 // a line's frames are in the file within this time, as the result logs'.
 constexpr int kFlushDelayMs = 100;
 
+// The journal's words are literals: a line per report must not allocate them.
 QByteArray FeedbackOutcome(FeedbackFlag flag)
 {
     switch (flag) {
-    case FeedbackFlag::Ok: return "ok";
-    case FeedbackFlag::Failed: return "failed";
-    case FeedbackFlag::Waiting: return "waiting";
-    case FeedbackFlag::CrcError: return "CRC error";
-    case FeedbackFlag::Suppressed: return "suppressed";
+    case FeedbackFlag::Ok: return QByteArrayLiteral("ok");
+    case FeedbackFlag::Failed: return QByteArrayLiteral("failed");
+    case FeedbackFlag::Waiting: return QByteArrayLiteral("waiting");
+    case FeedbackFlag::CrcError: return QByteArrayLiteral("CRC error");
+    case FeedbackFlag::Suppressed: return QByteArrayLiteral("suppressed");
     case FeedbackFlag::Other:
     case FeedbackFlag::Missing: break;
     }
-    return "other";
+    return QByteArrayLiteral("other");
 }
 
 QByteArray OutcomeOf(const ReportValue &value)
@@ -34,8 +35,14 @@ QByteArray OutcomeOf(const ReportValue &value)
     if (const auto *feedback = std::get_if<Feedback>(&value))
         return FeedbackOutcome(feedback->flag);
     if (const auto *message = std::get_if<ReceivedMessage>(&value))
-        return message->intact ? "ok" : "CRC error";
-    return "ok";
+        return message->intact ? QByteArrayLiteral("ok") : QByteArrayLiteral("CRC error");
+    return QByteArrayLiteral("ok");
+}
+
+bool IsSuppression(const ReportValue &value)
+{
+    const auto *feedback = std::get_if<Feedback>(&value);
+    return feedback && feedback->flag == FeedbackFlag::Suppressed;
 }
 
 } // namespace
@@ -85,12 +92,37 @@ void CTestEvidence::SetJournalOn(bool on)
     m_bJournalOn = on;
 }
 
-JournalLine CTestEvidence::LineFor(const QByteArray &direction, Instruction instruction,
-                                   const std::optional<std::uint32_t> &userAddress, const QByteArray &frame) const
+void CTestEvidence::BeginRead()
+{
+    m_bInRead = true;
+    m_readTime.reset();
+}
+
+void CTestEvidence::EndRead()
+{
+    m_bInRead = false;
+}
+
+CTestEvidence::LineTime CTestEvidence::Now() const
+{
+    return {m_clock.local(), m_clock.monotonicMs()};
+}
+
+CTestEvidence::LineTime CTestEvidence::ReceivedTime()
+{
+    if (!m_bInRead)
+        return Now();
+    if (!m_readTime)
+        m_readTime = Now();
+    return *m_readTime;
+}
+
+JournalLine CTestEvidence::LineFor(const LineTime &time, const QByteArray &direction, Instruction instruction,
+                                   const std::optional<std::uint32_t> &userAddress, const QByteArray &frame)
 {
     JournalLine line;
-    line.local = m_clock.local();
-    line.monotonicMs = m_clock.monotonicMs();
+    line.local = time.local;
+    line.monotonicMs = time.monotonicMs;
     line.direction = direction;
     line.instruction = InstructionLetters(instruction);
     line.userAddress = userAddress;
@@ -102,7 +134,7 @@ JournalLine CTestEvidence::LineFor(const QByteArray &direction, Instruction inst
 // text's filler digit are the frame's business.
 void CTestEvidence::OnRequestSent(const SentRequest &request)
 {
-    JournalLine line = LineFor("sent", request.instruction, request.userAddress, request.frame);
+    JournalLine line = LineFor(Now(), QByteArrayLiteral("sent"), request.instruction, request.userAddress, request.frame);
     const CTestScheduler &scheduler = m_session.Scheduler();
     if (scheduler.Running() != TestMethod::Normal) {
         m_eLastMethod = scheduler.Running();
@@ -112,20 +144,21 @@ void CTestEvidence::OnRequestSent(const SentRequest &request)
         RecordUnanswered(kind, line.instruction);
     if (request.message)
         line.shown = Gbk::ToUtf8(request.message->typedText);
-    line.outcome = "ok";
+    line.outcome = QByteArrayLiteral("ok");
     Record(line);
     Chart(line, std::nullopt, &request);
 }
 
 void CTestEvidence::OnReportReceived(const ReceivedReport &report)
 {
-    JournalLine line = LineFor("received", report.instruction, report.userAddress, report.frame);
+    JournalLine line =
+        LineFor(ReceivedTime(), QByteArrayLiteral("received"), report.instruction, report.userAddress, report.frame);
     const std::optional<ResponseAnswer> answer = m_times.OnReceived(report, line.monotonicMs);
     if (answer)
         line.responseMs = answer->ms;
     line.shown = Gbk::ToUtf8(report.shown);
     line.outcome = OutcomeOf(report.value);
-    if (line.outcome == "suppressed") {
+    if (IsSuppression(report.value)) {
         ++m_nSuppressions;
         if (answer)
             ++m_suppressed[std::size_t(answer->kind)];
@@ -137,9 +170,9 @@ void CTestEvidence::OnReportReceived(const ReceivedReport &report)
 // A position that never came is the terminal's "no fix".
 void CTestEvidence::RecordUnanswered(ResponseKind kind, const QByteArray &request, bool atEnd)
 {
-    JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
+    JournalLine line = LineFor(Now(), QByteArrayLiteral("event"), Instruction::Unknown, std::nullopt, QByteArray());
     line.instruction = request;
-    line.outcome = kind == ResponseKind::PosFix ? "no fix" : "unanswered";
+    line.outcome = kind == ResponseKind::PosFix ? QByteArrayLiteral("no fix") : QByteArrayLiteral("unanswered");
     static const char *const kAwaited[] = {"FKXX", "DWXX", "FKXX", "TXXX"};
     line.shown = QByteArray("no ") + kAwaited[int(kind)]
         + (atEnd ? " before the end of the run" : " before the next request");
@@ -158,29 +191,29 @@ void CTestEvidence::CloseWaiting()
 // what the terminal sent.
 void CTestEvidence::OnFrameDamaged(const QByteArray &frame)
 {
-    JournalLine line = LineFor("received", InstructionOf(frame), std::nullopt, frame);
-    line.outcome = "damaged";
+    JournalLine line = LineFor(ReceivedTime(), QByteArrayLiteral("received"), InstructionOf(frame), std::nullopt, frame);
+    line.outcome = QByteArrayLiteral("damaged");
     Record(line);
 }
 
 void CTestEvidence::OnPortLost()
 {
     ++m_nPortLosses;
-    JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
-    line.outcome = "port lost";
+    JournalLine line = LineFor(Now(), QByteArrayLiteral("event"), Instruction::Unknown, std::nullopt, QByteArray());
+    line.outcome = QByteArrayLiteral("port lost");
     Record(line);
 }
 
 void CTestEvidence::OnPortOpened()
 {
-    JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
-    line.outcome = "port open";
+    JournalLine line = LineFor(Now(), QByteArrayLiteral("event"), Instruction::Unknown, std::nullopt, QByteArray());
+    line.outcome = QByteArrayLiteral("port open");
     Record(line);
 }
 
 void CTestEvidence::RecordEvent(const QByteArray &outcome, const QString &shown, std::optional<qint64> ms)
 {
-    JournalLine line = LineFor("event", Instruction::Unknown, std::nullopt, QByteArray());
+    JournalLine line = LineFor(Now(), QByteArrayLiteral("event"), Instruction::Unknown, std::nullopt, QByteArray());
     line.outcome = outcome;
     line.shown = shown.toUtf8();
     line.responseMs = ms;
@@ -241,17 +274,14 @@ namespace {
 // The counters' rate with the requests still waiting for their answer left
 // out: a request fails once its answer is due (a failure feedback, or the
 // next request of its kind), not while it is on its way. None while every
-// request counted still waits.
+// request counted still waits. Asked at every report: the rate is computed
+// as the counters compute theirs, never printed.
 std::optional<float> SettledRate(std::int64_t successes, std::int64_t requests, int waiting, float countersRate)
 {
     const std::int64_t settled = requests - std::max(waiting, 0);
     if (settled <= 0)
         return std::nullopt;
-    if (settled == requests)
-        return countersRate;
-    float rate = 0;
-    RateText(successes, settled, "%.2f", &rate);
-    return rate;
+    return settled == requests ? countersRate : RatePercent(successes, settled);
 }
 
 } // namespace

@@ -45,6 +45,13 @@ public:
     const CResponseTimes &ResponseTimes() const { return m_times; }
     const ChartSeries &Charts() const { return m_charts; }
 
+    // The received lines of one read carry one time, the read's, taken for
+    // its first line: its reports arrived together, and reading both clocks
+    // for each of them was a good part of a report's cost on a flooded line.
+    // The owner of the port brackets the session's handling of each read.
+    void BeginRead();
+    void EndRead();
+
     // The window tells of the port; the session never sees it go.
     void OnPortLost();
     void OnPortOpened();
@@ -78,8 +85,14 @@ private:
     void OnRequestSent(const SentRequest &request);
     void OnReportReceived(const ReceivedReport &report);
     void Record(JournalLine &line);
-    JournalLine LineFor(const QByteArray &direction, Instruction instruction,
-                        const std::optional<std::uint32_t> &userAddress, const QByteArray &frame) const;
+    struct LineTime {
+        QDateTime local;
+        qint64 monotonicMs = 0;
+    };
+    LineTime Now() const;
+    LineTime ReceivedTime();
+    static JournalLine LineFor(const LineTime &time, const QByteArray &direction, Instruction instruction,
+                               const std::optional<std::uint32_t> &userAddress, const QByteArray &frame);
     void RecordUnanswered(ResponseKind kind, const QByteArray &request, bool atEnd = false);
     void OnFrameDamaged(const QByteArray &frame);
     void OnJournalOutcome(const QString &failure);
@@ -104,4 +117,6 @@ private:
     QDateTime m_runStart;
     QDateTime m_runLatest;
     QDateTime m_testStart;
+    bool m_bInRead = false;
+    std::optional<LineTime> m_readTime;   // once the read has a received line
 };

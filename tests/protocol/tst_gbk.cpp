@@ -16,13 +16,14 @@ QByteArray ThroughTheConverter(const QByteArray &gbk)
     return Gbk::ToUnicode(gbk).toUtf8();
 }
 
-// Pieces the journal meets: ASCII, two-byte characters (and pairs that are
-// none), and now and then a byte alone.
+// Pieces the journal meets: ASCII, alone and in runs longer than the eight
+// bytes looked at together, two-byte characters (and pairs that are none),
+// and now and then a byte alone.
 QByteArray RandomText(QRandomGenerator &random)
 {
     QByteArray text;
     for (int n = random.bounded(12); n > 0; --n) {
-        switch (random.bounded(6)) {
+        switch (random.bounded(7)) {
         case 0:
         case 1: text.append(char(random.bounded(0x80))); break;
         case 2:
@@ -31,6 +32,10 @@ QByteArray RandomText(QRandomGenerator &random)
             text.append(char(0x40 + random.bounded(0xBF)));
             break;
         case 4: text.append(char(0xA1 + random.bounded(0x57))).append(char(0xA1 + random.bounded(0x5E))); break;
+        case 5:
+            for (int run = 1 + random.bounded(20); run > 0; --run)
+                text.append(char(random.bounded(0x80)));
+            break;
         default: text.append(char(random.bounded(256))); break;
         }
     }

@@ -71,6 +71,7 @@ private slots:
     void recordsOfOneTick();
     void recordsReachTheDisk_data();
     void recordsReachTheDisk();
+    void aReadsReportsShareItsTime();
 };
 
 // The reports of several reads are written together at the next tick, each
@@ -148,6 +149,35 @@ void TestTerminal::recordsReachTheDisk()
         break;
     }
     QCOMPARE(RecordCount(log), kReports);
+}
+
+// The reports of one read are journalled at the read's time, the damaged
+// frame among them too; the next read reads the clocks again.
+void TestTerminal::aReadsReportsShareItsTime()
+{
+    LogFolder folder;
+    QVERIFY(folder.IsValid());
+    qint64 nowMs = 0;   // each read of the monotonic clock is 5 ms later
+    const QDateTime epoch(QDate(2026, 12, 16), QTime(4, 15), Qt::OffsetFromUTC, 8 * 3600);
+    CTerminal terminal(EvidenceClock{[&] { return nowMs += 5; }, [&] { return epoch.addMSecs(nowMs); }});
+    terminal.Session().Inputs().serialNo = "SN8";
+    QByteArray damaged = PositionReport();
+    damaged[damaged.size() - 1] = char(damaged.back() ^ 1);
+    terminal.Receive(PositionReport() + damaged + MessageReport() + PositionReport());
+    terminal.Receive(PositionReport() + MessageReport());
+    QVERIFY(terminal.Finish().isEmpty());
+
+    QFile journal(terminal.Evidence().Journal().FileName());
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    QStringList times;   // local_time and run_ms of each line
+    for (const QByteArray &line : journal.readAll().split('\n').mid(1)) {
+        const QList<QByteArray> cells = line.split(',');
+        if (cells.size() > 2)
+            times << QString::fromLatin1(cells[0] + ' ' + cells[1]);
+    }
+    const QString first = QStringLiteral("2026-12-16T04:15:00.000+08:00 0");
+    const QString second = QStringLiteral("2026-12-16T04:15:00.005+08:00 5");
+    QCOMPARE(times, QStringList({first, first, first, first, second, second}));
 }
 
 QTEST_MAIN(TestTerminal)

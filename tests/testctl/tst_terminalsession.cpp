@@ -150,6 +150,7 @@ private slots:
     void unencodableMessageIsRefused();
     void unencodableSerialNumber();
     void recordsOfOneRead();
+    void heldRecordsGoOutByTheBatch();
     void heldRecordsOutliveTheSession();
     void takeBackUnsent();
     void portClosedWithUnsentRequests();
@@ -532,6 +533,32 @@ void TestTerminalSession::recordsOfOneRead()
                  + QStringLiteral(" (成功率:100.00%)"));
     QCOMPARE(Records(QStringLiteral("SN3_通信信息.txt")),
              QStringLiteral("\r\n(STAMP)发信方[123456]:ABC (abnormal, 误码率:0%)"));
+}
+
+// Held records do not pile up past a batch: a flood that brings more between
+// two ticks has its first records on the disk at once, whole, and the rest
+// follow them in order. How they went is told at the tick, as if they had all
+// gone then: a notice of an earlier failure stays up until it.
+void TestTerminalSession::heldRecordsGoOutByTheBatch()
+{
+    constexpr int kReports = 1000;   // some 90 KB of records
+    Bench bench;
+    bench.session.Inputs().serialNo = "a/b";
+    bench.Feed(PositionReport());
+    QVERIFY(!Notice(bench.session).isEmpty());
+    bench.session.Inputs().serialNo = "SN6";
+    bench.session.HoldRecords();
+    bench.session.PushBytes(PositionReport().repeated(kReports));
+    const QString log = QStringLiteral("SN6_定位结果.txt");
+    const QByteArray early = FileBytes(log);
+    const int written = int(early.count("\r\n("));
+    QVERIFY2(written > 0 && written < kReports, qPrintable(QString::number(written)));
+    QVERIFY(early.endsWith(')'));
+    QVERIFY(!Notice(bench.session).isEmpty());
+
+    bench.session.WriteHeldRecords();
+    QCOMPARE(Notice(bench.session), QString());
+    QCOMPARE(Records(log), ("\r\n(STAMP)" + kPositionText + QStringLiteral(" (abnormal)")).repeated(kReports));
 }
 
 // The session goes before the end of the read it was handling (the window
