@@ -22,20 +22,11 @@ namespace {
 // A byte's text in the hexadecimal view: "%02X ".
 constexpr int kHexPieceLength = 3;
 
-// Written straight into the text, as BytesToHexText would write it: at the
-// line's top rate the hexadecimal view makes three characters a byte.
 QString HexView(const QByteArray &bytes)
 {
-    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    QString hex(bytes.size() * kHexPieceLength, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(hex.data());
-    for (char c : bytes) {
-        const uchar byte = uchar(c);
-        *out++ = kDigits[byte >> 4];
-        *out++ = kDigits[byte & 0x0F];
-        *out++ = u' ';
-    }
-    return hex;
+    QByteArray hex = bytes;
+    BytesToHexText(hex);
+    return QString::fromLatin1(hex);
 }
 
 // Where one byte's text holds two characters in GBK's decoded text: a lead
