@@ -203,14 +203,14 @@ void CBenchDlg::hideEvent(QHideEvent *event)
 void CBenchDlg::Refresh()
 {
     const CBench &bench = m_windows.Bench();
-    const BenchCriterion criterion = Criterion();
+    const BenchSummary verdict = BenchVerdictNow(bench, Criteria());
     QList<QStringList> rows;
-    for (const BenchTerminal &t : bench.Terminals())
-        rows.append(BenchTerminalCells(bench, t, criterion));
+    for (std::size_t i = 0; i < bench.Terminals().size(); ++i)
+        rows.append(BenchTerminalCells(bench, bench.Terminals()[i], verdict.terminals.value(int(i))));
     ShowRows(m_pTerminals, rows);
     rows.clear();
-    for (const auto &link : bench.Links())
-        rows.append(BenchLinkCells(*link));
+    for (const LinkSummary &link : verdict.links)
+        rows.append(BenchLinkCells(link));
     ShowRows(m_pLinks, rows);
 }
 
@@ -260,12 +260,12 @@ void CBenchDlg::RaiseWindowOfRow(int row)
     }
 }
 
-BenchCriterion CBenchDlg::Criterion() const
+VerdictCriteria CBenchDlg::Criteria() const
 {
-    BenchCriterion criterion;
+    VerdictCriteria criteria;
     if (m_pMinRate->value() > 0)
-        criterion.minSuccessRate = m_pMinRate->value();
-    return criterion;
+        criteria.minSuccessRate = m_pMinRate->value();
+    return criteria;
 }
 
 void CBenchDlg::OnExport()
@@ -289,7 +289,7 @@ QString CBenchDlg::WriteBenchReport(const QString &path)
         CTerminalTestDlg *window = m_windows.Window(t.number);
         facts.append(window ? window->Menu().ReportFactsWithCharts() : ReportFacts{});
     }
-    const QByteArray html = BenchReportHtml(m_windows.Bench(), Criterion(), facts).toUtf8();
+    const QByteArray html = BenchReportHtml(m_windows.Bench(), BenchVerdictNow(m_windows.Bench(), Criteria()), facts).toUtf8();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(html) != html.size() || !file.flush())
         return tr("测试台报告未能写入文件“%1”：%2").arg(path, file.errorString());

@@ -47,7 +47,7 @@ private:
     void OnRemoveLink();
     void OnExport();
     void RaiseWindowOfRow(int row);
-    BenchCriterion Criterion() const;
+    VerdictCriteria Criteria() const;
 
     CConsoleWindows &m_windows;
     QTableWidget *m_pTerminals = nullptr;

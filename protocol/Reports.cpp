@@ -79,6 +79,17 @@ Instruction AnsweredInstruction(const QByteArray &frame)
     return InstructionNamed(QByteArrayView(frame.constData() + kAnsweredAt, kAnsweredSize));
 }
 
+// The window shows a suppression by its count alone, but terminals put the
+// suppressed instruction's letters where a success names its own: with
+// them the suppression is told apart from the other kind of request still
+// waiting. Without them (zeros, or a frame cut short) it names nothing.
+void ReadSuppressedInstruction(const QByteArray &frame, Feedback &feedback)
+{
+    const Instruction named = AnsweredInstruction(frame);
+    if (named != Instruction::Unknown)
+        feedback.answered = named;
+}
+
 void ReadWait(const QByteArray &frame, Feedback &feedback)
 {
     const std::uint8_t newWait = ByteField(frame, kNewWaitAt);
@@ -162,6 +173,8 @@ Feedback DecodeFeedback(const QByteArray &frame)
         feedback.answered = AnsweredInstruction(frame);
     else if (feedback.flag == FeedbackFlag::Waiting)
         ReadWait(frame, feedback);
+    else if (feedback.flag == FeedbackFlag::Suppressed)
+        ReadSuppressedInstruction(frame, feedback);
     return feedback;
 }
 

@@ -57,7 +57,8 @@ enum class WaitField { None, New, Old };
 struct Feedback {
     FeedbackFlag flag = FeedbackFlag::Missing;
     std::uint8_t rawFlag = 0;
-    // Ok, Failed and CrcError name the instruction that they answer.
+    // Ok, Failed and CrcError name the instruction that they answer; a
+    // suppression names it when its letters are one the console knows.
     std::optional<Instruction> answered;
     std::uint8_t waitSeconds = 0;
     WaitField waitField = WaitField::None;

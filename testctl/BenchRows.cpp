@@ -1,5 +1,6 @@
 #include "BenchRows.h"
 
+#include "Gbk.h"
 #include "Terminal.h"
 
 #include <QCoreApplication>
@@ -28,11 +29,6 @@ QString Percent(std::optional<double> value)
     return value ? QStringLiteral("%1%").arg(*value, 0, 'f', 2) : QStringLiteral("—");
 }
 
-std::optional<double> Rate(qint64 part, qint64 whole)
-{
-    return whole > 0 ? std::optional<double>(100.0 * double(part) / double(whole)) : std::nullopt;
-}
-
 QString Ms(const ResponseFigures &f, qint64 ResponseFigures::*field)
 {
     return f.count > 0 ? QString::number(f.*field) : QStringLiteral("—");
@@ -40,10 +36,10 @@ QString Ms(const ResponseFigures &f, qint64 ResponseFigures::*field)
 
 // The slower of the two feedbacks' 95th percentiles: one figure that no
 // kind of request exceeds.
-QString FeedbackP95(const ReportFacts &f)
+QString FeedbackP95(const RunSummary &v)
 {
-    const ResponseFigures &pos = f.positioning.feedback;
-    const ResponseFigures &msg = f.messages.feedback;
+    const ResponseFigures &pos = v.times.value(0).figures;
+    const ResponseFigures &msg = v.times.value(2).figures;
     if (pos.count == 0 && msg.count == 0)
         return QStringLiteral("—");
     return QString::number(std::max(pos.count ? pos.p95 : 0, msg.count ? msg.p95 : 0));
@@ -57,18 +53,98 @@ QString Row(const QStringList &cells, const char *tag)
     return html + QStringLiteral("</tr>");
 }
 
+// A row whose last cell is a verdict, coloured as the reports colour one.
+QString VerdictRow(QStringList cells, const std::optional<bool> &passed)
+{
+    cells.removeLast();
+    return Row(cells, "td").chopped(5) + VerdictCellHtml(passed) + QStringLiteral("</tr>");
+}
+
+QString ReasonsHtml(const QStringList &reasons)
+{
+    if (reasons.isEmpty())
+        return QString();
+    QString html = QStringLiteral("<ul>");
+    for (const QString &reason : reasons)
+        html += QStringLiteral("<li class=\"fail\">%1</li>").arg(reason.toHtmlEscaped());
+    return html + QStringLiteral("</ul>");
+}
+
+// Why a link failed, under its row.
+QString LinkReasonsRow(const LinkSummary &v)
+{
+    return QStringLiteral("<tr><td colspan=\"%1\" class=\"fail\">%2</td></tr>")
+        .arg(BenchLinkTitles().size())
+        .arg(v.reasons.join(QStringLiteral("; ")).toHtmlEscaped());
+}
+
 } // namespace
+
+RunSummary TerminalVerdictNow(const CTerminal &terminal, const VerdictCriteria &criteria)
+{
+    const CTerminalSession &session = terminal.Session();
+    const CTestEvidence &evidence = terminal.Evidence();
+    const CRequestLedger &ledger = evidence.Ledger();
+    RunSummary v;
+    v.program = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+    v.port = terminal.Port().Name();
+    v.serialNo = Gbk::ToUnicode(session.Inputs().serialNo.gbk);
+    v.localAddress = Gbk::ToUnicode(session.LocalAddr().Text());
+    v.serviceFreqS = session.ServiceFreq();
+    v.end = RunEnd::Exported;
+    v.portAwayAtEnd = terminal.State() == CTerminal::PortState::Awaiting;
+    v.portLosses = evidence.PortLosses();
+    v.started = evidence.TestStart();
+    v.sendsPositioning = ledger.Tally(RequestType::Positioning).Requests() > 0;
+    v.sendsMessages = ledger.Tally(RequestType::Message).Requests() > 0;
+    TakeLedger(ledger, ledger.MessagesToSelf() > 0, &v);
+    TakeCounters(session.Counters(), &v);
+    v.suppressions = evidence.Suppressions();
+    Judge(criteria, &v);
+    return v;
+}
+
+LinkSummary LinkVerdictNow(const CMessageLink &link, const VerdictCriteria &criteria)
+{
+    LinkSummary l;
+    l.from = QStringLiteral("[%1]").arg(link.From().number);
+    l.to = QStringLiteral("[%1]").arg(link.To().number);
+    l.fromIndex = link.From().number - 1;
+    l.fromAddress = QString::number(link.FromAddress());
+    l.toAddress = QString::number(link.ToAddress());
+    l.figures = link.Figures();
+    JudgeLink(criteria, &l);
+    return l;
+}
+
+BenchSummary BenchVerdictNow(const CBench &bench, const VerdictCriteria &criteria)
+{
+    BenchSummary s;
+    for (const BenchTerminal &t : bench.Terminals())
+        s.terminals.append(TerminalVerdictNow(*t.terminal, criteria));
+    for (const auto &link : bench.Links())
+        s.links.append(LinkVerdictNow(*link, criteria));
+    JudgeBench(&s);
+    return s;
+}
+
+std::optional<bool> ShownVerdict(const RunSummary &v)
+{
+    if (v.positioning.Settled() == 0 && v.messages.Settled() == 0)
+        return std::nullopt;
+    return v.Passed();
+}
 
 QStringList BenchTerminalTitles()
 {
     return {BenchText::tr("窗口"),     BenchText::tr("串口"),       BenchText::tr("终端地址"),
             BenchText::tr("状态"),     BenchText::tr("测试方式"),   BenchText::tr("周期"),
             BenchText::tr("定位申请"), BenchText::tr("定位成功"),   BenchText::tr("定位成功率"),
-            BenchText::tr("通信发送"), BenchText::tr("通信接收"),   BenchText::tr("通信成功率"),
+            BenchText::tr("通信发送"), BenchText::tr("通信成功"),   BenchText::tr("通信成功率"),
             BenchText::tr("反馈P95(ms)"), BenchText::tr("距上次应答(s)"), BenchText::tr("判定")};
 }
 
-QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, const BenchCriterion &criterion)
+QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, const RunSummary &v)
 {
     const CTerminal &terminal = *t.terminal;
     const ReportFacts f = ReportFactsOf(terminal.Session(), terminal.Evidence());
@@ -83,46 +159,22 @@ QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, cons
             StateText(terminal.State()),
             f.method,
             f.period,
-            QString::number(f.positioning.requests),
-            QString::number(f.positioning.successes),
-            Percent(Rate(f.positioning.successes, f.positioning.requests)),
-            QString::number(f.messages.requests),
-            QString::number(f.messages.successes),
-            Percent(Rate(f.messages.successes, f.messages.requests)),
-            FeedbackP95(f),
+            QString::number(v.positioning.Requests()),
+            QString::number(v.positioning.Of(RequestOutcome::Succeeded)),
+            Percent(v.PosSuccessRate()),
+            QString::number(v.messages.Requests()),
+            QString::number(v.messages.Of(RequestOutcome::Succeeded)),
+            Percent(v.MsgSuccessRate()),
+            FeedbackP95(v),
             since ? QString::number(*since) : QStringLiteral("—"),
-            VerdictText(JudgeTerminal(terminal, criterion))};
+            VerdictText(ShownVerdict(v))};
 }
 
-BenchVerdict JudgeTerminal(const CTerminal &terminal, const BenchCriterion &criterion)
+QString VerdictText(const std::optional<bool> &passed)
 {
-    if (!criterion.minSuccessRate)
-        return BenchVerdict::None;
-    const CTestCounters &c = terminal.Session().Counters();
-    const std::optional<double> rates[] = {Rate(c.PosSuccesses(), c.PosRequests()), Rate(c.MsgRx(), c.MsgTx())};
-    bool measured = false;
-    for (const std::optional<double> &rate : rates) {
-        if (!rate)
-            continue;
-        measured = true;
-        if (*rate < *criterion.minSuccessRate)
-            return BenchVerdict::Fail;
-    }
-    // A terminal that was never asked anything has not passed.
-    return measured ? BenchVerdict::Pass : BenchVerdict::Fail;
-}
-
-QString VerdictText(BenchVerdict verdict)
-{
-    switch (verdict) {
-    case BenchVerdict::Pass:
-        return QStringLiteral("PASS");
-    case BenchVerdict::Fail:
-        return QStringLiteral("FAIL");
-    case BenchVerdict::None:
-        break;
-    }
-    return QStringLiteral("—");
+    if (!passed)
+        return QStringLiteral("—");
+    return *passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
 }
 
 QStringList BenchLinkTitles()
@@ -131,14 +183,15 @@ QStringList BenchLinkTitles()
             BenchText::tr("系统接收"), BenchText::tr("已送达"),   BenchText::tr("送达率"),
             BenchText::tr("丢失"),     BenchText::tr("在途"),     BenchText::tr("重复"),
             BenchText::tr("乱序"),     BenchText::tr("时延中位(ms)"), BenchText::tr("时延P95(ms)"),
-            BenchText::tr("时延最大(ms)")};
+            BenchText::tr("时延最大(ms)"), BenchText::tr("判定")};
 }
 
-QStringList BenchLinkCells(const CMessageLink &link)
+QStringList BenchLinkCells(const LinkSummary &v)
 {
-    const LinkFigures f = link.Figures();
-    return {link.Name(),
-            QStringLiteral("%1 → %2").arg(link.FromAddress()).arg(link.ToAddress()),
+    const LinkFigures &f = v.figures;
+    const auto address = [](const QString &a) { return a.isEmpty() ? QStringLiteral("—") : a; };
+    return {LinkName(v),
+            QStringLiteral("%1 → %2").arg(address(v.fromAddress), address(v.toAddress)),
             QString::number(f.sent),
             QString::number(f.accepted),
             QString::number(f.delivered),
@@ -149,27 +202,37 @@ QStringList BenchLinkCells(const CMessageLink &link)
             QString::number(f.outOfOrder),
             Ms(f.latency, &ResponseFigures::median),
             Ms(f.latency, &ResponseFigures::p95),
-            Ms(f.latency, &ResponseFigures::max)};
+            Ms(f.latency, &ResponseFigures::max),
+            VerdictText(f.sent > 0 ? std::optional<bool>(v.Passed()) : std::nullopt)};
 }
 
-QString BenchReportHtml(const CBench &bench, const BenchCriterion &criterion, const QList<ReportFacts> &facts)
+QString BenchReportHtml(const CBench &bench, const BenchSummary &verdict, const QList<ReportFacts> &facts)
 {
     QString body = QStringLiteral("<h1>%1</h1>").arg(BenchText::tr("测试台报告"));
-    if (criterion.minSuccessRate)
-        body += QStringLiteral("<p>%1</p>")
-                    .arg(BenchText::tr("判定标准：每种申请的成功率不低于%1%。").arg(*criterion.minSuccessRate).toHtmlEscaped());
+    body += QStringLiteral("<h2>%1</h2><p><span class=\"verdict %2\">%3</span> %4</p>")
+                .arg(BenchText::tr("测试台判定"), verdict.Passed() ? QStringLiteral("pass") : QStringLiteral("fail"),
+                     verdict.Passed() ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
+                     BenchText::tr("终端%1个，链路%2条，退出状态：%3")
+                         .arg(verdict.terminals.size())
+                         .arg(verdict.links.size())
+                         .arg(verdict.exitStatus)
+                         .toHtmlEscaped());
+    body += ReasonsHtml(verdict.reasons);
     body += QStringLiteral("<h2>%1</h2><table>").arg(BenchText::tr("终端")) + Row(BenchTerminalTitles(), "th");
-    for (const BenchTerminal &t : bench.Terminals())
-        body += Row(BenchTerminalCells(bench, t, criterion), "td");
+    const std::vector<BenchTerminal> &terminals = bench.Terminals();
+    for (std::size_t i = 0; i < terminals.size() && int(i) < verdict.terminals.size(); ++i) {
+        const RunSummary &v = verdict.terminals[int(i)];
+        body += VerdictRow(BenchTerminalCells(bench, terminals[i], v), ShownVerdict(v).value_or(v.Passed()));
+    }
     body += QStringLiteral("</table>");
-    if (!bench.Links().empty()) {
+    if (!verdict.links.isEmpty()) {
         body += QStringLiteral("<h2>%1</h2><table>").arg(BenchText::tr("报文链路")) + Row(BenchLinkTitles(), "th");
-        for (const auto &link : bench.Links())
-            body += Row(BenchLinkCells(*link), "td");
+        for (const LinkSummary &v : verdict.links)
+            body += VerdictRow(BenchLinkCells(v), v.Passed()) + (v.Passed() ? QString() : LinkReasonsRow(v));
         body += QStringLiteral("</table>");
     }
-    for (int i = 0; i < facts.size() && i < int(bench.Terminals().size()); ++i) {
-        const int number = bench.Terminals()[std::size_t(i)].number;
+    for (int i = 0; i < facts.size() && i < int(terminals.size()); ++i) {
+        const int number = terminals[std::size_t(i)].number;
         body += QStringLiteral("<section>")
             + TestReportSection(facts[i], BenchText::tr("窗口[%1]的终端").arg(number)) + QStringLiteral("</section>");
     }

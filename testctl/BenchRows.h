@@ -1,8 +1,11 @@
 #pragma once
-// The bench's figures as texts: one row per terminal and one per message
-// link, in the bench window and in the bench report alike, and the report.
+// The bench as it stands: each terminal's verdict so far, judged as a run
+// is judged (on its own requests, from its ledger), each link's and the
+// bench's; and their rows and report, in the bench window and corvane-run's
+// bench report alike.
 
 #include "Bench.h"
+#include "BenchVerdict.h"
 #include "TestReport.h"
 
 #include <QList>
@@ -11,22 +14,23 @@
 
 #include <optional>
 
-// What makes a terminal pass on the bench: a success rate at least this
-// (percent) for every kind of request it has made. None: no verdict.
-struct BenchCriterion {
-    std::optional<double> minSuccessRate;
-};
-
-enum class BenchVerdict { None, Pass, Fail };
+// The terminal's run so far, judged: its port away now counts as lost, and
+// no file of its own is judged (the window writes them as it goes).
+RunSummary TerminalVerdictNow(const CTerminal &terminal, const VerdictCriteria &criteria);
+LinkSummary LinkVerdictNow(const CMessageLink &link, const VerdictCriteria &criteria);
+// Every terminal and link of the bench, judged now.
+BenchSummary BenchVerdictNow(const CBench &bench, const VerdictCriteria &criteria);
+// A terminal with no request settled yet has no verdict to show.
+std::optional<bool> ShownVerdict(const RunSummary &verdict);
 
 QStringList BenchTerminalTitles();
-QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, const BenchCriterion &criterion);
-BenchVerdict JudgeTerminal(const CTerminal &terminal, const BenchCriterion &criterion);
-QString VerdictText(BenchVerdict verdict);
+QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, const RunSummary &verdict);
+QString VerdictText(const std::optional<bool> &passed);
 
 QStringList BenchLinkTitles();
-QStringList BenchLinkCells(const CMessageLink &link);
+QStringList BenchLinkCells(const LinkSummary &verdict);
 
-// One page: the summary of every terminal and link, then each terminal's
-// own report under its window's number. `facts` in the bench's order.
-QString BenchReportHtml(const CBench &bench, const BenchCriterion &criterion, const QList<ReportFacts> &facts);
+// One page: the bench's verdict, the summary of every terminal and link
+// with its verdict, then each terminal's own report under its number.
+// `verdict` and `facts` in the bench's order.
+QString BenchReportHtml(const CBench &bench, const BenchSummary &verdict, const QList<ReportFacts> &facts);

@@ -106,10 +106,12 @@ void CTerminalSession::TakeBackUnsent(const std::vector<std::uint64_t> &writeIds
         for (auto it = m_recentRequests.begin(); it != m_recentRequests.end(); ++it) {
             if (it->first != id)
                 continue;
-            if (it->second == RequestKind::Positioning)
+            const bool positioning = it->second == RequestKind::Positioning;
+            if (positioning)
                 m_counters.UncountPositioningRequest();
             else
                 m_counters.UncountMessageSent();
+            emit requestTakenBack(positioning ? Instruction::DWSQ : Instruction::TXSQ);
             m_recentRequests.erase(it);
             break;
         }

@@ -169,6 +169,8 @@ signals:
     // A whole frame went to the port, and the port took it.
     void frameWritten(const QByteArray &frame);
     void requestSent(const SentRequest &request);
+    // A request's frame never reached the device after all (DWSQ or TXSQ).
+    void requestTakenBack(Instruction instruction);
     // An intact frame arrived, after its decoder has run.
     void frameReceived(const QByteArray &frame);
     void reportReceived(const ReceivedReport &report);

@@ -67,6 +67,7 @@ CTestEvidence::CTestEvidence(CTerminalSession &session, EvidenceClock clock, QOb
     connect(&session, &CTerminalSession::requestSent, this, &CTestEvidence::OnRequestSent);
     connect(&session, &CTerminalSession::reportReceived, this, &CTestEvidence::OnReportReceived);
     connect(&session, &CTerminalSession::frameDamaged, this, &CTestEvidence::OnFrameDamaged);
+    connect(&session, &CTerminalSession::requestTakenBack, this, &CTestEvidence::OnRequestTakenBack);
 }
 
 // The journal writes what it gathered as it goes, telling nobody: by then
@@ -140,7 +141,7 @@ void CTestEvidence::OnRequestSent(const SentRequest &request)
         m_eLastMethod = scheduler.Running();
         m_nLastPeriodMs = scheduler.TestPeriodMs();
     }
-    for (ResponseKind kind : m_times.OnSent(request, line.monotonicMs))
+    for (ResponseKind kind : m_ledger.OnSent(request, line.monotonicMs))
         RecordUnanswered(kind, line.instruction);
     if (request.message)
         line.shown = Gbk::ToUtf8(request.message->typedText);
@@ -153,18 +154,20 @@ void CTestEvidence::OnReportReceived(const ReceivedReport &report)
 {
     JournalLine line =
         LineFor(ReceivedTime(), QByteArrayLiteral("received"), report.instruction, report.userAddress, report.frame);
-    const std::optional<ResponseAnswer> answer = m_times.OnReceived(report, line.monotonicMs);
+    const std::optional<ResponseAnswer> answer = m_ledger.OnReceived(report, line.monotonicMs);
     if (answer)
         line.responseMs = answer->ms;
     line.shown = Gbk::ToUtf8(report.shown);
     line.outcome = OutcomeOf(report.value);
-    if (IsSuppression(report.value)) {
+    if (IsSuppression(report.value))
         ++m_nSuppressions;
-        if (answer)
-            ++m_suppressed[std::size_t(answer->kind)];
-    }
     Record(line);
     Chart(line, answer);
+}
+
+void CTestEvidence::OnRequestTakenBack(Instruction instruction)
+{
+    m_ledger.TakeBack(instruction == Instruction::DWSQ ? RequestType::Positioning : RequestType::Message);
 }
 
 // A position that never came is the terminal's "no fix".
@@ -181,7 +184,7 @@ void CTestEvidence::RecordUnanswered(ResponseKind kind, const QByteArray &reques
 
 void CTestEvidence::CloseWaiting()
 {
-    for (ResponseKind kind : m_times.CloseWaiting()) {
+    for (ResponseKind kind : m_ledger.Close()) {
         const bool positioning = kind == ResponseKind::PosFeedback || kind == ResponseKind::PosFix;
         RecordUnanswered(kind, positioning ? "DWSQ" : "TXSQ", true);
     }
@@ -293,8 +296,8 @@ void CTestEvidence::ChartRates(qint64 runMs, const SentRequest *sent)
     const CTestCounters &c = m_session.Counters();
     const bool position = sent && sent->instruction == Instruction::DWSQ;
     const bool returning = sent && sent->instruction == Instruction::TXSQ && IsMessageToSelf(*sent);
-    const int posWaiting = m_times.Waiting(ResponseKind::PosFix) - int(position);
-    const int msgWaiting = m_times.Waiting(ResponseKind::MsgReturn) - int(returning);
+    const int posWaiting = m_ledger.Waiting(ResponseKind::PosFix) - int(position);
+    const int msgWaiting = m_ledger.Waiting(ResponseKind::MsgReturn) - int(returning);
     if (const auto rate = SettledRate(c.PosSuccesses(), c.PosRequests(), posWaiting, c.PosSuccessRate()))
         m_charts.posRate.Add(runMs, *rate);
     if (const auto rate = SettledRate(c.MsgRx(), c.MsgTx(), msgWaiting, c.MsgSuccessRate()))

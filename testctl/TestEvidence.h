@@ -7,7 +7,7 @@
 
 #include "ChartSeries.h"
 #include "Journal.h"
-#include "ResponseTimes.h"
+#include "RequestLedger.h"
 #include "SessionTraffic.h"
 #include "TestScheduler.h"
 
@@ -42,7 +42,8 @@ public:
     void FlushJournal();
     bool IsJournalOn() const { return m_bJournalOn; }
     CJournal &Journal() { return m_journal; }
-    const CResponseTimes &ResponseTimes() const { return m_times; }
+    // Every request of the run and what it got: what the run is judged on.
+    const CRequestLedger &Ledger() const { return m_ledger; }
     const ChartSeries &Charts() const { return m_charts; }
 
     // The received lines of one read carry one time, the read's, taken for
@@ -62,12 +63,11 @@ public:
     // answered, and say so in the figures and the journal.
     void CloseWaiting();
     int PortLosses() const { return m_nPortLosses; }
-    // The system's suppressions seen in this run: the window's count starts
-    // again at each change of test method, so a report taken after a test
-    // ended would show none of them. By the request kind each answered
-    // (PosFeedback or MsgFeedback), and in all, unpaired ones included.
+    // The system's suppressions seen in this run, unpaired ones included:
+    // the window's count starts again at each change of test method, so a
+    // report taken after a test ended would show none of them. By request
+    // type the ledger tells them.
     int Suppressions() const { return m_nSuppressions; }
-    int Suppressions(ResponseKind feedback) const { return m_suppressed[std::size_t(feedback)]; }
 
     // The test method that sent the latest request, and its period: a report
     // taken once the test is over names the test that ran.
@@ -83,6 +83,7 @@ public:
 
 private:
     void OnRequestSent(const SentRequest &request);
+    void OnRequestTakenBack(Instruction instruction);
     void OnReportReceived(const ReceivedReport &report);
     void Record(JournalLine &line);
     struct LineTime {
@@ -102,7 +103,7 @@ private:
 
     CTerminalSession &m_session;
     EvidenceClock m_clock;
-    CResponseTimes m_times;
+    CRequestLedger m_ledger;
     ChartSeries m_charts;
     qint64 m_runStartMs = 0;
     CJournal m_journal;
@@ -113,7 +114,6 @@ private:
     int m_nSuppressions = 0;
     TestMethod m_eLastMethod = TestMethod::Normal;
     std::uint32_t m_nLastPeriodMs = 0;
-    std::array<int, kResponseKinds> m_suppressed{};
     QDateTime m_runStart;
     QDateTime m_runLatest;
     QDateTime m_testStart;

@@ -51,13 +51,26 @@ QString Figures(const ResponseFigures &f)
     return QStringLiteral("%1 / %2 / %3 ms (n=%4)").arg(f.median).arg(f.p95).arg(f.max).arg(f.count);
 }
 
+QString Rate(const OutcomeTally &tally)
+{
+    const std::optional<double> rate = tally.SuccessRate();
+    return rate ? QStringLiteral("%1%").arg(*rate, 0, 'f', 2) : QStringLiteral("—");
+}
+
+// The outcomes of each request: every column but the times adds up to the
+// requests.
 QString KindRow(const ReportKind &kind)
 {
-    return QStringLiteral("<tr>") + Cell(kind.name) + Cell(QString::number(kind.requests))
-        + Cell(QString::number(kind.successes)) + Cell(kind.rate) + Cell(Figures(kind.feedback))
-        + Cell(kind.answerName + QStringLiteral(": ") + Figures(kind.answer)) + Cell(QString::number(kind.crcErrors))
-        + Cell(QString::number(kind.suppressions)) + Cell(QString::number(kind.feedback.unanswered))
-        + Cell(QString::number(kind.answer.unanswered)) + QStringLiteral("</tr>");
+    const OutcomeTally &t = kind.tally;
+    QString row = QStringLiteral("<tr>") + Cell(kind.name);
+    for (std::int64_t count : {t.Requests(), t.Of(RequestOutcome::Succeeded)})
+        row += Cell(QString::number(count));
+    row += Cell(Rate(t)) + Cell(Figures(kind.feedback)) + Cell(kind.answerName + QStringLiteral(": ") + Figures(kind.answer));
+    for (std::int64_t count : {t.Of(RequestOutcome::TooEarly), t.FailedInAll(), t.Of(RequestOutcome::Suppressed),
+                               t.Of(RequestOutcome::Unanswered), t.Of(RequestOutcome::NoAnswer),
+                               t.Of(RequestOutcome::Open)})
+        row += Cell(QString::number(count));
+    return row + QStringLiteral("</tr>");
 }
 
 QString Stamp(const QDateTime &time)
@@ -68,38 +81,6 @@ QString Stamp(const QDateTime &time)
 QString Shown(const QByteArray &gbk)
 {
     return Gbk::ToUnicode(gbk);
-}
-
-// "成功率:80.00%" as the window shows it; the column already names it.
-QString RateOnly(const QByteArray &gbk)
-{
-    return Shown(gbk).section(QLatin1Char(':'), -1);
-}
-
-QString CriterionRow(const ReportCriterion &c)
-{
-    const QString outcome = c.held ? QStringLiteral("<td class=\"pass\">%1</td>").arg(TestReport::tr("满足"))
-                                   : QStringLiteral("<td class=\"fail\">%1</td>").arg(TestReport::tr("未满足"));
-    return QStringLiteral("<tr>") + Cell(c.name) + Cell(c.required) + Cell(c.actual) + outcome
-        + QStringLiteral("</tr>");
-}
-
-QString VerdictHtml(const std::optional<ReportVerdict> &verdict)
-{
-    QString html = QStringLiteral("<h2>%1</h2>").arg(TestReport::tr("判定"));
-    if (!verdict)
-        return html + QStringLiteral("<p>%1</p>").arg(TestReport::tr("由操作员导出，无判定标准").toHtmlEscaped());
-    html += QStringLiteral("<p><span class=\"verdict %1\">%2</span> %3</p>")
-                .arg(verdict->passed ? QStringLiteral("pass") : QStringLiteral("fail"),
-                     verdict->passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
-                     TestReport::tr("结束方式：%1，退出状态：%2").arg(verdict->endedBy).arg(verdict->exitStatus).toHtmlEscaped());
-    if (verdict->criteria.isEmpty())
-        return html + QStringLiteral("<p>%1</p>").arg(TestReport::tr("未设判定标准").toHtmlEscaped());
-    html += QStringLiteral("<table><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th></tr>")
-                .arg(TestReport::tr("判定标准"), TestReport::tr("要求"), TestReport::tr("实测"), TestReport::tr("结果"));
-    for (const ReportCriterion &criterion : verdict->criteria)
-        html += CriterionRow(criterion);
-    return html + QStringLiteral("</table>");
 }
 
 QString ChartsHtml(const ReportFacts &f)
@@ -121,6 +102,50 @@ QString ChartsHtml(const ReportFacts &f)
 }
 
 } // namespace
+
+QString VerdictCellHtml(const std::optional<bool> &passed)
+{
+    if (!passed)
+        return QStringLiteral("<td>—</td>");
+    return *passed ? QStringLiteral("<td class=\"pass\">PASS</td>") : QStringLiteral("<td class=\"fail\">FAIL</td>");
+}
+
+QString VerdictHtml(const std::optional<RunSummary> &verdict)
+{
+    QString html = QStringLiteral("<h2>%1</h2>").arg(TestReport::tr("判定"));
+    if (!verdict)
+        return html + QStringLiteral("<p>%1</p>").arg(TestReport::tr("由操作员导出，无判定标准").toHtmlEscaped());
+    const bool passed = verdict->Passed();
+    html += QStringLiteral("<p><span class=\"verdict %1\">%2</span> %3</p>")
+                .arg(passed ? QStringLiteral("pass") : QStringLiteral("fail"),
+                     passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
+                     TestReport::tr("结束方式：%1，退出状态：%2")
+                         .arg(EndName(verdict->end))
+                         .arg(verdict->exitStatus)
+                         .toHtmlEscaped());
+    if (!verdict->reasons.isEmpty()) {
+        html += QStringLiteral("<ul>");
+        for (const QString &reason : verdict->reasons)
+            html += QStringLiteral("<li class=\"fail\">%1</li>").arg(reason.toHtmlEscaped());
+        html += QStringLiteral("</ul>");
+    }
+    if (verdict->criteria.isEmpty())
+        return html + QStringLiteral("<p>%1</p>").arg(TestReport::tr("未设判定标准").toHtmlEscaped());
+    html += QStringLiteral("<table><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th></tr>")
+                .arg(TestReport::tr("判定标准"), TestReport::tr("要求"), TestReport::tr("实测"), TestReport::tr("结果"));
+    for (const RunCriterion &c : verdict->criteria) {
+        const QString bound =
+            c.atMost ? QStringLiteral("≤ %1 ms").arg(c.required) : QStringLiteral("≥ %1%").arg(c.required);
+        const QString actual = !c.actual ? QStringLiteral("—")
+            : c.atMost                   ? QStringLiteral("%1 ms").arg(*c.actual)
+                                         : QStringLiteral("%1%").arg(*c.actual, 0, 'f', 2);
+        const QString outcome = c.Held() ? QStringLiteral("<td class=\"pass\">%1</td>").arg(TestReport::tr("满足"))
+                                         : QStringLiteral("<td class=\"fail\">%1</td>").arg(TestReport::tr("未满足"));
+        html += QStringLiteral("<tr>") + Cell(c.name + QLatin1Char(' ') + c.kind) + Cell(bound) + Cell(actual)
+            + outcome + QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
 
 QString TimeZoneText(const QDateTime &at)
 {
@@ -181,11 +206,24 @@ QString TestReportSection(const ReportFacts &f, const QString &heading)
                                 QT_TRANSLATE_NOOP("TestReport", "成功"), QT_TRANSLATE_NOOP("TestReport", "成功率"),
                                 QT_TRANSLATE_NOOP("TestReport", "反馈时间<br>中位/95%/最大"),
                                 QT_TRANSLATE_NOOP("TestReport", "应答时间<br>中位/95%/最大"),
-                                QT_TRANSLATE_NOOP("TestReport", "CRC错误"), QT_TRANSLATE_NOOP("TestReport", "系统抑制")})
+                                QT_TRANSLATE_NOOP("TestReport", "频度未到"), QT_TRANSLATE_NOOP("TestReport", "失败"),
+                                QT_TRANSLATE_NOOP("TestReport", "系统抑制")})
         html += QStringLiteral("<th rowspan=\"2\">%1</th>").arg(Tr(heading));
-    html += QStringLiteral("<th colspan=\"2\">%1</th></tr>").arg(TestReport::tr("未应答"));
+    html += QStringLiteral("<th colspan=\"2\">%1</th><th rowspan=\"2\">%2</th></tr>")
+                .arg(TestReport::tr("未应答"), TestReport::tr("未结束"));
     html += QStringLiteral("<tr><th>%1</th><th>%2</th></tr>").arg(TestReport::tr("无反馈"), TestReport::tr("无定位/回收"));
     html += KindRow(f.positioning) + KindRow(f.messages) + QStringLiteral("</table>");
+    const UnpairedAnswers &u = f.unpaired;
+    html += QStringLiteral("<p>%1</p>")
+                .arg(TestReport::tr("无对应申请的应答（不计为成功）：定位%1，反馈%2，本机报文%3，他人报文%4，结束后%5；"
+                                    "收到CRC错误报文%6。")
+                         .arg(u.positions)
+                         .arg(u.feedbacks)
+                         .arg(u.returns)
+                         .arg(u.fromOthers)
+                         .arg(u.afterEnd)
+                         .arg(f.crcErrors)
+                         .toHtmlEscaped());
     return html + ChartsHtml(f);
 }
 
@@ -198,7 +236,6 @@ QString TestReportHtml(const ReportFacts &f)
 ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &evidence)
 {
     const CTestCounters &c = session.Counters();
-    const CResponseTimes &times = evidence.ResponseTimes();
     ReportFacts f;
     f.terminalAddress = Shown(session.LocalAddr().Text());
     f.serviceFreq = Shown(session.ServiceFreqText().Text()) + QStringLiteral(" s");
@@ -219,12 +256,14 @@ ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &
         ? QStringLiteral("—")
         : QStringLiteral("%1 s").arg((running ? scheduler.TestPeriodMs() : evidence.LastTestPeriodMs()) / 1000);
 
-    f.positioning = {TestReport::tr("定位"), c.PosRequests(), c.PosSuccesses(), RateOnly(c.PosRateText().Text()),
-                     times.Figures(ResponseKind::PosFeedback), times.Figures(ResponseKind::PosFix),
-                     TestReport::tr("定位"), 0, evidence.Suppressions(ResponseKind::PosFeedback)};
-    f.messages = {TestReport::tr("通信"), c.MsgTx(), c.MsgRx(), RateOnly(c.MsgRateText().Text()),
-                  times.Figures(ResponseKind::MsgFeedback), times.Figures(ResponseKind::MsgReturn),
-                  TestReport::tr("回收"), c.MsgCrcErrors(), evidence.Suppressions(ResponseKind::MsgFeedback)};
+    const CRequestLedger &ledger = evidence.Ledger();
+    f.positioning = {TestReport::tr("定位"), ledger.Tally(RequestType::Positioning),
+                     ledger.Figures(ResponseKind::PosFeedback), ledger.Figures(ResponseKind::PosFix),
+                     TestReport::tr("定位")};
+    f.messages = {TestReport::tr("通信"), ledger.Tally(RequestType::Message), ledger.Figures(ResponseKind::MsgFeedback),
+                  ledger.Figures(ResponseKind::MsgReturn), TestReport::tr("回收")};
+    f.unpaired = ledger.Unpaired();
+    f.crcErrors = c.MsgCrcErrors();
     f.suppressions = evidence.Suppressions();
     f.portLosses = evidence.PortLosses();
     return f;

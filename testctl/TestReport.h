@@ -3,7 +3,8 @@
 // (inline style, charts as embedded PNG images) that opens offline and
 // prints on plain pages.
 
-#include "ResponseTimes.h"
+#include "RequestLedger.h"
+#include "Verdict.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,38 +19,19 @@ class CTestEvidence;
 
 struct ReportKind {
     QString name;
-    qint64 requests = 0;
-    qint64 successes = 0;
-    QString rate;
+    OutcomeTally tally;           // how each request of the kind ended
     ResponseFigures feedback;     // to the FKXX
     ResponseFigures answer;       // to the position, or to our own message's return
     QString answerName;
-    qint64 crcErrors = 0;
-    qint64 suppressions = 0;
-};
-
-// One criterion of corvane-run, its figure, and whether it held.
-struct ReportCriterion {
-    QString name;       // "min-success-rate positioning"
-    QString required;   // "≥ 95%"
-    QString actual;     // "98.50%", or "—" when nothing was measured
-    bool held = false;
-};
-
-// How corvane-run judged the run; a report exported from the window has
-// none, and says so.
-struct ReportVerdict {
-    bool passed = false;
-    QString endedBy;    // "count", "duration", "signal", ...
-    int exitStatus = 0;
-    QList<ReportCriterion> criteria;
 };
 
 struct ReportFacts {
     QString program;            // name and version
     QString port;               // device and baud
     QString timeZone;           // of the times in the report
-    std::optional<ReportVerdict> verdict;
+    // The run's verdict; a report exported from the window has none, and
+    // says so.
+    std::optional<RunSummary> verdict;
     QString terminalAddress;
     QString serviceFreq;
     QString serialNo;
@@ -60,6 +42,8 @@ struct ReportFacts {
     ReportKind positioning;
     ReportKind messages;
     qint64 suppressions = 0;    // with those that answered no request waiting
+    UnpairedAnswers unpaired;
+    qint64 crcErrors = 0;       // messages received with a CRC error, as the window counts them
     int portLosses = 0;
     // Caption and PNG bytes; without bytes the caption says in the chart's
     // place why there is none.
@@ -83,3 +67,8 @@ QString TestReportHtml(const ReportFacts &facts);
 // own heading.
 QString ReportPageHtml(const QString &title, const QString &body);
 QString TestReportSection(const ReportFacts &facts, const QString &heading);
+// A verdict as the reports show it: PASS or FAIL, how the run ended, its
+// reasons, and each criterion with its figure.
+QString VerdictHtml(const std::optional<RunSummary> &verdict);
+// "PASS", "FAIL", or "—" for no verdict; with its class for the page.
+QString VerdictCellHtml(const std::optional<bool> &passed);

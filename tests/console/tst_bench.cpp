@@ -153,8 +153,11 @@ private slots:
             QCOMPARE(bench.Cell(n - 1, PosRequests), QString::number(c.PosRequests()));
             QCOMPARE(bench.Cell(n - 1, PosSuccesses), QString::number(c.PosSuccesses()));
         }
+        // Judged on what each request got: window 2's request is still on
+        // its way, so it has no rate and no verdict yet.
         QCOMPARE(bench.Cell(0, PosRate), QStringLiteral("100.00%"));
-        QCOMPARE(bench.Cell(1, PosRate), QStringLiteral("0.00%"));
+        QCOMPARE(bench.Cell(1, PosRate), QStringLiteral("—"));
+        QCOMPARE(bench.Cell(0, Verdict), QStringLiteral("PASS"));
         QCOMPARE(bench.Cell(0, Address), QStringLiteral("173041"));
         QCOMPARE(bench.Cell(0, State), QStringLiteral("打开"));
         QCOMPARE(bench.Cell(2, State), QStringLiteral("关闭"));

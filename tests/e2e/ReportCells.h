@@ -15,10 +15,12 @@ enum ReportColumn {
     kReportRequests,
     kReportSuccesses,
     kReportRate,
-    kReportCrcErrors = 6,
+    kReportTooEarly = 6,
+    kReportFailed,          // failed, or damaged on its way there or back
     kReportSuppressions,
-    kReportNoFeedback,      // 未应答, split: no feedback came
-    kReportNoResult,        // or no position (no return of our message)
+    kReportNoFeedback,      // 未应答, split: nothing came
+    kReportNoResult,        // or only the feedback, no position (no return of our message)
+    kReportOpen,
 };
 
 // The cells of the row whose first cell is `kind` ("定位" or "通信"); empty
@@ -51,8 +53,10 @@ inline QString ReportFact(const QString &html, const QString &term)
     return fact.match(html).captured(1);
 }
 
-// The report's figures are the simulator's counts: requests, successes and
-// CRC errors per kind, and the run's suppressions (in all and split by kind).
+// The report's figures are the simulator's counts: requests and successes
+// per kind; refusals as too early, failures (a failure or CRC feedback, a
+// message back with a CRC error) and suppressions in all; and the run's
+// suppressions. Every request of a finished run has its outcome.
 inline void CompareReportWithSim(const QString &html, const QJsonObject &counts)
 {
     const QString positioning = QStringLiteral("定位");
@@ -61,8 +65,13 @@ inline void CompareReportWithSim(const QString &html, const QJsonObject &counts)
     QCOMPARE(ReportFigure(html, positioning, kReportSuccesses), Count(counts, "reports", "DWXX"));
     QCOMPARE(ReportFigure(html, messages, kReportRequests), Count(counts, "requests", "TXSQ"));
     QCOMPARE(ReportFigure(html, messages, kReportSuccesses), Count(counts, "messages", "intact"));
-    QCOMPARE(ReportFigure(html, messages, kReportCrcErrors), Count(counts, "messages", "crc_error"));
+    const auto both = [&](ReportColumn column) {
+        return ReportFigure(html, positioning, column) + ReportFigure(html, messages, column);
+    };
+    QCOMPARE(both(kReportTooEarly), Count(counts, "feedback", "04"));
+    QCOMPARE(both(kReportFailed),
+             Count(counts, "feedback", "01") + Count(counts, "feedback", "06") + Count(counts, "messages", "crc_error"));
     QCOMPARE(ReportFact(html, QStringLiteral("系统抑制")), QString::number(Count(counts, "feedback", "07")));
-    QCOMPARE(ReportFigure(html, positioning, kReportSuppressions) + ReportFigure(html, messages, kReportSuppressions),
-             Count(counts, "feedback", "07"));
+    QCOMPARE(both(kReportSuppressions), Count(counts, "feedback", "07"));
+    QCOMPARE(both(kReportOpen), 0);
 }

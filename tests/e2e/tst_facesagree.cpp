@@ -141,12 +141,19 @@ void TstFacesAgree::sameRunSameCountsSameJournal()
     };
     for (const char *group : {"requests", "reports", "messages", "feedback"})
         QCOMPARE(tested(windowCounts, group), tested(runCounts, group));
+    // The window's counters as the run kept them, and the ledger's outcomes.
     const CTestCounters &c = rig.probe.Counters();
-    QCOMPARE(c.PosRequests(), Field(summary, "positioning", "requests"));
-    QCOMPARE(c.PosSuccesses(), Field(summary, "positioning", "successes"));
-    QCOMPARE(c.MsgTx(), Field(summary, "messages", "sent"));
-    QCOMPARE(c.MsgRx(), Field(summary, "messages", "received"));
-    QCOMPARE(c.MsgCrcErrors(), Field(summary, "messages", "crc_errors"));
+    QCOMPARE(c.PosRequests(), Field(summary, "counters", "positioning_requests"));
+    QCOMPARE(c.PosSuccesses(), Field(summary, "counters", "positioning_reports"));
+    QCOMPARE(c.MsgTx(), Field(summary, "counters", "messages_sent"));
+    QCOMPARE(c.MsgRx(), Field(summary, "counters", "messages_received"));
+    QCOMPARE(c.MsgCrcErrors(), Field(summary, "counters", "messages_crc_errors"));
+    const CRequestLedger &ledger = rig.dlg.Terminal().Evidence().Ledger();
+    QCOMPARE(ledger.Tally(RequestType::Positioning).Requests(), Field(summary, "positioning", "requests"));
+    QCOMPARE(ledger.Tally(RequestType::Positioning).Of(RequestOutcome::Succeeded),
+             Field(summary, "positioning", "successes"));
+    QCOMPARE(ledger.Tally(RequestType::Message).Requests(), Field(summary, "messages", "sent"));
+    QCOMPARE(ledger.Tally(RequestType::Message).Of(RequestOutcome::Succeeded), Field(summary, "messages", "successes"));
 
     const QStringList runLines = Timeless(JournalRows(OnlyJournal(runFolder.path())));
     const QStringList windowLines = Timeless(JournalRows(OnlyJournal(QDir::currentPath())));

@@ -236,7 +236,11 @@ void TstReports::feedback_data()
     QTest::newRow("wait, short frame") << FeedbackFrame("04 07").left(12) << Waiting(7, WaitField::Old);
     QTest::newRow("wait, no bytes") << FeedbackFrame("04").left(11) << Waiting(0, WaitField::None);
 
-    QTest::newRow("suppressed names nothing") << Answer("07", "DWSQ") << Unanswering(F::Suppressed, 0x07);
+    QTest::newRow("suppressed names its instruction") << Answer("07", "TXSQ")
+                                                      << Answering(F::Suppressed, 0x07, Instruction::TXSQ);
+    QTest::newRow("suppressed without letters names nothing") << FeedbackFrame("07 00 00 00 00")
+                                                              << Unanswering(F::Suppressed, 0x07);
+    QTest::newRow("suppressed, cut short") << Answer("07", "DWSQ").left(13) << Unanswering(F::Suppressed, 0x07);
     QTest::newRow("flag 02") << Answer("02", "DWSQ") << Unanswering(F::Other, 0x02);
     QTest::newRow("flag 0A") << Answer("0A", "DWSQ") << Unanswering(F::Other, 0x0A);
     QTest::newRow("no flag") << FeedbackFrame("").left(10) << Unanswering(F::Missing, 0x00);

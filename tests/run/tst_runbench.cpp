@@ -205,8 +205,13 @@ void TstRunBench::threeTerminalsEachWithItsOwnFiles()
     for (int i = 0; i < 3; ++i)
         QVERIFY(html.contains(QStringLiteral("<td>%1</td>").arg(U(addresses[i]))));
     QCOMPARE(html.count(QStringLiteral("<section>")), 3);
+    // The bench's verdict first: it fails with its third terminal.
     QCOMPARE(html.count(QStringLiteral("<span class=\"verdict pass\">")), 2);
-    QCOMPARE(html.count(QStringLiteral("<span class=\"verdict fail\">")), 1);
+    QCOMPARE(html.count(QStringLiteral("<span class=\"verdict fail\">")), 2);
+    QVERIFY(html.indexOf(QStringLiteral("<span class=\"verdict fail\">FAIL</span> 终端3个，链路0条，退出状态：1"))
+            < html.indexOf(QStringLiteral("<section>")));
+    QCOMPARE(html.count(QStringLiteral("<td class=\"pass\">PASS</td>")), 2);
+    QCOMPARE(html.count(QStringLiteral("<td class=\"fail\">FAIL</td>")), 1);
 }
 
 // Nothing is tested when one terminal cannot be: the run says why, once,
@@ -323,16 +328,24 @@ void TstRunBench::linkAgainstTheSimulatorsNetwork()
     QCOMPARE(link.value(QLatin1String("verdict")).toString(),
              exitCode == 0 ? QStringLiteral("pass") : QStringLiteral("fail"));
 
-    // Each terminal as its simulated terminal counted it; the recipient's
-    // received messages are its own and the link's.
+    // Each terminal as its simulated terminal counted it: the window's
+    // counters take in every message, the verdict's figures only the
+    // terminal's own; the link's deliveries stand apart. The sender is
+    // judged on acceptance, and passes whatever the network lost.
     for (int i = 0; i < 3; ++i) {
         const QJsonObject terminal = Terminals(bench)[i].toObject();
         const QJsonObject simulated =
             ByKey(counts.value(QLatin1String("terminals")).toArray(), "port", QStringLiteral("COM%1").arg(i + 1));
         QCOMPARE(Field(terminal, "messages", "sent"), Count(simulated, "requests", "TXSQ"));
-        QCOMPARE(Field(terminal, "messages", "received"), Count(simulated, "reports", "TXXX"));
+        QCOMPARE(Field(terminal, "counters", "messages_received"), Count(simulated, "reports", "TXXX"));
+        QCOMPARE(Field(terminal, "messages", "received") + Field(terminal, "unpaired", "from_others"),
+                 Count(simulated, "reports", "TXXX"));
+        QVERIFY(terminal.value(QLatin1String("messages")).toObject().value(QLatin1String("success_rate")).toDouble()
+                <= 100);
         QCOMPARE(terminal.value(QLatin1String("exit_status")).toInt(), 0);
     }
+    QCOMPARE(Field(Terminals(bench)[1].toObject(), "unpaired", "from_others"),
+             figures.value(QLatin1String("delivered")).toInt());
 
     const QStringList read = JunitRead(junit);
     // Three terminals with two cases each (the run, its messages), and the

@@ -415,7 +415,7 @@ void TestJournal::journalOffStillTimesAndCharts()
     run.evidence.SetJournalOn(false);
     PlayScript(run);
     QCOMPARE(QDir::current().entryList({"*.csv"}), QStringList());
-    QCOMPARE(run.evidence.ResponseTimes().Figures(ResponseKind::PosFeedback).count, 3);
+    QCOMPARE(run.evidence.Ledger().Figures(ResponseKind::PosFeedback).count, 3);
     const std::vector<ChartPoint> fix = run.evidence.Charts().response[int(ResponseKind::PosFix)].Points();
     QCOMPARE(fix.size(), std::size_t(1));
     QCOMPARE(fix[0].ms, 0);
@@ -713,8 +713,8 @@ void TestJournal::damagedFramesAndRequestsLeftWaiting()
         run.session.SendPositioningRequest();
         run.At(9000);
         run.evidence.CloseWaiting();
-        QCOMPARE(run.evidence.ResponseTimes().Figures(ResponseKind::PosFeedback).unanswered, 1);
-        QCOMPARE(run.evidence.ResponseTimes().Figures(ResponseKind::PosFix).unanswered, 1);
+        QCOMPARE(run.evidence.Ledger().Figures(ResponseKind::PosFeedback).unanswered, 1);
+        QCOMPARE(run.evidence.Ledger().Figures(ResponseKind::PosFix).unanswered, 1);
         QCOMPARE(run.evidence.EndJournal(), QString());
     }
     QList<QByteArray> lines = FileBytes(kFirstFile).split('\n');

@@ -12,6 +12,20 @@ Q_DECLARE_METATYPE(ReportFacts)
 
 namespace {
 
+// Requests by outcome: succeeded, too early, failed, suppressed, with no
+// answer at all, taken without a position.
+OutcomeTally Tally(int succeeded, int tooEarly, int failed, int suppressed, int unanswered, int noAnswer)
+{
+    OutcomeTally t;
+    t.count[std::size_t(RequestOutcome::Succeeded)] = succeeded;
+    t.count[std::size_t(RequestOutcome::TooEarly)] = tooEarly;
+    t.count[std::size_t(RequestOutcome::Failed)] = failed;
+    t.count[std::size_t(RequestOutcome::Suppressed)] = suppressed;
+    t.count[std::size_t(RequestOutcome::Unanswered)] = unanswered;
+    t.count[std::size_t(RequestOutcome::NoAnswer)] = noAnswer;
+    return t;
+}
+
 ReportFacts SampleFacts()
 {
     ReportFacts f;
@@ -22,9 +36,12 @@ ReportFacts SampleFacts()
     f.end = QDateTime(QDate(2026, 12, 16), QTime(5, 15, 30));
     f.method = QStringLiteral("混合测试");
     f.period = "60 s";
-    f.positioning = {QStringLiteral("定位"), 10, 8, QStringLiteral("成功率:80.00%"), {9, 120, 300, 310, 1},
-                     {8, 900, 1500, 1600, 2}, QStringLiteral("定位"), 0, 2};
-    f.messages = {QStringLiteral("通信"), 5, 4, QStringLiteral("成功率:80.00%"), {}, {}, QStringLiteral("回收"), 1, 0};
+    f.positioning = {QStringLiteral("定位"), Tally(8, 1, 0, 0, 1, 0), {9, 120, 300, 310, 1},
+                     {8, 900, 1500, 1600, 2}, QStringLiteral("定位")};
+    f.messages = {QStringLiteral("通信"), Tally(4, 0, 1, 0, 0, 0), {}, {}, QStringLiteral("回收")};
+    f.unpaired.positions = 3;
+    f.unpaired.fromOthers = 7;
+    f.crcErrors = 1;
     f.suppressions = 3;
     f.portLosses = 2;
     f.charts = {{QStringLiteral("波束"), QByteArray("\x89PNG", 4)}};
@@ -37,9 +54,14 @@ ReportFacts SampleFacts()
 ReportFacts JudgedFacts(bool passed)
 {
     ReportFacts f = SampleFacts();
-    f.verdict = ReportVerdict{passed, "duration", passed ? 0 : 1,
-                              {{"min-success-rate positioning", QStringLiteral("≥ 95%"), "80.00%", false},
-                               {"max-response-ms positioning feedback", QStringLiteral("≤ 2000 ms"), "300 ms", true}}};
+    RunSummary verdict;
+    verdict.end = RunEnd::Duration;
+    verdict.criteria = {{"min-success-rate", "positioning", 95, 80.0},
+                        {"max-response-ms", "positioning feedback", 2000, 300.0, true}};
+    if (!passed)
+        verdict.reasons = {"criterion positioning min-success-rate >= 95% failed: 80.00%"};
+    verdict.exitStatus = passed ? 0 : 1;
+    f.verdict = verdict;
     return f;
 }
 
@@ -71,14 +93,17 @@ void TestTestReport::holds_data()
     QTest::newRow("start") << "<dd>2026-12-16 04:15:00</dd>";
     QTest::newRow("end") << "<dd>2026-12-16 05:15:30</dd>";
     QTest::newRow("method") << "<dt>测试方式</dt><dd>混合测试</dd>";
-    QTest::newRow("positioning row, unanswered split")
-        << "<tr><td>定位</td><td>10</td><td>8</td><td>成功率:80.00%</td><td>120 / 300 / 310 ms (n=9)</td>"
-           "<td>定位: 900 / 1500 / 1600 ms (n=8)</td><td>0</td><td>2</td><td>1</td><td>2</td></tr>";
+    QTest::newRow("positioning row: each request's outcome in its column")
+        << "<tr><td>定位</td><td>10</td><td>8</td><td>80.00%</td><td>120 / 300 / 310 ms (n=9)</td>"
+           "<td>定位: 900 / 1500 / 1600 ms (n=8)</td><td>1</td><td>0</td><td>0</td><td>1</td><td>0</td><td>0</td></tr>";
     QTest::newRow("message row without answers")
-        << "<tr><td>通信</td><td>5</td><td>4</td><td>成功率:80.00%</td><td>—</td><td>回收: —</td><td>1</td><td>0</td>"
-           "<td>0</td><td>0</td></tr>";
-    QTest::newRow("unanswered heads its two columns")
-        << "<th colspan=\"2\">未应答</th></tr><tr><th>无反馈</th><th>无定位/回收</th></tr>";
+        << "<tr><td>通信</td><td>5</td><td>4</td><td>80.00%</td><td>—</td><td>回收: —</td><td>0</td><td>1</td>"
+           "<td>0</td><td>0</td><td>0</td><td>0</td></tr>";
+    QTest::newRow("outcome columns")
+        << "<th rowspan=\"2\">频度未到</th><th rowspan=\"2\">失败</th><th rowspan=\"2\">系统抑制</th>"
+           "<th colspan=\"2\">未应答</th><th rowspan=\"2\">未结束</th></tr><tr><th>无反馈</th><th>无定位/回收</th></tr>";
+    QTest::newRow("answers no request waited for, apart")
+        << "无对应申请的应答（不计为成功）：定位3，反馈0，本机报文0，他人报文7，结束后0；收到CRC错误报文1。";
     QTest::newRow("time zone") << "<dt>时区</dt><dd>UTC+08:00 (Asia/Shanghai, CST)</dd>";
     QTest::newRow("port and baud") << "<dt>串口</dt><dd>/dev/ttyUSB0, 115200 bps</dd>";
     QTest::newRow("program version") << "<dt>程序版本</dt><dd>corvane-run 1.0.1</dd>";
@@ -123,6 +148,8 @@ void TestTestReport::verdict_data()
     QTest::addColumn<QStringList>("parts");
     QTest::newRow("failed") << JudgedFacts(false)
                             << QStringList{"<span class=\"verdict fail\">FAIL</span> 结束方式：duration，退出状态：1",
+                                           "<li class=\"fail\">criterion positioning min-success-rate &gt;= 95% "
+                                           "failed: 80.00%</li>",
                                            "<tr><td>min-success-rate positioning</td><td>≥ 95%</td><td>80.00%</td>"
                                            "<td class=\"fail\">未满足</td></tr>",
                                            "<tr><td>max-response-ms positioning feedback</td><td>≤ 2000 ms</td>"
@@ -207,7 +234,10 @@ void TestTestReport::factsOfAScriptedRun()
     QVERIFY(!facts.verdict);
     const QString html = TestReportHtml(facts);
     QVERIFY(html.contains("<dt>开始</dt><dd>2026-12-16 04:15:02</dd>"));
-    QVERIFY(html.contains("<td>0</td><td>0</td><td>1</td><td>2</td></tr>"));
+    // Of each three, one succeeded, one got nothing and one only its feedback.
+    QVERIFY(html.contains("<tr><td>定位</td><td>3</td><td>1</td><td>33.33%</td>"));
+    QVERIFY(html.contains("<td>0</td><td>0</td><td>0</td><td>1</td><td>1</td><td>0</td></tr>"));
+    QVERIFY(html.contains("<tr><td>通信</td><td>3</td><td>1</td><td>33.33%</td>"));
 }
 
 QTEST_GUILESS_MAIN(TestTestReport)

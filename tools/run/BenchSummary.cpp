@@ -9,11 +9,6 @@
 namespace
 {
 
-QString TextRate(const std::optional<double> &rate)
-{
-    return rate ? QStringLiteral("%1%").arg(*rate, 0, 'f', 2) : QStringLiteral("-");
-}
-
 QJsonValue JsonRate(const std::optional<double> &rate)
 {
     return rate ? QJsonValue(std::round(*rate * 100) / 100) : QJsonValue(QJsonValue::Null);
@@ -22,24 +17,6 @@ QJsonValue JsonRate(const std::optional<double> &rate)
 QJsonValue JsonReason(const QStringList &reasons)
 {
     return reasons.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(reasons.join(QStringLiteral("; ")));
-}
-
-std::optional<double> DeliveryRate(const LinkFigures &f)
-{
-    const std::optional<double> rate = f.DeliveryRate();
-    return rate ? std::optional<double>(std::round(*rate * 100) / 100) : std::nullopt;
-}
-
-void AddLinkCriteria(const RunOptions &options, LinkSummary *l)
-{
-    if (options.minDeliveryRate)
-        l->criteria.append({QStringLiteral("min-delivery-rate"), QStringLiteral("link"), *options.minDeliveryRate,
-                            DeliveryRate(l->figures)});
-    if (options.maxLatencyMs) {
-        const ResponseFigures &latency = l->figures.latency;
-        l->criteria.append({QStringLiteral("max-latency-ms"), QStringLiteral("link"), double(*options.maxLatencyMs),
-                            latency.count ? std::optional<double>(double(latency.p95)) : std::nullopt, true});
-    }
 }
 
 QJsonObject JsonFigures(const LinkFigures &f)
@@ -110,72 +87,6 @@ QString LinkText(const LinkSummary &l)
 
 } // namespace
 
-void JudgeLink(const RunOptions &options, LinkSummary *l)
-{
-    l->criteria.clear();
-    l->faults.clear();
-    if (!l->notStarted.isEmpty()) {
-        l->faults << QCoreApplication::translate("corvane-run", "the link never stood: %1").arg(l->notStarted);
-        l->reasons = l->faults;
-        return;
-    }
-    AddLinkCriteria(options, l);
-    const LinkFigures &f = l->figures;
-    if (f.sent == 0)
-        l->faults << QCoreApplication::translate("corvane-run", "no message was sent on the link");
-    else if (l->criteria.isEmpty() && f.delivered == 0)
-        l->faults << QCoreApplication::translate("corvane-run", "none of %1 messages was delivered").arg(f.sent);
-    // A message delivered twice is a fault whatever the criteria.
-    if (f.duplicated > 0)
-        l->faults << QCoreApplication::translate("corvane-run", "%1 messages were delivered more than once")
-                         .arg(f.duplicated);
-    if (!l->cutShort.isEmpty())
-        l->faults << QCoreApplication::translate("corvane-run", "the wait for its last messages was cut short by %1")
-                         .arg(l->cutShort);
-    l->reasons = l->faults;
-    for (const RunCriterion &c : std::as_const(l->criteria)) {
-        if (!c.Held())
-            l->reasons << QCoreApplication::translate("corvane-run", "criterion %1 failed: %2")
-                              .arg(CriterionText(c), CriterionActual(c));
-    }
-}
-
-void JudgeBench(BenchSummary *s)
-{
-    s->reasons.clear();
-    for (const RunSummary &t : std::as_const(s->terminals)) {
-        if (t.exitStatus != 0)
-            s->reasons << QCoreApplication::translate("corvane-run", "terminal %1 failed: %2")
-                              .arg(t.port, t.reasons.join(QStringLiteral("; ")));
-    }
-    for (const LinkSummary &l : std::as_const(s->links)) {
-        if (!l.reasons.isEmpty())
-            s->reasons << QCoreApplication::translate("corvane-run", "link %1 failed: %2")
-                              .arg(LinkName(l), l.reasons.join(QStringLiteral("; ")));
-    }
-    for (const RunUnwritten &u : std::as_const(s->unwritten))
-        s->reasons << UnwrittenReason(u);
-    s->exitStatus = s->reasons.isEmpty() ? 0 : 1;
-}
-
-QString LinkName(const LinkSummary &l)
-{
-    return QStringLiteral("%1 → %2").arg(l.from, l.to);
-}
-
-QString LinkFiguresText(const LinkFigures &f)
-{
-    return QCoreApplication::translate(
-               "corvane-run", "%1 sent, %2 accepted, %3 delivered (%4), %5 lost, %6 duplicated, %7 out of order")
-        .arg(f.sent)
-        .arg(f.accepted)
-        .arg(f.delivered)
-        .arg(TextRate(f.DeliveryRate()))
-        .arg(f.lost)
-        .arg(f.duplicated)
-        .arg(f.outOfOrder);
-}
-
 QString BenchSummaryText(const BenchSummary &s)
 {
     QString text;
@@ -183,7 +94,7 @@ QString BenchSummaryText(const BenchSummary &s)
         text += QCoreApplication::translate("corvane-run", "== terminal %1 of %2: %3, files named %4 ==\n")
                     .arg(i + 1)
                     .arg(s.terminals.size())
-                    .arg(s.terminals[i].port, s.serialNos.value(i));
+                    .arg(s.terminals[i].port, s.terminals[i].serialNo);
         text += SummaryText(s.terminals[i]);
     }
     if (!s.links.isEmpty())
@@ -208,9 +119,7 @@ QByteArray BenchSummaryJson(const BenchSummary &s)
 {
     QJsonArray terminals;
     for (qsizetype i = 0; i < s.terminals.size(); ++i) {
-        QJsonObject terminal = QJsonDocument::fromJson(SummaryJson(s.terminals[i])).object();
-        terminal.insert(QStringLiteral("serial_no"), s.serialNos.value(i));
-        terminals.append(terminal);
+        terminals.append(QJsonDocument::fromJson(SummaryJson(s.terminals[i])).object());
     }
     QJsonArray links;
     for (const LinkSummary &l : s.links)

@@ -76,13 +76,50 @@ QString CNewFile::Reserve()
 
 QString CNewFile::Publish(const QByteArray &bytes)
 {
+    const QString failure = Write(bytes);
+    return failure.isEmpty() ? TakeName() : failure;
+}
+
+QString CNewFile::Write(const QByteArray &bytes)
+{
+    if (m_bPublished)
+        return Rewrite(bytes);
     if (!m_bReserved)
         return Fail(QCoreApplication::translate("corvane-run", "no file was reserved"));
-    if (m_temp.write(bytes) != bytes.size() || !m_temp.flush())
+    if (!m_temp.seek(0) || !m_temp.resize(0) || m_temp.write(bytes) != bytes.size() || !m_temp.flush())
         return Fail(m_temp.errorString());
     if (::fsync(m_temp.handle()) != 0 || ::fchmod(m_temp.handle(), NewFileMode()) != 0)
         return Fail(SystemReason(errno));
-    return TakeName();
+    return QString();
+}
+
+// The file that took the name, and no other that may stand there now.
+QString CNewFile::Rewrite(const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(m_strTarget).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return SystemReason(errno);
+    struct stat st {};
+    QString failure;
+    if (::fstat(fd, &st) != 0)
+        failure = SystemReason(errno);
+    else if (st.st_dev != m_device || st.st_ino != m_inode)
+        failure = QCoreApplication::translate("corvane-run", "another file took its place during the run");
+    else if (::ftruncate(fd, 0) != 0)
+        failure = SystemReason(errno);
+    for (qsizetype done = 0; failure.isEmpty() && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failure = SystemReason(n < 0 ? errno : ENOSPC);
+        else
+            done += n;
+    }
+    if (failure.isEmpty() && ::fsync(fd) != 0)
+        failure = SystemReason(errno);
+    ::close(fd);
+    return failure;
 }
 
 void CNewFile::Abandon()
@@ -104,9 +141,19 @@ QString CNewFile::Fail(const QString &reason)
 // temporary file, which is named.
 QString CNewFile::TakeName()
 {
+    if (m_bPublished)
+        return QString();
+    if (!m_bReserved)
+        return QCoreApplication::translate("corvane-run", "no file was reserved");
     const QString temp = m_temp.fileName();
+    struct stat st {};
+    if (::fstat(m_temp.handle(), &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
     const int error = RenameNoReplace(QFile::encodeName(temp), QFile::encodeName(m_strTarget));
     m_temp.close();
+    m_bPublished = error == 0;
     if (error == 0 || error == EEXIST) {
         m_bReserved = false;
         m_temp.setAutoRemove(false);

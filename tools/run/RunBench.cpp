@@ -1,6 +1,5 @@
 #include "RunBench.h"
 
-#include "Gbk.h"
 #include "TestEvidence.h"
 
 #include <QCoreApplication>
@@ -207,17 +206,15 @@ LinkSummary CRunBench::SummaryOf(const LinkState &state) const
         if (!m_bConcluding || m_linkWait.isActive())
             summary.cutShort = m_strInterruptedBy;
     }
-    JudgeLink(m_options, &summary);
+    JudgeLink(CriteriaOf(m_options), &summary);
     return summary;
 }
 
 BenchSummary CRunBench::Summary() const
 {
     BenchSummary summary;
-    for (const auto &console : m_consoles) {
+    for (const auto &console : m_consoles)
         summary.terminals.append(console->Summary());
-        summary.serialNos.append(Gbk::ToUnicode(console->Session().Inputs().serialNo.gbk));
-    }
     for (const LinkState &state : m_links)
         summary.links.append(SummaryOf(state));
     JudgeBench(&summary);

@@ -139,14 +139,21 @@ bool CRunConsole::Start(QString *error)
     return true;
 }
 
+// A signal fails the run wherever it comes: while the last answers, or a
+// linked terminal's messages, are awaited the run has not ended as asked
+// either.
 void CRunConsole::Interrupt(int signo)
 {
     if (m_ePhase == Phase::Done)
         return;
-    if (m_ePhase != Phase::Held) {
-        m_eEnd = RunEnd::Signal;
-        m_strEndDetail = SignalName(signo);
-    }
+    m_eEnd = RunEnd::Signal;
+    m_strEndDetail = SignalName(signo);
+    if (m_ePhase == Phase::Grace)
+        m_strEndDetail = QCoreApplication::translate("corvane-run", "%1 while the last answers were awaited")
+                             .arg(m_strEndDetail);
+    else if (m_ePhase == Phase::Held)
+        m_strEndDetail = QCoreApplication::translate("corvane-run", "%1 while the links' last messages were awaited")
+                             .arg(m_strEndDetail);
     Finish();
 }
 
@@ -179,7 +186,9 @@ double CRunConsole::ElapsedS() const
 RunSummary CRunConsole::Summary() const
 {
     RunSummary summary;
+    summary.program = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
     summary.port = m_options.port;
+    summary.serialNo = Gbk::ToUnicode(m_session.Inputs().serialNo.gbk);
     summary.test = TestName(m_options.test);
     summary.localAddress = Gbk::ToUnicode(m_session.LocalAddr().Text());
     summary.serviceFreqS = m_session.ServiceFreq();
@@ -188,16 +197,22 @@ RunSummary CRunConsole::Summary() const
     summary.end = m_eEnd;
     summary.endDetail = m_strEndDetail;
     summary.portAwayAtEnd = m_bPortAwayAtEnd;
+    summary.portLosses = m_terminal.Evidence().PortLosses();
     summary.requestsAsked = m_options.count;
     summary.durationAskedS = m_options.durationS;
     summary.requestsSent = m_nRequestsSent;
     summary.started = m_started;
-    TakeCounts(m_session.Counters(), &summary);
-    summary.msgAccepted = m_nMsgAccepted;
-    TakeTimes(m_terminal.Evidence().ResponseTimes(), m_options, &summary);
+    summary.sendsPositioning = m_options.test != RunTest::Messages;
+    summary.sendsMessages = m_options.test != RunTest::Positioning;
+    // Messages to another address do not come back to be timed.
+    const bool returns = !m_options.sendsOnLink
+        && (m_options.recipient.isEmpty() || m_options.recipient == m_session.LocalAddr().Text());
+    TakeLedger(m_terminal.Evidence().Ledger(), returns, &summary);
+    TakeCounters(m_session.Counters(), &summary);
+    summary.suppressions = m_terminal.Evidence().Suppressions();
     summary.unwritten = m_unwritten;
     summary.warnings = m_warnings;
-    Judge(m_options, &summary);
+    Judge(CriteriaOf(m_options), &summary);
     return summary;
 }
 
@@ -232,11 +247,6 @@ void CRunConsole::OnFrameReceived(const QByteArray &frame)
         m_ePhase = Phase::Testing;
         QMetaObject::invokeMethod(this, &CRunConsole::StartTest, Qt::QueuedConnection);
         return;
-    }
-    if (kind == "FKXX") {
-        const Feedback feedback = DecodeFeedback(frame);
-        if (feedback.flag == FeedbackFlag::Ok && feedback.answered == Instruction::TXSQ)
-            ++m_nMsgAccepted;
     }
     // Once every watcher has had the frame: the run must not end between
     // the decoder and the journal.
@@ -332,16 +342,19 @@ void CRunConsole::EndTest(RunEnd end)
     EndGraceIfAnswered();
 }
 
-// Every request has its report: nothing more is coming. A link's sender
-// gets its messages back from no one; the bench waits for their delivery.
+// Every request has what it waited for: nothing more is coming. A link's
+// sender awaits no message back; the bench waits for their delivery.
 void CRunConsole::EndGraceIfAnswered()
 {
     if (m_ePhase != Phase::Grace)
         return;
-    const CTestCounters &c = m_session.Counters();
-    const bool messagesIn = m_options.sendsOnLink || c.MsgRx() + c.MsgCrcErrors() >= c.MsgTx();
-    if (c.PosSuccesses() >= c.PosRequests() && messagesIn)
-        EndGrace();
+    const CRequestLedger &ledger = m_terminal.Evidence().Ledger();
+    for (ResponseKind kind : {ResponseKind::PosFeedback, ResponseKind::PosFix, ResponseKind::MsgFeedback,
+                              ResponseKind::MsgReturn}) {
+        if (ledger.Waiting(kind) > 0)
+            return;
+    }
+    EndGrace();
 }
 
 // Messages from a linked terminal may still be coming: a held console

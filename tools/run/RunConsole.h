@@ -32,8 +32,8 @@ public:
     // Opens the port and sends the card check. False, with *error set,
     // when the port cannot be opened.
     bool Start(QString *error);
-    // SIGINT, SIGTERM or SIGHUP: ends the run where it stands, as failed.
-    // A test already over and held keeps its verdict.
+    // SIGINT, SIGTERM or SIGHUP: ends the run where it stands, as failed,
+    // at any stage.
     void Interrupt(int signo);
 
     // Held: the card check's answer leaves the console Ready (cardChecked())
@@ -107,7 +107,6 @@ private:
     RunEnd m_eEnd = RunEnd::Count;
     QString m_strEndDetail;
     std::int64_t m_nRequestsSent = 0;
-    std::int64_t m_nMsgAccepted = 0;
     int m_nCardTries = 0;
     bool m_bHeld = false;
     bool m_bPortAwayAtEnd = false;

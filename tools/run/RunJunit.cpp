@@ -12,11 +12,6 @@ struct JunitCase {
     QString output;
 };
 
-QString Rate(const std::optional<double> &rate)
-{
-    return rate ? QStringLiteral("%1%").arg(*rate, 0, 'f', 2) : QStringLiteral("-");
-}
-
 QList<JunitCase> CasesOf(const RunSummary &s)
 {
     QList<JunitCase> cases;
@@ -30,25 +25,24 @@ QList<JunitCase> CasesOf(const RunSummary &s)
     cases << run;
     // With criteria given, they judge the kinds of request.
     const bool judgedByCriteria = !s.criteria.isEmpty();
-    if (s.posRequests > 0) {
+    if (s.positioning.Requests() > 0) {
         JunitCase positioning{QStringLiteral("positioning requests"), {},
                               QCoreApplication::translate("corvane-run", "%1 requests, %2 positions, success rate %3")
-                                  .arg(s.posRequests)
-                                  .arg(s.posSuccesses)
-                                  .arg(Rate(s.posSuccessRate))};
+                                  .arg(s.positioning.Requests())
+                                  .arg(s.positioning.Of(RequestOutcome::Succeeded))
+                                  .arg(RateText(s.PosSuccessRate()))};
         if (!judgedByCriteria && !PositionsNeverSucceeded(s).isEmpty())
             positioning.failures << PositionsNeverSucceeded(s);
         cases << positioning;
     }
-    if (s.msgSent > 0) {
-        JunitCase messages{
-            QStringLiteral("message requests"),
-            {},
-            QCoreApplication::translate("corvane-run", "%1 sent, %2 accepted, %3 received, success rate %4")
-                .arg(s.msgSent)
-                .arg(s.msgAccepted)
-                .arg(s.msgReceived)
-                .arg(Rate(s.msgSuccessRate))};
+    if (s.messages.Requests() > 0) {
+        JunitCase messages{QStringLiteral("message requests"),
+                           {},
+                           QCoreApplication::translate("corvane-run", "%1 sent, %2 accepted, %3 succeeded, success rate %4")
+                               .arg(s.messages.Requests())
+                               .arg(s.msgAccepted)
+                               .arg(s.messages.Of(RequestOutcome::Succeeded))
+                               .arg(RateText(s.MsgSuccessRate()))};
         if (!judgedByCriteria && !MessagesNeverSucceeded(s).isEmpty())
             messages.failures << MessagesNeverSucceeded(s);
         cases << messages;

@@ -132,19 +132,16 @@ void CRunProgress::RewriteLine()
     QString line = QCoreApplication::translate("corvane-run", "requests %1").arg(m_console.RequestsSent());
     if (m_console.Options().count != 0)
         line += QStringLiteral("/%1").arg(m_console.Options().count);
-    const auto rate = [](const std::optional<double> &r) {
-        return r ? QStringLiteral("%1%").arg(*r, 0, 'f', 2) : QStringLiteral("-");
-    };
-    if (m_console.Options().test != RunTest::Messages)
+    if (s.sendsPositioning)
         line += QCoreApplication::translate("corvane-run", " | positions %1/%2 %3")
-                    .arg(s.posSuccesses)
-                    .arg(s.posRequests)
-                    .arg(rate(s.posSuccessRate));
-    if (m_console.Options().test != RunTest::Positioning)
+                    .arg(s.positioning.Of(RequestOutcome::Succeeded))
+                    .arg(s.positioning.Requests())
+                    .arg(RateText(s.PosSuccessRate()));
+    if (s.sendsMessages)
         line += QCoreApplication::translate("corvane-run", " | messages %1/%2 %3")
-                    .arg(s.msgReceived)
-                    .arg(s.msgSent)
-                    .arg(rate(s.msgSuccessRate));
+                    .arg(s.messages.Of(RequestOutcome::Succeeded))
+                    .arg(s.messages.Requests())
+                    .arg(RateText(s.MsgSuccessRate()));
     line += QStringLiteral(" | ") + TimeLeft();
     Write(m_pStream, QStringLiteral("\r\033[K") + line);
     m_bLineOpen = true;

@@ -12,9 +12,6 @@ class CRunConsole;
 struct BenchSummary;
 struct RunSummary;
 
-// The verdict, how the run ended and each criterion with its figure.
-ReportVerdict RunVerdict(const RunSummary &summary);
-
 // The page's bytes (UTF-8), with the verdict of `summary`.
 QByteArray RunReportHtml(const CRunConsole &console, const RunSummary &summary);
 

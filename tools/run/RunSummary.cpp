@@ -1,7 +1,5 @@
 #include "RunSummary.h"
 
-#include "TestCounters.h"
-
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,38 +8,21 @@
 
 namespace {
 
-std::optional<double> Rate(std::int64_t denominator, float shown)
+QString Tr(const char *text)
 {
-    if (denominator == 0)
-        return std::nullopt;
-    // Two decimals, as the window shows it and the logs quote it.
-    return std::round(double(shown) * 100) / 100;
+    return QCoreApplication::translate("corvane-run", text);
 }
 
 QJsonValue JsonRate(const std::optional<double> &rate)
 {
-    return rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null);
-}
-
-QString TextRate(const std::optional<double> &rate)
-{
-    return rate ? QStringLiteral("%1%").arg(*rate, 0, 'f', 2) : QStringLiteral("-");
-}
-
-QString TextMs(const std::optional<double> &ms)
-{
-    return ms ? QCoreApplication::translate("corvane-run", "%1 ms").arg(*ms) : QStringLiteral("-");
+    return rate ? QJsonValue(std::round(*rate * 100) / 100) : QJsonValue(QJsonValue::Null);
 }
 
 QString TextTimes(const ResponseFigures &f)
 {
-    const QString figures = f.count == 0
-        ? QStringLiteral("-")
-        : QCoreApplication::translate("corvane-run", "%1 / %2 / %3 ms").arg(f.median).arg(f.p95).arg(f.max);
-    return QCoreApplication::translate("corvane-run", "%1, %2 timed, %3 unanswered")
-        .arg(figures)
-        .arg(f.count)
-        .arg(f.unanswered);
+    const QString figures =
+        f.count == 0 ? QStringLiteral("-") : Tr("%1 / %2 / %3 ms").arg(f.median).arg(f.p95).arg(f.max);
+    return Tr("%1, %2 timed, %3 unanswered").arg(figures).arg(f.count).arg(f.unanswered);
 }
 
 QJsonObject JsonTimes(const ResponseFigures &f)
@@ -54,31 +35,39 @@ QJsonObject JsonTimes(const ResponseFigures &f)
                        {QStringLiteral("unanswered"), f.unanswered}};
 }
 
-// Whether the test sends the requests that a time of this name waits for.
-bool Sends(RunTest test, const QString &kind)
+// "too early" -> "too_early"
+QString JsonName(RequestOutcome outcome)
 {
-    return kind.startsWith(QLatin1String("positioning")) ? test != RunTest::Messages : test != RunTest::Positioning;
+    return QString::fromLatin1(OutcomeName(outcome)).toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
-void AddCriteria(const RunOptions &options, RunSummary *s)
+QJsonObject JsonOutcomes(const OutcomeTally &tally)
 {
-    if (options.minSuccessRate) {
-        if (options.test != RunTest::Messages)
-            s->criteria.append({QStringLiteral("min-success-rate"), QStringLiteral("positioning"),
-                                *options.minSuccessRate, s->posSuccessRate});
-        if (options.test != RunTest::Positioning)
-            s->criteria.append({QStringLiteral("min-success-rate"), QStringLiteral("messages"),
-                                *options.minSuccessRate, s->msgSuccessRate});
+    QJsonObject outcomes;
+    for (int i = 0; i < kRequestOutcomes; ++i)
+        outcomes.insert(JsonName(RequestOutcome(i)), qint64(tally.count[std::size_t(i)]));
+    return outcomes;
+}
+
+// "12 succeeded, 3 too early, 1 unanswered": the outcomes that occurred.
+QString TextOutcomes(const OutcomeTally &tally)
+{
+    QStringList parts;
+    for (int i = 1; i < kRequestOutcomes; ++i) {
+        if (tally.count[std::size_t(i)] != 0)
+            parts << QStringLiteral("%1 %2").arg(tally.count[std::size_t(i)]).arg(QLatin1String(OutcomeName(RequestOutcome(i))));
     }
-    if (options.maxResponseMs) {
-        for (const RunTimes &t : std::as_const(s->times)) {
-            if (!t.awaited)
-                continue;
-            const std::optional<double> p95 = t.figures.count ? std::optional<double>(double(t.figures.p95))
-                                                              : std::nullopt;
-            s->criteria.append({QStringLiteral("max-response-ms"), t.name, double(*options.maxResponseMs), p95, true});
-        }
-    }
+    if (tally.Of(RequestOutcome::Open) != 0)
+        parts << QStringLiteral("%1 open").arg(tally.Of(RequestOutcome::Open));
+    return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
+}
+
+// Our own messages that came back damaged, of those settled.
+std::optional<double> ReturnErrorRate(const RunSummary &s)
+{
+    if (!s.msgReturns || s.messages.Settled() == 0)
+        return std::nullopt;
+    return 100.0 * double(s.messages.Of(RequestOutcome::ReturnDamaged)) / double(s.messages.Settled());
 }
 
 QJsonArray JsonList(const QStringList &texts)
@@ -89,182 +78,81 @@ QJsonArray JsonList(const QStringList &texts)
     return list;
 }
 
+QJsonObject JsonUnpaired(const UnpairedAnswers &u)
+{
+    return QJsonObject{{QStringLiteral("positions"), qint64(u.positions)},
+                       {QStringLiteral("feedbacks"), qint64(u.feedbacks)},
+                       {QStringLiteral("returns"), qint64(u.returns)},
+                       {QStringLiteral("from_others"), qint64(u.fromOthers)},
+                       {QStringLiteral("after_end"), qint64(u.afterEnd)}};
+}
+
+QJsonObject JsonCounters(const WindowCounts &c)
+{
+    return QJsonObject{{QStringLiteral("positioning_requests"), qint64(c.posRequests)},
+                       {QStringLiteral("positioning_reports"), qint64(c.posReports)},
+                       {QStringLiteral("messages_sent"), qint64(c.msgTx)},
+                       {QStringLiteral("messages_received"), qint64(c.msgRx)},
+                       {QStringLiteral("messages_crc_errors"), qint64(c.msgCrcErrors)},
+                       {QStringLiteral("suppressions"), qint64(c.suppressions)}};
+}
+
 } // namespace
 
-void TakeCounts(const CTestCounters &counters, RunSummary *s)
+VerdictCriteria CriteriaOf(const RunOptions &options)
 {
-    s->posRequests = counters.PosRequests();
-    s->posSuccesses = counters.PosSuccesses();
-    s->posSuccessRate = Rate(s->posRequests, counters.PosSuccessRate());
-    s->msgSent = counters.MsgTx();
-    s->msgReceived = counters.MsgRx();
-    s->msgCrcErrors = counters.MsgCrcErrors();
-    s->msgSuccessRate = Rate(s->msgSent, counters.MsgSuccessRate());
-    s->msgErrorRate = Rate(s->msgSent, counters.MsgErrorRate());
-    s->suppressions = counters.SuppressCount();
-}
-
-void TakeTimes(const CResponseTimes &times, const RunOptions &options, RunSummary *s)
-{
-    // Messages to another address do not come back to be timed.
-    s->msgReturns =
-        !options.sendsOnLink && (options.recipient.isEmpty() || options.recipient == s->localAddress.toLatin1());
-    s->times = {
-        {QStringLiteral("positioning feedback"), times.Figures(ResponseKind::PosFeedback), true},
-        {QStringLiteral("positioning position"), times.Figures(ResponseKind::PosFix), true},
-        {QStringLiteral("messages feedback"), times.Figures(ResponseKind::MsgFeedback), true},
-        {QStringLiteral("messages return"), times.Figures(ResponseKind::MsgReturn), s->msgReturns},
-    };
-    for (RunTimes &t : s->times)
-        t.awaited = t.awaited && Sends(options.test, t.name);
-}
-
-void Judge(const RunOptions &options, RunSummary *s)
-{
-    s->criteria.clear();
-    AddCriteria(options, s);
-    s->reasons = EndReasons(*s);
-    for (const RunCriterion &c : std::as_const(s->criteria)) {
-        if (!c.Held())
-            s->reasons << QCoreApplication::translate("corvane-run", "criterion %1 failed: %2")
-                              .arg(CriterionText(c), CriterionActual(c));
-    }
-    // With no criterion given, a kind of request that never once succeeded
-    // cannot pass.
-    if (s->criteria.isEmpty()) {
-        for (const QString &failed : {PositionsNeverSucceeded(*s), MessagesNeverSucceeded(*s)}) {
-            if (!failed.isEmpty())
-                s->reasons << failed;
-        }
-    }
-    for (const RunUnwritten &u : std::as_const(s->unwritten))
-        s->reasons << UnwrittenReason(u);
-    s->exitStatus = s->reasons.isEmpty() ? 0 : 1;
-}
-
-// A run that did not end by its count or its duration did not run as asked.
-QStringList EndReasons(const RunSummary &s)
-{
-    QStringList reasons;
-    switch (s.end) {
-    case RunEnd::Count:
-    case RunEnd::Duration:
-        break;
-    case RunEnd::Signal:
-        reasons << (s.requestsAsked != 0
-                        ? QCoreApplication::translate("corvane-run", "interrupted by %1 after %2 of %3 requests")
-                              .arg(s.endDetail)
-                              .arg(s.requestsSent)
-                              .arg(s.requestsAsked)
-                        : QCoreApplication::translate("corvane-run", "interrupted by %1 after %2 s of %3 s")
-                              .arg(s.endDetail)
-                              .arg(s.elapsedS, 0, 'f', 1)
-                              .arg(QString::number(s.durationAskedS, 'g', 12)));
-        break;
-    case RunEnd::PortLost:
-        reasons << s.endDetail;
-        break;
-    case RunEnd::MessageRefused:
-        reasons << QCoreApplication::translate("corvane-run", "the message was refused: %1").arg(s.endDetail);
-        break;
-    }
-    if (s.portAwayAtEnd && s.end != RunEnd::PortLost)
-        reasons << QCoreApplication::translate("corvane-run", "the port was lost and not back when the run ended");
-    return reasons;
-}
-
-QString PositionsNeverSucceeded(const RunSummary &s)
-{
-    if (s.posRequests == 0 || s.posSuccesses > 0)
-        return QString();
-    return QCoreApplication::translate("corvane-run", "no position for any of %1 positioning requests")
-        .arg(s.posRequests);
-}
-
-// A message to another address never comes back: the terminal taking it
-// is its success.
-QString MessagesNeverSucceeded(const RunSummary &s)
-{
-    if (s.msgSent == 0 || (s.msgReturns ? s.msgReceived : s.msgAccepted) > 0)
-        return QString();
-    return s.msgReturns
-        ? QCoreApplication::translate("corvane-run", "none of %1 messages came back").arg(s.msgSent)
-        : QCoreApplication::translate("corvane-run", "none of %1 messages was accepted").arg(s.msgSent);
-}
-
-QString UnwrittenReason(const RunUnwritten &u)
-{
-    return QCoreApplication::translate("corvane-run", "%1 was not written: %2").arg(u.file, u.error);
-}
-
-QString CriterionText(const RunCriterion &c)
-{
-    return QStringLiteral("%1 %2 %3 %4%5")
-        .arg(c.kind, c.name, c.atMost ? QStringLiteral("<=") : QStringLiteral(">="))
-        .arg(c.required)
-        .arg(c.atMost ? QStringLiteral(" ms") : QStringLiteral("%"));
-}
-
-QString CriterionActual(const RunCriterion &c)
-{
-    return c.atMost ? TextMs(c.actual) : TextRate(c.actual);
-}
-
-QString EndName(RunEnd end)
-{
-    switch (end) {
-    case RunEnd::Count: return QStringLiteral("count");
-    case RunEnd::Duration: return QStringLiteral("duration");
-    case RunEnd::Signal: return QStringLiteral("signal");
-    case RunEnd::PortLost: return QStringLiteral("port-lost");
-    case RunEnd::MessageRefused: return QStringLiteral("message-refused");
-    }
-    return QString();
+    return {options.minSuccessRate, options.maxResponseMs, options.minDeliveryRate, options.maxLatencyMs};
 }
 
 QString SummaryText(const RunSummary &s)
 {
     QString text;
-    text += QCoreApplication::translate(
-                "corvane-run", "corvane-run: %1 test on %2, terminal %3, service frequency %4 s, period %5 s\n")
+    text += Tr("corvane-run: %1 test on %2, terminal %3, service frequency %4 s, period %5 s\n")
                 .arg(s.test, s.port, s.localAddress)
                 .arg(s.serviceFreqS)
                 .arg(s.periodS);
-    text += QCoreApplication::translate("corvane-run", "ended by %1 after %2 s\n")
-                .arg(EndName(s.end))
-                .arg(s.elapsedS, 0, 'f', 1);
-    text += QCoreApplication::translate("corvane-run", "positioning: %1 requests, %2 positions, success rate %3\n")
-                .arg(s.posRequests)
-                .arg(s.posSuccesses)
-                .arg(TextRate(s.posSuccessRate));
-    text += QCoreApplication::translate("corvane-run", "messages:    %1 sent, %2 received, %3 with CRC errors, "
-                                                       "success rate %4, error rate %5\n")
-                .arg(s.msgSent)
-                .arg(s.msgReceived)
-                .arg(s.msgCrcErrors)
-                .arg(TextRate(s.msgSuccessRate), TextRate(s.msgErrorRate));
-    text += QCoreApplication::translate("corvane-run", "suppressions: %1\n").arg(s.suppressions);
-    text += QCoreApplication::translate("corvane-run", "response times (median / 95th percentile / maximum):\n");
+    text += Tr("files named %1; %2\n").arg(s.serialNo.isEmpty() ? QStringLiteral("-") : s.serialNo, s.program);
+    text += Tr("ended by %1 after %2 s\n").arg(EndName(s.end)).arg(s.elapsedS, 0, 'f', 1);
+    text += Tr("positioning: %1 requests, %2 positions, success rate %3 (%4)\n")
+                .arg(s.positioning.Requests())
+                .arg(s.positioning.Of(RequestOutcome::Succeeded))
+                .arg(RateText(s.PosSuccessRate()), TextOutcomes(s.positioning));
+    if (s.msgReturns)
+        text += Tr("messages:    %1 sent, %2 accepted, %3 came back, success rate %4 (%5)\n")
+                    .arg(s.messages.Requests())
+                    .arg(s.msgAccepted)
+                    .arg(s.messages.Of(RequestOutcome::Succeeded))
+                    .arg(RateText(s.MsgSuccessRate()), TextOutcomes(s.messages));
+    else
+        text += Tr("messages:    %1 sent to another address, %2 accepted, success rate %3 (%4)\n")
+                    .arg(s.messages.Requests())
+                    .arg(s.msgAccepted)
+                    .arg(RateText(s.MsgSuccessRate()), TextOutcomes(s.messages));
+    const UnpairedAnswers &u = s.unpaired;
+    text += Tr("answers no request waited for: %1 positions, %2 feedbacks, %3 own messages, %4 messages of "
+               "others, %5 after the end\n")
+                .arg(u.positions)
+                .arg(u.feedbacks)
+                .arg(u.returns)
+                .arg(u.fromOthers)
+                .arg(u.afterEnd);
+    text += Tr("suppressions: %1; port losses: %2\n").arg(s.suppressions).arg(s.portLosses);
+    text += Tr("response times (median / 95th percentile / maximum):\n");
     for (const RunTimes &t : s.times) {
         if (t.awaited)
             text += QStringLiteral("  %1 %2\n").arg(t.name + QLatin1Char(':'), -21).arg(TextTimes(t.figures));
     }
     for (const RunCriterion &c : s.criteria) {
-        text += QCoreApplication::translate("corvane-run", "criterion %1: %2 (%3)\n")
-                    .arg(CriterionText(c), CriterionActual(c),
-                         c.Held() ? QCoreApplication::translate("corvane-run", "held")
-                                  : QCoreApplication::translate("corvane-run", "FAILED"));
+        text += Tr("criterion %1: %2 (%3)\n")
+                    .arg(CriterionText(c), CriterionActual(c), c.Held() ? Tr("held") : Tr("FAILED"));
     }
     for (const RunUnwritten &u : s.unwritten)
-        text += QCoreApplication::translate("corvane-run", "not written: %1: %2\n").arg(u.file, u.error);
+        text += Tr("not written: %1: %2\n").arg(u.file, u.error);
     for (const QString &warning : s.warnings)
-        text += QCoreApplication::translate("corvane-run", "warning: %1\n").arg(warning);
+        text += Tr("warning: %1\n").arg(warning);
     for (const QString &reason : s.reasons)
-        text += QCoreApplication::translate("corvane-run", "reason: %1\n").arg(reason);
-    text += QCoreApplication::translate("corvane-run", "result: %1 (exit status %2)\n")
-                .arg(s.exitStatus == 0 ? QCoreApplication::translate("corvane-run", "PASS")
-                                       : QCoreApplication::translate("corvane-run", "FAIL"))
-                .arg(s.exitStatus);
+        text += Tr("reason: %1\n").arg(reason);
+    text += Tr("result: %1 (exit status %2)\n").arg(s.Passed() ? Tr("PASS") : Tr("FAIL")).arg(s.exitStatus);
     return text;
 }
 
@@ -290,8 +178,12 @@ QByteArray SummaryJson(const RunSummary &s)
     const QJsonValue started = s.started.isValid()
         ? QJsonValue(s.started.toOffsetFromUtc(s.started.offsetFromUtc()).toString(Qt::ISODate))
         : QJsonValue(QJsonValue::Null);
+    const std::int64_t returned =
+        s.messages.Of(RequestOutcome::Succeeded) + s.messages.Of(RequestOutcome::ReturnDamaged);
     const QJsonObject summary{
+        {QStringLiteral("program"), s.program},
         {QStringLiteral("port"), s.port},
+        {QStringLiteral("serial_no"), s.serialNo},
         {QStringLiteral("test"), s.test},
         {QStringLiteral("local_address"), s.localAddress},
         {QStringLiteral("service_freq_s"), s.serviceFreqS},
@@ -300,23 +192,31 @@ QByteArray SummaryJson(const RunSummary &s)
         {QStringLiteral("started"), started},
         {QStringLiteral("ended_by"), EndName(s.end)},
         {QStringLiteral("positioning"),
-         QJsonObject{{QStringLiteral("requests"), qint64(s.posRequests)},
-                     {QStringLiteral("successes"), qint64(s.posSuccesses)},
-                     {QStringLiteral("success_rate"), JsonRate(s.posSuccessRate)}}},
+         QJsonObject{{QStringLiteral("requests"), qint64(s.positioning.Requests())},
+                     {QStringLiteral("successes"), qint64(s.positioning.Of(RequestOutcome::Succeeded))},
+                     {QStringLiteral("success_rate"), JsonRate(s.PosSuccessRate())},
+                     {QStringLiteral("outcomes"), JsonOutcomes(s.positioning)}}},
         {QStringLiteral("messages"),
-         QJsonObject{{QStringLiteral("sent"), qint64(s.msgSent)},
+         QJsonObject{{QStringLiteral("sent"), qint64(s.messages.Requests())},
+                     {QStringLiteral("to_itself"), s.msgReturns},
                      {QStringLiteral("accepted"), qint64(s.msgAccepted)},
-                     {QStringLiteral("received"), qint64(s.msgReceived)},
-                     {QStringLiteral("crc_errors"), qint64(s.msgCrcErrors)},
-                     {QStringLiteral("success_rate"), JsonRate(s.msgSuccessRate)},
-                     {QStringLiteral("error_rate"), JsonRate(s.msgErrorRate)}}},
+                     {QStringLiteral("successes"), qint64(s.messages.Of(RequestOutcome::Succeeded))},
+                     {QStringLiteral("received"), qint64(s.msgReturns ? returned : 0)},
+                     {QStringLiteral("crc_errors"), qint64(s.messages.Of(RequestOutcome::ReturnDamaged))},
+                     {QStringLiteral("success_rate"), JsonRate(s.MsgSuccessRate())},
+                     {QStringLiteral("error_rate"), JsonRate(ReturnErrorRate(s))},
+                     {QStringLiteral("outcomes"), JsonOutcomes(s.messages)}}},
+        {QStringLiteral("unpaired"), JsonUnpaired(s.unpaired)},
+        {QStringLiteral("counters"), JsonCounters(s.counters)},
         {QStringLiteral("suppressions"), qint64(s.suppressions)},
+        {QStringLiteral("port_losses"), s.portLosses},
         {QStringLiteral("response_times"), times},
         {QStringLiteral("criteria"), criteria},
         {QStringLiteral("unwritten"), unwritten},
         {QStringLiteral("warnings"), JsonList(s.warnings)},
         {QStringLiteral("reason"),
          s.reasons.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s.reasons.join(QStringLiteral("; ")))},
+        {QStringLiteral("verdict"), s.Passed() ? QStringLiteral("pass") : QStringLiteral("fail")},
         {QStringLiteral("exit_status"), s.exitStatus},
     };
     return QJsonDocument(summary).toJson(QJsonDocument::Compact);
@@ -326,6 +226,7 @@ QByteArray SetupFailureJson(const QString &reason)
 {
     const QJsonObject failure{{QStringLiteral("ended_by"), QStringLiteral("setup")},
                               {QStringLiteral("reason"), reason},
+                              {QStringLiteral("verdict"), QStringLiteral("fail")},
                               {QStringLiteral("exit_status"), 2}};
     return QJsonDocument(failure).toJson(QJsonDocument::Compact);
 }

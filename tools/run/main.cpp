@@ -13,8 +13,12 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -65,21 +69,66 @@ struct RunFiles {
     }
 };
 
-// The files go out before the verdict is printed, and one that could not
-// be written fails the run.
-void WriteFiles(RunFiles &files, const CRunConsole &console, RunSummary *summary)
+// A file of the run's evidence and how it renders the verdict.
+struct EvidenceFile {
+    CNewFile *file = nullptr;
+    std::function<QByteArray()> render;
+    bool failed = false;
+};
+
+// Every file holds the verdict that its own fate and the others' give: the
+// files are rendered and written with the verdict as it stands, and when
+// one cannot be written the run is judged again and the rest written anew,
+// until no file fails. Only then do they take their names (and should one
+// fail there, the others, already named, are written once more).
+void PublishEvidence(std::vector<EvidenceFile> files, QList<RunUnwritten> *unwritten, const std::function<void()> &judge)
 {
-    const auto publish = [&](CNewFile *file, const QByteArray &bytes) {
-        const QString failure = file->Publish(bytes);
-        if (!failure.isEmpty()) {
-            summary->unwritten.append({file->Target(), failure});
-            Judge(console.Options(), summary);
-        }
+    const auto fail = [unwritten](EvidenceFile &f, const QString &failure) {
+        f.failed = true;
+        unwritten->append({f.file->Target(), failure});
     };
-    if (files.report)
-        publish(files.report.get(), RunReportHtml(console, *summary));
-    if (files.junit)
-        publish(files.junit.get(), RunJunitXml(*summary));
+    for (std::size_t round = 0; round <= files.size(); ++round) {
+        judge();
+        bool failedNow = false;
+        for (EvidenceFile &f : files) {
+            if (f.failed)
+                continue;
+            const QString failure = f.file->Write(f.render());
+            if (!failure.isEmpty()) {
+                fail(f, failure);
+                failedNow = true;
+            }
+        }
+        if (failedNow)
+            continue;
+        for (EvidenceFile &f : files) {
+            if (f.failed)
+                continue;
+            const QString failure = f.file->TakeName();
+            if (!failure.isEmpty()) {
+                fail(f, failure);
+                failedNow = true;
+            }
+        }
+        if (!failedNow)
+            return;
+    }
+    judge();
+}
+
+// The summary is the last thing the run writes; a summary that did not
+// reach standard output (a full disk, a closed pipe) fails the run too.
+int PrintSummary(const QByteArray &text, int exitStatus)
+{
+    std::clearerr(stdout);
+    const bool written = std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout) == std::size_t(text.size())
+        && (text.endsWith('\n') || std::fputc('\n', stdout) != EOF) && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written)
+        return exitStatus;
+    Print(stderr, QCoreApplication::translate("corvane-run", "corvane-run: the summary could not be written to "
+                                                             "standard output: %1")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return 1;
 }
 
 int RunOneTerminal(const RunOptions &options, RunFiles &files, CSignalPipe &signalPipe)
@@ -104,9 +153,18 @@ int RunOneTerminal(const RunOptions &options, RunFiles &files, CSignalPipe &sign
         return SetupFailed(options.json, console.SetupError());
     }
     RunSummary summary = console.Summary();
-    WriteFiles(files, console, &summary);
-    Print(stdout, options.json ? QString::fromUtf8(SummaryJson(summary)) : SummaryText(summary));
-    return summary.exitStatus;
+    const QList<RunUnwritten> ownFiles = summary.unwritten;
+    std::vector<EvidenceFile> evidence;
+    if (files.report)
+        evidence.push_back({files.report.get(), [&] { return RunReportHtml(console, summary); }});
+    if (files.junit)
+        evidence.push_back({files.junit.get(), [&] { return RunJunitXml(summary); }});
+    QList<RunUnwritten> unwritten;
+    PublishEvidence(std::move(evidence), &unwritten, [&] {
+        summary.unwritten = ownFiles + unwritten;
+        Judge(CriteriaOf(console.Options()), &summary);
+    });
+    return PrintSummary(options.json ? SummaryJson(summary) : SummaryText(summary).toUtf8(), summary.exitStatus);
 }
 
 // Several terminals share one stream: each line of progress names its port,
@@ -137,19 +195,14 @@ int RunSeveralTerminals(const RunOptions &options, RunFiles &files, CSignalPipe 
         return SetupFailed(options.json, bench.SetupError());
     }
     BenchSummary summary = bench.Summary();
-    const auto publish = [&summary](CNewFile *file, const QByteArray &bytes) {
-        const QString failure = file->Publish(bytes);
-        if (!failure.isEmpty()) {
-            summary.unwritten.append({file->Target(), failure});
-            JudgeBench(&summary);
-        }
-    };
+    std::vector<EvidenceFile> evidence;
     if (files.report)
-        publish(files.report.get(), RunBenchReportHtml(bench, summary));
+        evidence.push_back({files.report.get(), [&] { return RunBenchReportHtml(bench, summary); }});
     if (files.junit)
-        publish(files.junit.get(), BenchJunitXml(summary));
-    Print(stdout, options.json ? QString::fromUtf8(BenchSummaryJson(summary)) : BenchSummaryText(summary));
-    return summary.exitStatus;
+        evidence.push_back({files.junit.get(), [&] { return BenchJunitXml(summary); }});
+    PublishEvidence(std::move(evidence), &summary.unwritten, [&] { JudgeBench(&summary); });
+    return PrintSummary(options.json ? BenchSummaryJson(summary) : BenchSummaryText(summary).toUtf8(),
+                        summary.exitStatus);
 }
 
 } // namespace
