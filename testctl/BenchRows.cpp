@@ -230,11 +230,16 @@ QString BenchReportHtml(const CBench &bench, const BenchSummary &verdict, const 
         for (const LinkSummary &v : verdict.links)
             body += VerdictRow(BenchLinkCells(v), v.Passed()) + (v.Passed() ? QString() : LinkReasonsRow(v));
         body += QStringLiteral("</table>");
+        for (const LinkSummary &v : verdict.links) {
+            if (!v.criteria.isEmpty())
+                body += QStringLiteral("<h3>%1</h3>").arg(BenchText::tr("链路%1的判定标准").arg(LinkName(v)).toHtmlEscaped())
+                    + CriteriaTableHtml(v.criteria);
+        }
     }
     for (int i = 0; i < facts.size() && i < int(terminals.size()); ++i) {
         const int number = terminals[std::size_t(i)].number;
         body += QStringLiteral("<section>")
-            + TestReportSection(facts[i], BenchText::tr("窗口[%1]的终端").arg(number)) + QStringLiteral("</section>");
+            + TestReportSection(facts[i], BenchText::tr("窗口[%1]的终端").arg(number), true) + QStringLiteral("</section>");
     }
     return ReportPageHtml(BenchText::tr("测试台报告"), body);
 }

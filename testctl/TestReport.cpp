@@ -110,7 +110,7 @@ QString VerdictCellHtml(const std::optional<bool> &passed)
     return *passed ? QStringLiteral("<td class=\"pass\">PASS</td>") : QStringLiteral("<td class=\"fail\">FAIL</td>");
 }
 
-QString VerdictHtml(const std::optional<RunSummary> &verdict)
+QString VerdictHtml(const std::optional<RunSummary> &verdict, bool withExitStatus)
 {
     QString html = QStringLiteral("<h2>%1</h2>").arg(TestReport::tr("判定"));
     if (!verdict)
@@ -119,9 +119,10 @@ QString VerdictHtml(const std::optional<RunSummary> &verdict)
     html += QStringLiteral("<p><span class=\"verdict %1\">%2</span> %3</p>")
                 .arg(passed ? QStringLiteral("pass") : QStringLiteral("fail"),
                      passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
-                     TestReport::tr("结束方式：%1，退出状态：%2")
-                         .arg(EndName(verdict->end))
-                         .arg(verdict->exitStatus)
+                     (withExitStatus ? TestReport::tr("结束方式：%1，退出状态：%2")
+                                           .arg(EndName(verdict->end))
+                                           .arg(verdict->exitStatus)
+                                     : TestReport::tr("终端判定，结束方式：%1").arg(EndName(verdict->end)))
                          .toHtmlEscaped());
     if (!verdict->reasons.isEmpty()) {
         html += QStringLiteral("<ul>");
@@ -131,9 +132,15 @@ QString VerdictHtml(const std::optional<RunSummary> &verdict)
     }
     if (verdict->criteria.isEmpty())
         return html + QStringLiteral("<p>%1</p>").arg(TestReport::tr("未设判定标准").toHtmlEscaped());
-    html += QStringLiteral("<table><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th></tr>")
-                .arg(TestReport::tr("判定标准"), TestReport::tr("要求"), TestReport::tr("实测"), TestReport::tr("结果"));
-    for (const RunCriterion &c : verdict->criteria) {
+    return html + CriteriaTableHtml(verdict->criteria);
+}
+
+QString CriteriaTableHtml(const QList<RunCriterion> &criteria)
+{
+    QString html = QStringLiteral("<table><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th></tr>")
+                       .arg(TestReport::tr("判定标准"), TestReport::tr("要求"), TestReport::tr("实测"),
+                            TestReport::tr("结果"));
+    for (const RunCriterion &c : criteria) {
         const QString bound =
             c.atMost ? QStringLiteral("≤ %1 ms").arg(c.required) : QStringLiteral("≥ %1%").arg(c.required);
         const QString actual = !c.actual ? QStringLiteral("—")
@@ -181,7 +188,7 @@ QString ReportPageHtml(const QString &title, const QString &body)
         + body + QStringLiteral("</body></html>\n");
 }
 
-QString TestReportSection(const ReportFacts &f, const QString &heading)
+QString TestReportSection(const ReportFacts &f, const QString &heading, bool ofBench)
 {
     QString html = QStringLiteral("<h1>%1</h1><dl>").arg(heading.toHtmlEscaped());
     const QPair<QString, QString> facts[] = {
@@ -198,7 +205,7 @@ QString TestReportSection(const ReportFacts &f, const QString &heading)
         const QString value = fact.second.isEmpty() ? QStringLiteral("—") : fact.second.toHtmlEscaped();
         html += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(fact.first.toHtmlEscaped(), value);
     }
-    html += QStringLiteral("</dl>") + VerdictHtml(f.verdict);
+    html += QStringLiteral("</dl>") + VerdictHtml(f.verdict, !ofBench);
     // 未应答 is split: a missing feedback and a missing position or return
     // tell different faults.
     html += QStringLiteral("<h2>%1</h2><table><tr>").arg(TestReport::tr("结果"));

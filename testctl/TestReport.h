@@ -66,9 +66,13 @@ QString TestReportHtml(const ReportFacts &facts);
 // the report's style around `body`, and one terminal's section under its
 // own heading.
 QString ReportPageHtml(const QString &title, const QString &body);
-QString TestReportSection(const ReportFacts &facts, const QString &heading);
+// In a bench's report a terminal's verdict is its own: the exit status is
+// the bench's, shown once at the top.
+QString TestReportSection(const ReportFacts &facts, const QString &heading, bool ofBench = false);
 // A verdict as the reports show it: PASS or FAIL, how the run ended, its
 // reasons, and each criterion with its figure.
-QString VerdictHtml(const std::optional<RunSummary> &verdict);
+QString VerdictHtml(const std::optional<RunSummary> &verdict, bool withExitStatus = true);
+// Each criterion with what it asked, the figure and whether it held.
+QString CriteriaTableHtml(const QList<RunCriterion> &criteria);
 // "PASS", "FAIL", or "—" for no verdict; with its class for the page.
 QString VerdictCellHtml(const std::optional<bool> &passed);

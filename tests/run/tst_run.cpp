@@ -108,6 +108,7 @@ enum class Folder {
     Plain,        // the test's own folder
     Unwritable,   // the run's folder takes no byte
     FullReport,   // the report goes to a full device
+    FullJunit,    // the JUnit file does; the report is written beside the run
 };
 
 } // namespace
@@ -122,6 +123,7 @@ private slots:
     void init();
     void cleanup();
     void mixedRunPassesWithTheSimulatorsCounts();
+    void summaryThatCannotBeWrittenFails();
     void faultRateFailsTheCriterion();
     void slowAnswersFailTheResponseTime();
     void reportFiguresEqualTheSimulatorsCounts();
@@ -196,6 +198,26 @@ void TstRun::mixedRunPassesWithTheSimulatorsCounts()
     QVERIFY(positions.endsWith(GbkBytes(" (成功率:100.00%)")));
     QVERIFY(messages.contains(GbkBytes("发信方[4242]:")));
     QVERIFY(messages.endsWith(GbkBytes(" (成功率:100.00%, 误码率:0.00%)")));
+}
+
+// The summary is the run's last word: one that cannot reach standard output
+// fails the run, and standard error says so.
+void TstRun::summaryThatCannotBeWrittenFails()
+{
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--service-freq", "0"}), qPrintable(sim.Error()));
+    for (const char *format : {"--json", "--period"}) {
+        QProcess run;
+        run.setProcessEnvironment(Headless());
+        run.setWorkingDirectory(m_pFolder->path());
+        run.setStandardOutputFile(QStringLiteral("/dev/full"));
+        QStringList args{"--port", "COM1", "--test", "positioning", "--count", "1", "--grace", "1"};
+        args << QString::fromLatin1(format) << (QByteArray(format) == "--period" ? QStringList{"1"} : QStringList());
+        run.start(QStringLiteral(CORVANE_RUN_PATH), args);
+        QVERIFY(run.waitForFinished(20000));
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY2(run.readAllStandardError().contains("the summary could not be written to standard output"), format);
+    }
 }
 
 void TstRun::faultRateFailsTheCriterion()
@@ -379,6 +401,13 @@ void TstRun::endings_data()
     QTest::newRow("SIGTERM while waiting for the port")
         << away << timed("60") << "waiting up to" << SIGTERM << Folder::Plain << 1 << "signal"
         << "not back when the run ended" << none;
+    QTest::newRow("SIGTERM in the card check") << QStringList{"--drop-rate", "1"}
+                                               << counted("3") + QStringList{"--card-timeout", "30"} << "asking again"
+                                               << SIGTERM << Folder::Plain << 1 << "signal"
+                                               << "interrupted by SIGTERM after 0 of 3 requests" << none;
+    QTest::newRow("SIGTERM while the last answer is awaited")
+        << quick + QStringList{"--no-fix-rate", "1"} << counted("1") + QStringList{"--grace", "30"} << "request 1:"
+        << SIGTERM << Folder::Plain << 1 << "signal" << "SIGTERM while the last answers were awaited" << none;
     QTest::newRow("SIGTERM in a run of 35 days") << quick << timed("3000000") << "request 1:" << SIGTERM
                                                  << Folder::Plain << 1 << "signal" << "s of 3000000 s"
                                                  << none;
@@ -389,6 +418,8 @@ void TstRun::endings_data()
                                        << Folder::Unwritable << 1 << "count" << "was not written" << none;
     QTest::newRow("report on a full device") << quick << counted("1") << none << 0 << Folder::FullReport << 1
                                              << "count" << "run.html was not written" << none;
+    QTest::newRow("JUnit file on a full device") << quick << counted("1") << none << 0 << Folder::FullJunit << 1
+                                                 << "count" << "run.xml was not written" << none;
     QTest::newRow("period below the service frequency + 1")
         << QStringList{"--service-freq", "2"} << counted("1") << none << 0 << Folder::Plain << 0 << "count" << none
         << "--period 1 s is below the terminal's service frequency (2 s)";
@@ -415,11 +446,15 @@ void TstRun::endings()
         runFolder = m_pFolder->filePath(QStringLiteral("unwritable"));
         if (!MakeUnwritable(runFolder, &full))
             QSKIP("no folder here refuses to be written (mounting a tmpfs needs root)");
-    } else if (folder == Folder::FullReport) {
+    } else if (folder == Folder::FullReport || folder == Folder::FullJunit) {
         full = std::make_unique<FullFolder>(m_pFolder->filePath(QStringLiteral("full")));
         if (!full->IsFull())
             QSKIP("no full device (mounting a tmpfs needs root)");
-        runArgs << QStringLiteral("--report") << full->Path() + QStringLiteral("/run.html");
+        if (folder == Folder::FullReport)
+            runArgs << QStringLiteral("--report") << full->Path() + QStringLiteral("/run.html");
+        else
+            runArgs << QStringLiteral("--junit") << full->Path() + QStringLiteral("/run.xml") << QStringLiteral("--report")
+                    << m_pFolder->filePath(QStringLiteral("run.html"));
     }
     SimProcess sim;
     if (!simArgs.isEmpty())
@@ -470,6 +505,14 @@ void TstRun::endings()
     } else if (folder == Folder::FullReport) {
         QCOMPARE(unwritten, QStringList{full->Path() + QStringLiteral("/run.html")});
         QCOMPARE(Entries(full->Path()), QStringList{QStringLiteral("filler")});
+    } else if (folder == Folder::FullJunit) {
+        // The report, written first, tells the verdict that the JUnit file's
+        // fate gave the run.
+        QCOMPARE(unwritten, QStringList{full->Path() + QStringLiteral("/run.xml")});
+        const QString html = QString::fromUtf8(FileBytes(m_pFolder->filePath(QStringLiteral("run.html"))));
+        QVERIFY2(html.contains(QStringLiteral("<span class=\"verdict fail\">FAIL</span> 结束方式：count，退出状态：1")),
+                 qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("run.xml was not written")));
     } else {
         QCOMPARE(unwritten, QStringList());
     }

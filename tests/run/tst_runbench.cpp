@@ -111,6 +111,7 @@ private slots:
     void threeTerminalsEachWithItsOwnFiles();
     void setupFailures_data();
     void setupFailures();
+    void signalWhileTheLinksAreAwaited();
     void linkAgainstTheSimulatorsNetwork_data();
     void linkAgainstTheSimulatorsNetwork();
 
@@ -272,6 +273,47 @@ void TstRunBench::setupFailures()
 
 // One simulator plays three terminals and delivers between them: the link's
 // figures are the network's, and the criteria judge them.
+// Every test is over and the links' last messages are on their way when a
+// signal comes: the run stopped early and fails, in every output alike.
+void TstRunBench::signalWhileTheLinksAreAwaited()
+{
+    if (!NetworkSim::Supported())
+        QSKIP("corvane-sim plays one terminal only here (no --network-delay)");
+    NetworkSim sim;
+    QVERIFY2(sim.Start({"--service-freq", "0", "--network-delay", "20000", "--network-jitter", "0", "--port", "COM1",
+                        "--address", "173041", "--port", "COM2", "--address", "173042"},
+                       2),
+             qPrintable(sim.Error()));
+    RunProcess run(m_pFolder->path());
+    const QString junit = m_pFolder->filePath(QStringLiteral("bench.xml"));
+    const QString report = m_pFolder->filePath(QStringLiteral("bench.html"));
+    run.Start({"--port", "COM1", "--port", "COM2", "--test", "messages", "--count", "2", "--period", "1", "--grace",
+               "30", "--link", "COM1:COM2", "--json", "--junit", junit, "--report", report});
+    QVERIFY2(run.WaitForOutput(QStringLiteral("waiting up to 30 s for the links' last messages"), 15000),
+             qPrintable(run.Err()));
+    run.Signal(SIGTERM);
+    QVERIFY(run.Finish(10000));
+    sim.Stop();
+
+    QCOMPARE(run.ExitCode(), 1);
+    const QJsonObject bench = run.Json();
+    QCOMPARE(bench.value(QLatin1String("exit_status")).toInt(), 1);
+    QCOMPARE(bench.value(QLatin1String("verdict")).toString(), QStringLiteral("fail"));
+    for (const QJsonValue &terminal : Terminals(bench)) {
+        QCOMPARE(terminal.toObject().value(QLatin1String("ended_by")).toString(), QStringLiteral("signal"));
+        QVERIFY(terminal.toObject().value(QLatin1String("reason")).toString().contains(
+            QStringLiteral("SIGTERM while the links' last messages were awaited")));
+    }
+    const QJsonObject link = bench.value(QLatin1String("links")).toArray().first().toObject();
+    QCOMPARE(link.value(QLatin1String("verdict")).toString(), QStringLiteral("fail"));
+    QVERIFY(link.value(QLatin1String("reason")).toString().contains(QStringLiteral("cut short by SIGTERM")));
+    QVERIFY(JunitRead(junit).value(0).startsWith(QStringLiteral("suites|testsuites|")));
+    QVERIFY(!JunitRead(junit).value(0).endsWith(QStringLiteral("|0")));
+    const QString html = QString::fromUtf8(FileBytes(report));
+    QVERIFY(html.contains(QStringLiteral("<span class=\"verdict fail\">FAIL</span> 终端2个，链路1条，退出状态：1")));
+    QVERIFY(!html.contains(QStringLiteral("verdict pass")));
+}
+
 void TstRunBench::linkAgainstTheSimulatorsNetwork_data()
 {
     QTest::addColumn<QString>("loss");

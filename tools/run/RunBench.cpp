@@ -41,9 +41,12 @@ bool CRunBench::Start(QString *error)
     return true;
 }
 
+// A signal before the links' wait was over cuts it short: what was missing
+// may have been on its way. Told now, before the ends close and the links
+// count the rest as lost.
 void CRunBench::Interrupt(int signo)
 {
-    if (m_strInterruptedBy.isEmpty())
+    if (m_strInterruptedBy.isEmpty() && (!m_bConcluding || m_linkWait.isActive()))
         m_strInterruptedBy = SignalName(signo);
     for (const auto &console : m_consoles)
         console->Interrupt(signo);
@@ -201,10 +204,7 @@ LinkSummary CRunBench::SummaryOf(const LinkState &state) const
         summary.fromAddress = QString::number(state.link->FromAddress());
         summary.toAddress = QString::number(state.link->ToAddress());
         summary.figures = state.link->Figures();
-        // A signal before the links' wait was over: what was missing may
-        // have been on its way.
-        if (!m_bConcluding || m_linkWait.isActive())
-            summary.cutShort = m_strInterruptedBy;
+        summary.cutShort = m_strInterruptedBy;
     }
     JudgeLink(CriteriaOf(m_options), &summary);
     return summary;
