@@ -6,7 +6,8 @@
 // name, counts on ("-2", "-3" after the time). Lines are gathered and written
 // in batches; disk use is bounded by starting a new file past a size and by
 // removing a serial number's oldest journals past a count (files of any
-// other name are never removed nor counted).
+// other name are never removed nor counted, and the parts of the run being
+// written are never removed: they are the evidence it is making).
 
 #include "AppendFile.h"
 #include "JournalLine.h"
@@ -15,6 +16,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -72,6 +74,7 @@ private:
     int m_part = 1;
     QString m_folder;
     QString m_fileName;           // empty until the file is made
+    QStringList m_runFiles;       // the parts this run made, in the folder
     qint64 m_fileBytes = 0;
     QByteArray m_pending;
 };
