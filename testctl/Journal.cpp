@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -129,8 +128,9 @@ void CJournal::BeginRun(const COperatorText &serialNo, const JournalLine &line)
     m_pending.clear();
     // A "/" or ".." has always been told by the result logs alone, in the
     // same words: the notice line keeps naming their file.
+    const QString failure = WriteFailure(m_refusal);
     if (!serialNo.Encodable())
-        Tell(WriteFailure(m_refusal));
+        Tell(failure);
 }
 
 void CJournal::StartFile(int part)
@@ -141,7 +141,7 @@ void CJournal::StartFile(int part)
     m_file.Close();
     m_pending = JournalHeader();
     if (const int error = CreateFile())
-        Tell(WriteFailure(QString::fromLocal8Bit(std::strerror(error))));
+        Tell(WriteFailure(AppendErrorText(error)));
 }
 
 // The first file of a run takes the first run number of its second that no
@@ -208,16 +208,18 @@ std::optional<QString> CJournal::WritePending()
         m_pending = JournalHeader();
     else
         m_pending.resize(0);
-    return error == 0 ? QString() : WriteFailure(QString::fromLocal8Bit(std::strerror(error)));
+    return error == 0 ? QString() : WriteFailure(AppendErrorText(error));
 }
 
-QString CJournal::WriteFailure(const QString &reason) const
+// Noted as this file's first failure, if it is.
+QString CJournal::WriteFailure(const QString &reason)
 {
     const QString name = m_fileName.isEmpty()
         ? (m_serialNo.Encodable() ? Gbk::ToUnicode(m_serialNo.gbk) : m_serialNo.typed) + QStringLiteral("_journal_")
               + m_runStart.toString(QStringLiteral("yyyyMMdd-HHmmss")) + RunSuffix(m_run) + PartSuffix(m_part)
               + QStringLiteral(".csv")
         : QFileInfo(m_fileName).fileName();
+    NoteUnwritten(m_unwritten, name, reason);
     return QCoreApplication::translate("CJournal", "收发日志未能写入文件“%1”：%2").arg(name, reason);
 }
 

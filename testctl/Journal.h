@@ -12,6 +12,7 @@
 #include "AppendFile.h"
 #include "JournalLine.h"
 #include "OperatorText.h"
+#include "UnwrittenFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -50,13 +51,17 @@ public:
     QString EndRun();
     bool HasPending() const { return !m_pending.isEmpty(); }
     QString FileName() const { return m_fileName; }
+    // Every journal file that lines did not reach (a part that could not be
+    // made or written, a run whose serial number names no file), since the
+    // journal was made, each with its first failure.
+    const QList<UnwrittenFile> &Unwritten() const { return m_unwritten; }
 
 private:
     void BeginRun(const COperatorText &serialNo, const JournalLine &line);
     void StartFile(int part);
     int CreateFile();
     std::optional<QString> WritePending();
-    QString WriteFailure(const QString &reason) const;
+    QString WriteFailure(const QString &reason);
     void Tell(const QString &failure) const;
     void RemoveOldFiles() const;
 
@@ -77,4 +82,5 @@ private:
     QStringList m_runFiles;       // the parts this run made, in the folder
     qint64 m_fileBytes = 0;
     QByteArray m_pending;
+    QList<UnwrittenFile> m_unwritten;
 };

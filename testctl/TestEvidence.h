@@ -42,6 +42,7 @@ public:
     void FlushJournal();
     bool IsJournalOn() const { return m_bJournalOn; }
     CJournal &Journal() { return m_journal; }
+    const CJournal &Journal() const { return m_journal; }
     const CResponseTimes &ResponseTimes() const { return m_times; }
     const ChartSeries &Charts() const { return m_charts; }
 

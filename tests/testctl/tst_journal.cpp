@@ -609,6 +609,9 @@ void TestJournal::serialNoThatNamesNoFile()
     QCOMPARE(ended, QStringLiteral("收发日志未能写入文件“%1_journal_20261216-041500.csv”：序列号不能用作文件名（%2）")
                         .arg(serialNo, reason));
     QCOMPARE(failures, QStringList(told, ended));
+    const QList<UnwrittenFile> unwritten = {
+        {serialNo + "_journal_20261216-041500.csv", QStringLiteral("序列号不能用作文件名（%1）").arg(reason)}};
+    QCOMPARE(journal.Unwritten(), unwritten);
     {
         Run run;
         run.session.Inputs().serialNo = serial;
@@ -709,6 +712,9 @@ void TestJournal::lastWriteFailureReturned()
     }
     QCOMPARE(ended, QStringLiteral("收发日志未能写入文件“%1”：%2").arg(kFirstFile, QString::fromLocal8Bit(std::strerror(error))));
     QCOMPARE(told.last(), ended);
+    // Named once, by its first failure, for whoever judges the run.
+    const QList<UnwrittenFile> unwritten = {{kFirstFile, QString::fromLocal8Bit(std::strerror(error))}};
+    QCOMPARE(journal.Unwritten(), unwritten);
     QCOMPARE(FileBytes(replaced ? "moved.csv" : kFirstFile), written);
     if (replaced)
         QCOMPARE(FileBytes(kFirstFile), kForeignBytes);
