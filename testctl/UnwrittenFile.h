@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 struct UnwrittenFile {
     QString file;
     QString error;
