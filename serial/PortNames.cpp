@@ -1,7 +1,9 @@
 #include "PortNames.h"
 
 #include "FolderTrust.h"
+#include "PortLinkOwner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -69,8 +71,12 @@ QString DeviceForPort(unsigned portnr, const QString &linkFolder, const QStringL
     if (portnr == 0)
         return QString();
     if (LinkFolderProblem(linkFolder).isEmpty()) {
-        const QFileInfo entry(QDir(linkFolder).filePath(QStringLiteral("COM%1").arg(portnr)));
+        const QString comName = QStringLiteral("COM%1").arg(portnr);
+        const QFileInfo entry(QDir(linkFolder).filePath(comName));
         if (entry.isSymbolicLink()) {
+            // Its pseudo-terminal number may since have gone to another program.
+            if (PortLinkOwnerOf(linkFolder, comName) == PortLinkOwner::Gone)
+                return QString();
             const QString target = entry.canonicalFilePath();   // empty when the link dangles
             return IsCharacterDevice(target) ? target : QString();
         }
@@ -118,7 +124,11 @@ QString PortLinkNotice(unsigned portnr, const QString &linkFolder)
     const QString problem = LinkFolderProblem(linkFolder);
     if (!problem.isEmpty())
         return problem;
-    const QFileInfo entry(QDir(linkFolder).filePath(QStringLiteral("COM%1").arg(portnr)));
+    const QString comName = QStringLiteral("COM%1").arg(portnr);
+    const QFileInfo entry(QDir(linkFolder).filePath(comName));
+    if (entry.isSymbolicLink() && PortLinkOwnerOf(linkFolder, comName) == PortLinkOwner::Gone)
+        return QCoreApplication::translate("PortNames", "端口链接%1由已结束的模拟器留下，已忽略：它指向的%2可能已属于另一个程序")
+            .arg(entry.filePath(), entry.symLinkTarget());
     const QString target = entry.canonicalFilePath();
     if (entry.isSymbolicLink() && !target.isEmpty() && !IsCharacterDevice(target))
         return QStringLiteral("端口链接%1指向的%2不是字符设备，已忽略").arg(entry.filePath(), target);

@@ -16,9 +16,10 @@ QString PortLinkFolder();
 
 // The device behind COM<portnr>, or an empty text when there is none. An
 // entry COM<portnr> in a trusted link folder decides on its own: a link to a
-// character device opens it; a dangling link, a link to anything else, or
-// anything else in its place opens nothing. An untrusted folder is passed
-// over as if it were not there.
+// character device opens it; a dangling link, a link that a simulator left
+// when it ended (PortLinkOwner.h), a link to anything else, or anything else
+// in its place opens nothing. An untrusted folder is passed over as if it
+// were not there.
 QString DeviceForPort(unsigned portnr);
 // The same rule over a given folder and the given devices (in the order
 // above): no look-up of its own, so that it can be tried on any layout.
@@ -33,8 +34,8 @@ QString LinkFolderProblem(const QString &linkFolder);
 QString FolderDistrustReason(const FolderFacts &facts, uid_t user);
 
 // What the notice line should say about the links behind COM<portnr>: the
-// folder's problem, or a link that leads to no character device. Empty when
-// there is nothing to say.
+// folder's problem, a link left by a simulator that has ended, or a link
+// that leads to no character device. Empty when there is nothing to say.
 QString PortLinkNotice(unsigned portnr);
 QString PortLinkNotice(unsigned portnr, const QString &linkFolder);
 

@@ -1,6 +1,9 @@
 #include "AppendFile.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +36,44 @@ int NameLost(const QByteArray &path)
     return ::lstat(path.constData(), &named) == 0 ? EEXIST : errno;
 }
 
+// Something other than a regular file stands at `path` (a link is
+// followed): it is not opened at all, since opening a device for writing
+// may already act on it.
+bool NamesOtherThanFile(const QByteArray &path)
+{
+    struct stat named;
+    return ::stat(path.constData(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode);
+}
+
+// Opened without waiting, so that a FIFO that came to the name after the
+// look at it fails at once when it has no reader (ENXIO, as a socket or a
+// device without its hardware does) instead of holding the console in
+// open() for ever. -1 with errno set, as open().
+int OpenWithoutWaiting(const QByteArray &path, int createFlags)
+{
+    int fd;
+    do
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | createFlags, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// 0 when `fd` is a regular file, else the error; fills *opened.
+int CheckRegularFile(int fd, struct stat *opened)
+{
+    if (::fstat(fd, opened) != 0)
+        return errno;
+    return S_ISREG(opened->st_mode) ? 0 : kNotRegularFile;
+}
+
 } // namespace
+
+QString AppendErrorText(int error)
+{
+    if (error == kNotRegularFile)
+        return QCoreApplication::translate("CAppendFile", "它不是普通文件（管道、设备或套接字），不向其中写入");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 CAppendFile::~CAppendFile()
 {
@@ -80,20 +120,23 @@ bool CAppendFile::StillNamedBy(const QByteArray &path) const
     return ::stat(path.constData(), &named) == 0 && named.st_dev == m_device && named.st_ino == m_inode;
 }
 
+// The descriptor itself is judged, not the name: what the name holds may
+// change between a look at it and the open.
 int CAppendFile::Open(const QByteArray &path, int createFlags)
 {
-    int fd;
-    do
-        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | createFlags, 0666);
-    while (fd < 0 && errno == EINTR);
+    // A name that is taken, by anything, fails a new file's open by itself.
+    if ((createFlags & O_EXCL) == 0 && NamesOtherThanFile(path))
+        return kNotRegularFile;
+    const int fd = OpenWithoutWaiting(path, createFlags);
     if (fd < 0)
-        return errno;
+        return errno == ENXIO ? kNotRegularFile : errno;
     struct stat opened;
-    if (::fstat(fd, &opened) != 0) {
-        const int error = errno;
+    if (const int error = CheckRegularFile(fd, &opened)) {
         ::close(fd);
         return error;
     }
+    // A regular file's writes wait for the disk as they always did.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     m_path = path;
     m_device = opened.st_dev;

@@ -7,9 +7,21 @@
 // name, as if it had been opened afresh.
 // A file made with CreateNew is written only while it keeps its name: what
 // takes its place was made by someone else and is never touched.
+// Only a regular file is written: a FIFO, a device or a socket at the name
+// is refused without waiting (opening a FIFO for writing would wait for a
+// reader for ever), and nothing goes into it.
 
 #include <QByteArray>
+#include <QString>
 #include <sys/types.h>
+
+// The error of a name that holds something other than a regular file (or a
+// link to one): a FIFO, a device, a socket.
+constexpr int kNotRegularFile = -1;
+
+// Why a write failed, in the operator's words: the system's text of the
+// error number, or what kNotRegularFile means.
+QString AppendErrorText(int error);
 
 class CAppendFile {
 public:
@@ -19,7 +31,8 @@ public:
     ~CAppendFile();
 
     // Appends every byte to the file at `path` (created when missing);
-    // 0 when they are written, else the system's error number. For the file
+    // 0 when they are written, else the system's error number or
+    // kNotRegularFile. For the file
     // that CreateNew made, ENOENT once it has gone from `path` and EEXIST
     // once another file stands there.
     int Append(const QByteArray &path, const QByteArray &bytes);

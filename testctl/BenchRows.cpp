@@ -100,6 +100,7 @@ RunSummary TerminalVerdictNow(const CTerminal &terminal, const VerdictCriteria &
     TakeLedger(ledger, ledger.MessagesToSelf() > 0, &v);
     TakeCounters(session.Counters(), &v);
     v.suppressions = evidence.Suppressions();
+    v.unwritten = terminal.UnwrittenFiles();
     Judge(criteria, &v);
     return v;
 }

@@ -15,7 +15,7 @@
 #include <optional>
 
 // The terminal's run so far, judged: its port away now counts as lost, and
-// no file of its own is judged (the window writes them as it goes).
+// a file it could not write fails it.
 RunSummary TerminalVerdictNow(const CTerminal &terminal, const VerdictCriteria &criteria);
 LinkSummary LinkVerdictNow(const CMessageLink &link, const VerdictCriteria &criteria);
 // Every terminal and link of the bench, judged now.

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -118,6 +117,7 @@ void CJournal::BeginRun(const COperatorText &serialNo, const JournalLine &line)
     m_runStartMs = line.monotonicMs;
     m_folder = QDir::currentPath();   // the run's files stay together wherever it goes on
     m_run = 1;
+    m_runFiles.clear();
     m_refusal = NameRefusal(serialNo, m_runStart);
     if (m_refusal.isEmpty()) {
         StartFile(1);
@@ -128,8 +128,9 @@ void CJournal::BeginRun(const COperatorText &serialNo, const JournalLine &line)
     m_pending.clear();
     // A "/" or ".." has always been told by the result logs alone, in the
     // same words: the notice line keeps naming their file.
+    const QString failure = WriteFailure(m_refusal);
     if (!serialNo.Encodable())
-        Tell(WriteFailure(m_refusal));
+        Tell(failure);
 }
 
 void CJournal::StartFile(int part)
@@ -140,7 +141,7 @@ void CJournal::StartFile(int part)
     m_file.Close();
     m_pending = JournalHeader();
     if (const int error = CreateFile())
-        Tell(WriteFailure(QString::fromLocal8Bit(std::strerror(error))));
+        Tell(WriteFailure(AppendErrorText(error)));
 }
 
 // The first file of a run takes the first run number of its second that no
@@ -155,6 +156,7 @@ int CJournal::CreateFile()
             continue;
         if (error == 0) {
             m_fileName = path;
+            m_runFiles << QFileInfo(path).fileName();
             RemoveOldFiles();
         }
         return error;
@@ -162,21 +164,23 @@ int CJournal::CreateFile()
     return EEXIST;
 }
 
-// The files of this serial number sort by the time their run began.
+// The files of this serial number sort by the time their run began. The
+// parts of this run count, but only older runs' files go: a run longer
+// than the count keeps every part of itself.
 void CJournal::RemoveOldFiles() const
 {
     const QRegularExpression pattern = JournalNamePattern(m_serialNo.gbk);
     const QDir folder(m_folder);
-    std::vector<std::pair<JournalAge, QString>> ours;
+    std::vector<std::pair<JournalAge, QString>> older;
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch match = pattern.match(name);
-        if (match.hasMatch() && folder.filePath(name) != m_fileName)
-            ours.emplace_back(AgeOf(match), name);
+        if (match.hasMatch() && !m_runFiles.contains(name))
+            older.emplace_back(AgeOf(match), name);
     }
-    std::sort(ours.begin(), ours.end());
-    const int excess = int(ours.size()) - (m_maxFiles - 1);
-    for (int i = 0; i < excess; ++i)
-        QFile::remove(folder.filePath(ours[std::size_t(i)].second));
+    std::sort(older.begin(), older.end());
+    const qsizetype excess = qsizetype(older.size()) + m_runFiles.size() - m_maxFiles;
+    for (qsizetype i = 0; i < excess && i < qsizetype(older.size()); ++i)
+        QFile::remove(folder.filePath(older[std::size_t(i)].second));
 }
 
 void CJournal::Flush()
@@ -204,16 +208,18 @@ std::optional<QString> CJournal::WritePending()
         m_pending = JournalHeader();
     else
         m_pending.resize(0);
-    return error == 0 ? QString() : WriteFailure(QString::fromLocal8Bit(std::strerror(error)));
+    return error == 0 ? QString() : WriteFailure(AppendErrorText(error));
 }
 
-QString CJournal::WriteFailure(const QString &reason) const
+// Noted as this file's first failure, if it is.
+QString CJournal::WriteFailure(const QString &reason)
 {
     const QString name = m_fileName.isEmpty()
         ? (m_serialNo.Encodable() ? Gbk::ToUnicode(m_serialNo.gbk) : m_serialNo.typed) + QStringLiteral("_journal_")
               + m_runStart.toString(QStringLiteral("yyyyMMdd-HHmmss")) + RunSuffix(m_run) + PartSuffix(m_part)
               + QStringLiteral(".csv")
         : QFileInfo(m_fileName).fileName();
+    NoteUnwritten(m_unwritten, name, reason);
     return QCoreApplication::translate("CJournal", "收发日志未能写入文件“%1”：%2").arg(name, reason);
 }
 

@@ -6,15 +6,18 @@
 // name, counts on ("-2", "-3" after the time). Lines are gathered and written
 // in batches; disk use is bounded by starting a new file past a size and by
 // removing a serial number's oldest journals past a count (files of any
-// other name are never removed nor counted).
+// other name are never removed nor counted, and the parts of the run being
+// written are never removed: they are the evidence it is making).
 
 #include "AppendFile.h"
 #include "JournalLine.h"
 #include "OperatorText.h"
+#include "UnwrittenFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -48,13 +51,17 @@ public:
     QString EndRun();
     bool HasPending() const { return !m_pending.isEmpty(); }
     QString FileName() const { return m_fileName; }
+    // Every journal file that lines did not reach (a part that could not be
+    // made or written, a run whose serial number names no file), since the
+    // journal was made, each with its first failure.
+    const QList<UnwrittenFile> &Unwritten() const { return m_unwritten; }
 
 private:
     void BeginRun(const COperatorText &serialNo, const JournalLine &line);
     void StartFile(int part);
     int CreateFile();
     std::optional<QString> WritePending();
-    QString WriteFailure(const QString &reason) const;
+    QString WriteFailure(const QString &reason);
     void Tell(const QString &failure) const;
     void RemoveOldFiles() const;
 
@@ -72,6 +79,8 @@ private:
     int m_part = 1;
     QString m_folder;
     QString m_fileName;           // empty until the file is made
+    QStringList m_runFiles;       // the parts this run made, in the folder
     qint64 m_fileBytes = 0;
     QByteArray m_pending;
+    QList<UnwrittenFile> m_unwritten;
 };

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -17,11 +16,6 @@ namespace {
 // fresh pages each time) cost more than the write. How the batches went is
 // told at the tick, as if they had gone with its write.
 constexpr qsizetype kBatchBytes = 64 * 1024;
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString LogFailureNotice(const QString &fileName, const QString &reason)
 {
@@ -96,16 +90,16 @@ bool CResultLogs::Claim(CLog &log, const COperatorText &serialNo, const QByteArr
     if (fileName.isEmpty()) {
         const QString name = (refusal.isEmpty() ? Gbk::ToUnicode(serialNo.gbk) : serialNo.typed)
                              + Gbk::ToUnicode(gbkSuffix);
-        m_onOutcome(LogFailureNotice(name,
-                                     refusal.isEmpty() ? QCoreApplication::translate("CResultLogs", "序列号不能用作文件名（不得含有“/”或“..”）")
-                                                       : refusal));
+        Fail(log, name,
+             refusal.isEmpty() ? QCoreApplication::translate("CResultLogs", "序列号不能用作文件名（不得含有“/”或“..”）")
+                               : refusal);
         return false;
     }
     if (fileName != log.heldFileName)
         WriteHeld(log);
     if (!log.claim.Claim(fileName)) {
-        m_onOutcome(LogFailureNotice(fileName, QCoreApplication::translate(
-                                                   "CResultLogs", "本控制台的另一终端窗口正以同一序列号写这个日志；请换一个序列号")));
+        Fail(log, fileName,
+             QCoreApplication::translate("CResultLogs", "本控制台的另一终端窗口正以同一序列号写这个日志；请换一个序列号"));
         return false;
     }
     log.heldFileName = fileName;
@@ -140,5 +134,14 @@ void CResultLogs::WriteHeld(CLog &log)
         WriteBatch(log);
     const int error = std::exchange(log.batchError, 0);
     log.bBatchWritten = false;
-    m_onOutcome(error == 0 ? QString() : LogFailureNotice(log.heldFileName, SystemReason(error)));
+    if (error == 0)
+        m_onOutcome(QString());
+    else
+        Fail(log, log.heldFileName, AppendErrorText(error));
+}
+
+void CResultLogs::Fail(CLog &log, const QString &fileName, const QString &reason)
+{
+    NoteUnwritten(log.unwritten, fileName, reason);
+    m_onOutcome(LogFailureNotice(fileName, reason));
 }

@@ -7,6 +7,7 @@
 #include "AppendFile.h"
 #include "LogNameClaim.h"
 #include "OperatorText.h"
+#include "UnwrittenFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,6 +31,9 @@ public:
     void SetHolding(bool hold) { m_bHolding = hold; }
     void WriteHeldRecords();
     bool HasHeldRecords() const { return m_positionLog.HoldsRecords() || m_messageLog.HoldsRecords(); }
+    // Every log file that a record did not reach, the position logs first,
+    // each with its first failure; the handler told of them one by one.
+    QList<UnwrittenFile> Unwritten() const { return m_positionLog.unwritten + m_messageLog.unwritten; }
 
 private:
     struct CLog {
@@ -49,6 +53,7 @@ private:
         // The serial number whose name the log holds (heldFileName): none
         // before the first record and after one that was refused.
         std::optional<QByteArray> claimedSerialNo;
+        QList<UnwrittenFile> unwritten;
     };
     void Append(CLog &log, const COperatorText &serialNo, const QByteArray &gbkSuffix, const QByteArray &record);
     static bool IsClaimedBy(const CLog &log, const COperatorText &serialNo);
@@ -56,6 +61,7 @@ private:
     static const QString &FileName(CLog &log, const QByteArray &serialNo, const QByteArray &gbkSuffix);
     void WriteHeld(CLog &log);
     static void WriteBatch(CLog &log);
+    void Fail(CLog &log, const QString &fileName, const QString &reason);
 
     OutcomeHandler m_onOutcome;
     bool m_bHolding = false;

@@ -148,6 +148,11 @@ QString CTerminal::Finish()
     return m_evidence.EndJournal();
 }
 
+QList<UnwrittenFile> CTerminal::UnwrittenFiles() const
+{
+    return m_session.UnwrittenLogs() + m_evidence.Journal().Unwritten();
+}
+
 bool CTerminal::event(QEvent *e)
 {
     switch (int(e->type())) {

@@ -87,6 +87,11 @@ public:
     // the terminal still holds (result logs, journal) is written; says
     // whether the journal went. An owner calls it before it goes.
     QString Finish();
+    // Every file of this terminal that did not get all its records, each
+    // once with its first error: the position logs, the message logs, then
+    // the journal's parts. The notice line tells one failure at a time;
+    // a verdict reads them all here. Complete once Finish() has returned.
+    QList<UnwrittenFile> UnwrittenFiles() const;
 
 signals:
     // A value a face shows has changed: a frame, a timer tick, a clear, a

@@ -87,6 +87,8 @@ public:
     void HoldRecords() { m_logs.SetHolding(true); }
     void WriteHeldRecords() { m_logs.WriteHeldRecords(); }
     bool HasHeldRecords() const { return m_logs.HasHeldRecords(); }
+    // The result log files that records did not reach, each once.
+    QList<UnwrittenFile> UnwrittenLogs() const { return m_logs.Unwritten(); }
 
     // ---- The operator's actions ----------------------------------------
     COperatorInputs &Inputs() { return m_inputs; }

@@ -42,6 +42,7 @@ public:
     void FlushJournal();
     bool IsJournalOn() const { return m_bJournalOn; }
     CJournal &Journal() { return m_journal; }
+    const CJournal &Journal() const { return m_journal; }
     // Every request of the run and what it got: what the run is judged on.
     const CRequestLedger &Ledger() const { return m_ledger; }
     const ChartSeries &Charts() const { return m_charts; }

@@ -12,6 +12,7 @@
 
 #include "RequestLedger.h"
 #include "ResponseTimes.h"
+#include "UnwrittenFile.h"
 
 #include <QDateTime>
 #include <QList>
@@ -52,10 +53,7 @@ struct RunTimes {
 };
 
 // A file of the run's evidence that did not get (all) its bytes.
-struct RunUnwritten {
-    QString file;
-    QString error;
-};
+using RunUnwritten = UnwrittenFile;
 
 // The window's counters as they stood: the console counts as the operator
 // sees them (every position a success); shown beside the verdict's figures,

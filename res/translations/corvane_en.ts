@@ -160,6 +160,13 @@
     </message>
 </context>
 <context>
+    <name>CAppendFile</name>
+    <message>
+        <source>它不是普通文件（管道、设备或套接字），不向其中写入</source>
+        <translation>it is not a regular file (a pipe, a device or a socket), and nothing is written into it</translation>
+    </message>
+</context>
+<context>
     <name>CBench</name>
     <message>
         <source>（空）</source>
@@ -749,6 +756,13 @@ Qt&apos;s options for programs with a window are accepted too, such as
     <message>
         <source>该串口已由本程序的另一终端打开</source>
         <translation>another terminal of this program has this port open</translation>
+    </message>
+</context>
+<context>
+    <name>PortNames</name>
+    <message>
+        <source>端口链接%1由已结束的模拟器留下，已忽略：它指向的%2可能已属于另一个程序</source>
+        <translation>The port link %1 was left by a simulator that has ended and is ignored: %2, where it leads, may belong to another program by now</translation>
     </message>
 </context>
 <context>

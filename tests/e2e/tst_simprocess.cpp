@@ -4,6 +4,8 @@
 
 #include "Commands.h"
 #include "Frame.h"
+#include "PortLinkOwner.h"
+#include "PortNames.h"
 #include "PtyPeer.h"
 #include "Requests.h"
 #include "Reports.h"
@@ -11,12 +13,15 @@
 #include "SimProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -154,6 +159,8 @@ private slots:
     void floodKeepsThePace_data();
     void floodKeepsThePace();
     void refusesAComNameInUse();
+    void killedSimulatorsLinkLeadsNowhere();
+    void leavesAHandMadeLinkAlone();
     void messagesCrossTheNetwork();
     void rejectsBadOptions_data();
     void rejectsBadOptions();
@@ -295,6 +302,52 @@ void TstSimProcess::refusesAComNameInUse()
     QCOMPARE(second.ExitCode(), 1);
     QCOMPARE(QFileInfo(Link(sandbox, "COM2")).symLinkTarget(), first.DevicePath());
     first.Stop();
+}
+
+// SIGKILL leaves the link behind, and the pseudo-terminal number it names
+// goes to the next program that asks for one: the console must not write a
+// frame into that. The next simulator takes the name over.
+void TstSimProcess::killedSimulatorsLinkLeadsNowhere()
+{
+    PortLinkSandbox sandbox;
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--port", "COM5"}), qPrintable(sim.Error()));
+    const QString device = sim.DevicePath();
+    QCOMPARE(DeviceForPort(5), device);
+    QVERIFY(::kill(pid_t(sim.Pid()), SIGKILL) == 0);
+    sim.WaitForEnd(5000);
+    QCOMPARE(QFileInfo(Link(sandbox, "COM5")).symLinkTarget(), device);   // left behind
+
+    // Another program's pseudo-terminal, at the simulator's number when it
+    // is the first free one.
+    const int other = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(other >= 0 && ::grantpt(other) == 0 && ::unlockpt(other) == 0);
+    QCOMPARE(DeviceForPort(5), QString());
+    QVERIFY2(PortLinkNotice(5).contains(device), qPrintable(PortLinkNotice(5)));
+    ::close(other);
+
+    SimProcess next;
+    QVERIFY2(next.Start({"--port", "COM5"}), qPrintable(next.Error()));
+    QCOMPARE(DeviceForPort(5), next.DevicePath());
+    QCOMPARE(PortLinkOwnerOf(sandbox.LinkFolder(), "COM5"), PortLinkOwner::Alive);
+    next.Stop();
+    QVERIFY(!QFileInfo(Link(sandbox, "COM5")).isSymLink());
+    QVERIFY(!QFileInfo::exists(PortLinkLockPath(sandbox.LinkFolder(), "COM5")));
+}
+
+// The operator's own link is refused as a name in use, and nothing is left
+// beside it that would make the console take it for a dead simulator's.
+void TstSimProcess::leavesAHandMadeLinkAlone()
+{
+    PortLinkSandbox sandbox;
+    QVERIFY(QFile::link("/dev/null", Link(sandbox, "COM6")));
+    SimProcess sim;
+    QVERIFY(!sim.Start({"--port", "COM6"}, 3000));
+    QVERIFY2(sim.Error().contains(QStringLiteral("in use")), qPrintable(sim.Error()));
+    QCOMPARE(QFileInfo(Link(sandbox, "COM6")).symLinkTarget(), QStringLiteral("/dev/null"));
+    QCOMPARE(QDir(sandbox.LinkFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"COM6"});
+    QCOMPARE(DeviceForPort(6), QStringLiteral("/dev/null"));
 }
 
 // Terminal 1 and 2 trade messages over a lossy network; 3 is there, but

@@ -135,6 +135,8 @@ private slots:
     void returningPortLetsTheRunGoOn();
     void cardCheckIsAskedAgain();
     void junitReadByAJunitParser();
+    void everyUnwrittenFileIsNamed_data();
+    void everyUnwrittenFileIsNamed();
 
 private:
     PortLinkSandbox *m_pSandbox = nullptr;
@@ -593,6 +595,82 @@ for suite in suites:
                        "min-success-rate >= 50%"),
     };
     QCOMPARE(read.trimmed().split(QLatin1Char('\n')), expected);
+}
+
+// Each file that did not get all its bytes is named once in the summary,
+// however many failed at once: the notice line showed only the first, and a
+// FIFO at a log's name held the run in open() for ever.
+void TstRun::everyUnwrittenFileIsNamed_data()
+{
+    QTest::addColumn<QString>("standing");        // in the run's folder
+    QTest::addColumn<QString>("fullFolder");      // "run": the run's folder is full; "files": the report's
+    QTest::addColumn<QStringList>("unwritten");   // "@" stands for the full folder
+
+    const QString positions = U("UW_定位结果.txt");
+    const QString messages = U("UW_通信信息.txt");
+    QTest::newRow("a folder at each log's name")
+        << "folders" << "" << QStringList{positions, messages};
+    QTest::newRow("a FIFO at the position log's name") << "fifo" << "" << QStringList{positions};
+    QTest::newRow("full disk: logs and journal")
+        << "" << "run" << QStringList{positions, messages, "journal"};
+    QTest::newRow("full disk: report and JUnit file")
+        << "" << "files" << QStringList{"@/run.html", "@/run.xml"};
+}
+
+void TstRun::everyUnwrittenFileIsNamed()
+{
+    QFETCH(QString, standing);
+    QFETCH(QString, fullFolder);
+    QFETCH(QStringList, unwritten);
+
+    QString runFolder = m_pFolder->path();
+    QStringList runArgs{"--port", "COM1", "--test", "mixed", "--count", "2", "--period", "1",
+                        "--grace", "2", "--serial-no", "UW", "--json"};
+    std::unique_ptr<FullFolder> full;
+    if (!fullFolder.isEmpty()) {
+        full = std::make_unique<FullFolder>(m_pFolder->filePath(QStringLiteral("full")));
+        if (!full->IsFull())
+            QSKIP("no full device (mounting a tmpfs needs root)");
+        if (fullFolder == "run")
+            runFolder = full->Path();
+        else
+            runArgs << "--report" << full->Path() + "/run.html" << "--junit" << full->Path() + "/run.xml";
+    }
+    const QDir folder(runFolder);
+    if (standing == "folders") {
+        QVERIFY(folder.mkdir(U("UW_定位结果.txt")) && folder.mkdir(U("UW_通信信息.txt")));
+    } else if (standing == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(folder.filePath(U("UW_定位结果.txt"))).constData(), 0644) == 0);
+    }
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--service-freq", "0"}), qPrintable(sim.Error()));
+    RunProcess run(runFolder);
+    run.Start(runArgs);
+    QVERIFY2(run.Finish(20000), qPrintable(run.Err()));
+
+    const QJsonObject summary = run.Json();
+    QCOMPARE(run.ExitCode(), 1);
+    QCOMPARE(summary.value(QLatin1String("exit_status")).toInt(-1), 1);
+    QStringList named;
+    for (const QJsonValue &file : summary.value(QLatin1String("unwritten")).toArray()) {
+        QVERIFY2(!file[QLatin1String("error")].toString().isEmpty(), qPrintable(run.Out()));
+        const QString name = file[QLatin1String("file")].toString();
+        named << (name.contains(QStringLiteral("_journal_")) ? QStringLiteral("journal") : name);
+    }
+    if (full)
+        unwritten.replaceInStrings(QStringLiteral("@"), full->Path());
+    QCOMPARE(named, unwritten);
+    const QString reason = summary.value(QLatin1String("reason")).toString();
+    for (const QString &file : std::as_const(unwritten)) {
+        if (file != QStringLiteral("journal"))
+            QVERIFY2(reason.contains(file), qPrintable(reason));
+    }
+    if (standing == "fifo") {
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(folder.filePath(U("UW_定位结果.txt"))).constData(), &st) == 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+    sim.Stop();
 }
 
 QTEST_GUILESS_MAIN(TstRun)

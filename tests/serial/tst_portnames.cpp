@@ -1,13 +1,17 @@
 // Which device a port list entry COMn opens.
 
 #include "FolderTrust.h"
+#include "PortLinkOwner.h"
 #include "PortNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +31,8 @@ class TestPortNames : public QObject {
 private slots:
     void deviceForPort_data();
     void deviceForPort();
+    void simulatorsLinkOnlyWhileItRuns_data();
+    void simulatorsLinkOnlyWhileItRuns();
     void untrustedLinkFolderIsPassedOver_data();
     void untrustedLinkFolderIsPassedOver();
     void folderDistrustReason_data();
@@ -92,6 +98,66 @@ void TestPortNames::deviceForPort()
 
     const QString device = DeviceForPort(portnr, base.filePath("corvane/ports"), devices);
     QCOMPARE(device, expected);
+}
+
+// A process that has ended: its id is free for any program to take.
+qint64 EndedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What a simulator leaves beside its link COM1 -> /dev/null decides whether
+// the link is followed: its pseudo-terminal's number may have gone to
+// another program once the simulator is gone. A link with nothing beside it
+// is the operator's, followed as made.
+void TestPortNames::simulatorsLinkOnlyWhileItRuns_data()
+{
+    QTest::addColumn<QString>("companion");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("noticed");   // the notice says the link was left behind
+    QTest::newRow("made by hand") << "" << "/dev/null" << false;
+    QTest::newRow("lock held: its simulator runs") << "lock held" << "/dev/null" << false;
+    QTest::newRow("lock nobody holds: killed") << "lock free" << "" << true;
+    QTest::newRow("older simulator's pid, ended") << "pid ended" << "" << true;
+    QTest::newRow("older simulator's pid, now another program") << "pid other" << "" << true;
+    QTest::newRow("a pid file that says nothing") << "pid garbage" << "/dev/null" << false;
+}
+
+void TestPortNames::simulatorsLinkOnlyWhileItRuns()
+{
+    QFETCH(QString, companion);
+    QFETCH(QString, expected);
+    QFETCH(bool, noticed);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir base(QDir(root.path()).canonicalPath());
+    QVERIFY(MakeLinkFolder(base));
+    const QString linkFolder = base.filePath("corvane/ports");
+    QVERIFY(QFile::link("/dev/null", linkFolder + "/COM1"));
+    int lockFd = -1;
+    if (companion.startsWith("lock")) {
+        lockFd = ::open(QFile::encodeName(PortLinkLockPath(linkFolder, "COM1")).constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(lockFd >= 0 && ::write(lockFd, "4242\n", 5) == 5);
+        if (companion == "lock held")
+            QVERIFY(::flock(lockFd, LOCK_EX | LOCK_NB) == 0);
+    } else if (companion.startsWith("pid")) {
+        const QByteArray pid = companion == "pid ended"   ? QByteArray::number(EndedProcessId())
+                               : companion == "pid other" ? QByteArray::number(qint64(::getpid()))   // alive, not a simulator
+                                                          : QByteArray("not a number");
+        QFile file(PortLinkPidPath(linkFolder, "COM1"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pid + '\n') > 0);
+    }
+
+    QCOMPARE(DeviceForPort(1, linkFolder, {"/dev/ttyUSB0"}), expected);
+    const QString shown = PortLinkNotice(1, linkFolder);
+    QCOMPARE(shown.contains("/dev/null"), noticed);
+    if (lockFd >= 0)
+        ::close(lockFd);
 }
 
 // A folder that another user made first, or may write into, is passed over:

@@ -202,6 +202,7 @@ private slots:
     void messagesAsTyped_data();
     void messagesAsTyped();
     void journalOffStillTimesAndCharts();
+    void bigFilesContinueAndOldOnesGo_data();
     void bigFilesContinueAndOldOnesGo();
     void eachRunItsOwnFile_data();
     void eachRunItsOwnFile();
@@ -426,26 +427,53 @@ void TestJournal::journalOffStillTimesAndCharts()
 }
 
 // A file ends before it passes its size, and a serial number keeps its
-// newest few files; another serial number's files stay.
+// newest few files, the running journal's parts among them; another serial
+// number's files stay. Only older runs' files go: a part of the run being
+// written is its evidence, and is never removed, however many parts it has.
+void TestJournal::bigFilesContinueAndOldOnesGo_data()
+{
+    QTest::addColumn<int>("maxFiles");
+    QTest::addColumn<QStringList>("olderKept");
+
+    const QString older1 = QStringLiteral("SN7_journal_20200101-000000.csv");
+    const QString older2 = QStringLiteral("SN7_journal_20200102-000000.csv");
+    QTest::newRow("room for every part and both older") << 6 << QStringList({older1, older2});
+    QTest::newRow("room for every part and one older") << 5 << QStringList({older2});
+    QTest::newRow("room for fewer than the parts") << 3 << QStringList();
+}
+
 void TestJournal::bigFilesContinueAndOldOnesGo()
 {
+    QFETCH(int, maxFiles);
+    QFETCH(QStringList, olderKept);
+
     for (const char *name : {"SN7_journal_20200101-000000.csv", "SN7_journal_20200102-000000.csv",
                              "SN77_journal_20200101-000000.csv", "SN7_定位结果.txt"})
         QVERIFY(QFile(QString::fromUtf8(name)).open(QIODevice::WriteOnly));
     {
         Run run;
-        run.evidence.Journal().SetLimits(600, 3);
+        run.evidence.Journal().SetLimits(600, maxFiles);
         PlayScript(run);
+        QCOMPARE(run.evidence.EndJournal(), QString());
     }
-    const QStringList files = QDir::current().entryList({"SN7_journal_*.csv"}, QDir::Files, QDir::Name);
-    QCOMPARE(files, QStringList({"SN7_journal_20261216-041500_part002.csv", "SN7_journal_20261216-041500_part003.csv",
-                                 "SN7_journal_20261216-041500_part004.csv"}));
+    const QStringList parts = {kFirstFile, "SN7_journal_20261216-041500_part002.csv",
+                               "SN7_journal_20261216-041500_part003.csv", "SN7_journal_20261216-041500_part004.csv"};
+    QCOMPARE(QDir::current().entryList({"SN7_journal_*.csv"}, QDir::Files, QDir::Name), olderKept + parts);
     QVERIFY(QFile::exists("SN77_journal_20200101-000000.csv"));
-    for (const QString &file : files) {
+    QByteArray lines;
+    for (const QString &file : parts) {
         const QByteArray bytes = FileBytes(file);
         QVERIFY2(bytes.size() <= 600, qPrintable(file));
-        QVERIFY(bytes.startsWith("local_time,"));
+        QVERIFY(bytes.startsWith(JournalHeader()));
+        lines += bytes.mid(JournalHeader().size());
     }
+    // Every line of the run is in one of its parts, in order.
+    Run whole;
+    whole.evidence.Journal().SetLimits(64 * 1024 * 1024, 20);
+    QVERIFY(QFile::rename(kFirstFile, "parts.csv"));
+    PlayScript(whole);
+    QCOMPARE(whole.evidence.EndJournal(), QString());
+    QCOMPARE(FileBytes(kFirstFile).mid(JournalHeader().size()), lines);
 }
 
 // A run never writes into a file it did not make: when its name is taken,
@@ -581,6 +609,9 @@ void TestJournal::serialNoThatNamesNoFile()
     QCOMPARE(ended, QStringLiteral("收发日志未能写入文件“%1_journal_20261216-041500.csv”：序列号不能用作文件名（%2）")
                         .arg(serialNo, reason));
     QCOMPARE(failures, QStringList(told, ended));
+    const QList<UnwrittenFile> unwritten = {
+        {serialNo + "_journal_20261216-041500.csv", QStringLiteral("序列号不能用作文件名（%1）").arg(reason)}};
+    QCOMPARE(journal.Unwritten(), unwritten);
     {
         Run run;
         run.session.Inputs().serialNo = serial;
@@ -681,6 +712,9 @@ void TestJournal::lastWriteFailureReturned()
     }
     QCOMPARE(ended, QStringLiteral("收发日志未能写入文件“%1”：%2").arg(kFirstFile, QString::fromLocal8Bit(std::strerror(error))));
     QCOMPARE(told.last(), ended);
+    // Named once, by its first failure, for whoever judges the run.
+    const QList<UnwrittenFile> unwritten = {{kFirstFile, QString::fromLocal8Bit(std::strerror(error))}};
+    QCOMPARE(journal.Unwritten(), unwritten);
     QCOMPARE(FileBytes(replaced ? "moved.csv" : kFirstFile), written);
     if (replaced)
         QCOMPARE(FileBytes(kFirstFile), kForeignBytes);

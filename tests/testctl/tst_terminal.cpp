@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 using TestFrames::Hex;
 
 namespace {
@@ -72,6 +75,7 @@ private slots:
     void recordsReachTheDisk_data();
     void recordsReachTheDisk();
     void aReadsReportsShareItsTime();
+    void everyUnwrittenFileOnce();
 };
 
 // The reports of several reads are written together at the next tick, each
@@ -178,6 +182,26 @@ void TestTerminal::aReadsReportsShareItsTime()
     const QString first = QStringLiteral("2026-12-16T04:15:00.000+08:00 0");
     const QString second = QStringLiteral("2026-12-16T04:15:00.005+08:00 5");
     QCOMPARE(times, QStringList({first, first, first, first, second, second}));
+}
+
+// The notice line shows one failure at a time, so the message log's went
+// unseen behind the position log's; the terminal names both, each once with
+// its first error, however many records missed it.
+void TestTerminal::everyUnwrittenFileOnce()
+{
+    LogFolder folder;
+    QVERIFY(folder.IsValid());
+    QVERIFY(QDir().mkdir(QStringLiteral("SN4_定位结果.txt")) && QDir().mkdir(QStringLiteral("SN4_通信信息.txt")));
+    CTerminal terminal;
+    terminal.Session().Inputs().serialNo = "SN4";
+    for (int i = 0; i < 2; ++i)
+        terminal.Receive(PositionReport() + MessageReport());
+    QCOMPARE(terminal.Finish(), QString());   // the journal went
+    const QString isFolder = QString::fromLocal8Bit(std::strerror(EISDIR));
+    const QList<UnwrittenFile> expected = {{QStringLiteral("SN4_定位结果.txt"), isFolder},
+                                           {QStringLiteral("SN4_通信信息.txt"), isFolder}};
+    QCOMPARE(terminal.UnwrittenFiles(), expected);
+    QVERIFY(QString::fromUtf8(terminal.Session().Notice().Text()).contains(QStringLiteral("SN4_定位结果.txt")));
 }
 
 QTEST_MAIN(TestTerminal)

@@ -2,6 +2,7 @@
 // writer that the test holds, reports fed byte by byte, timers stepped by
 // hand, and the result logs in a scratch folder.
 
+#include "AppendFile.h"
 #include "FakeTestTimers.h"
 #include "Requests.h"
 #include "TerminalSession.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using TestFrames::CardReport;
@@ -845,7 +847,8 @@ void TestTerminalSession::logFailureIsToldOnce_data()
     QTest::newRow("slash") << QByteArray("a/b") << QStringLiteral("a/b_定位结果.txt");
     QTest::newRow("parent folder") << QByteArray("../up") << QStringLiteral("../up_定位结果.txt");
     QTest::newRow("two dots") << QByteArray("..") << QStringLiteral(".._定位结果.txt");
-    QTest::newRow("full disk") << QByteArray("full") << QStringLiteral("full_定位结果.txt");
+    QTest::newRow("a device by that name") << QByteArray("full") << QStringLiteral("full_定位结果.txt");
+    QTest::newRow("a FIFO by that name") << QByteArray("fifo") << QStringLiteral("fifo_定位结果.txt");
     QTest::newRow("read-only folder") << QByteArray("ro") << QStringLiteral("ro_定位结果.txt");
     QTest::newRow("a folder by that name") << QByteArray("dir") << QStringLiteral("dir_定位结果.txt");
 }
@@ -859,11 +862,13 @@ void TestTerminalSession::logFailureIsToldOnce()
     QFETCH(QString, named);
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    if (tag == "full disk") {
+    if (tag == "a device by that name") {
         if (!QFile::exists("/dev/full"))
             QSKIP("no /dev/full");
         QVERIFY(QFile::link("/dev/full", named));
     }
+    if (tag == "a FIFO by that name")
+        QVERIFY(::mkfifo(QFile::encodeName(named).constData(), 0600) == 0);
     if (tag == "a folder by that name")
         QVERIFY(QDir().mkdir(named));
     if (tag == "read-only folder") {
@@ -878,8 +883,8 @@ void TestTerminalSession::logFailureIsToldOnce()
     bench.Feed(PositionReport());
     const QString notice = Notice(bench.session);
     QVERIFY2(notice.contains(named), qPrintable(notice));
-    if (tag == "full disk")
-        QVERIFY2(notice.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(notice));
+    if (tag.startsWith("a device") || tag.startsWith("a FIFO"))
+        QVERIFY2(notice.contains(AppendErrorText(kNotRegularFile)), qPrintable(notice));
     if (tag == "a folder by that name")
         QVERIFY2(notice.contains(QString::fromLocal8Bit(std::strerror(EISDIR))), qPrintable(notice));
 

@@ -17,34 +17,6 @@ QByteArray Letters(const QByteArray &frame)
     return InstructionLetters(InstructionOf(frame));
 }
 
-// A pattern matching `text` with its %1 and %2 as the file and the reason.
-QRegularExpression FailurePattern(const QString &text)
-{
-    const qsizetype file = text.indexOf(QLatin1String("%1"));
-    const qsizetype error = text.indexOf(QLatin1String("%2"));
-    const QString pattern = QRegularExpression::escape(text.left(file)) + QLatin1String("(?<file>.+)")
-                            + QRegularExpression::escape(text.mid(file + 2, error - file - 2))
-                            + QLatin1String("(?<error>.*)") + QRegularExpression::escape(text.mid(error + 2));
-    return QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'),
-                              QRegularExpression::DotMatchesEverythingOption);
-}
-
-// The result logs and the journal tell of a write that failed on the
-// notice line, in the words the window shows; the run reads them there.
-std::optional<RunUnwritten> UnwrittenFrom(const QString &notice)
-{
-    static const QRegularExpression patterns[] = {
-        FailurePattern(QCoreApplication::translate("CResultLogs", "结果记录未能写入文件“%1”：%2")),
-        FailurePattern(QCoreApplication::translate("CJournal", "收发日志未能写入文件“%1”：%2")),
-    };
-    for (const QRegularExpression &pattern : patterns) {
-        const QRegularExpressionMatch match = pattern.match(notice);
-        if (match.hasMatch())
-            return RunUnwritten{match.captured(QStringLiteral("file")), match.captured(QStringLiteral("error"))};
-    }
-    return std::nullopt;
-}
-
 // The port's worker words its errors for the window's box, over three
 // lines; a run's progress gives them one.
 struct CommError {
@@ -396,7 +368,8 @@ void CRunConsole::Finish(const QString &error)
     if (m_terminal.State() == CTerminal::PortState::Awaiting)
         m_bPortAwayAtEnd = true;
     m_terminal.Close();
-    NoteUnwritten(m_terminal.Finish());
+    m_terminal.Finish();
+    TakeUnwrittenFiles();
     m_strSetupError = error;
     emit finished();
 }
@@ -410,17 +383,11 @@ void CRunConsole::EndByPortLoss(const QString &detail)
     Finish();
 }
 
-// A file is named once, however often its writes failed.
-void CRunConsole::NoteUnwritten(const QString &failure)
+// The terminal names each file once, however often its writes failed,
+// and every one of them, where the notice line shows one at a time.
+void CRunConsole::TakeUnwrittenFiles()
 {
-    const std::optional<RunUnwritten> unwritten = UnwrittenFrom(failure);
-    if (!unwritten)
-        return;
-    for (const RunUnwritten &known : std::as_const(m_unwritten)) {
-        if (known.file == unwritten->file)
-            return;
-    }
-    m_unwritten.append(*unwritten);
+    m_unwritten = m_terminal.UnwrittenFiles();
 }
 
 void CRunConsole::ReportNotice()
@@ -432,7 +399,7 @@ void CRunConsole::ReportNotice()
     if (text.isEmpty())
         return;
     const QString shown = QString::fromUtf8(text);
-    NoteUnwritten(shown);
+    TakeUnwrittenFiles();
     emit notice(shown);
 }
 

@@ -93,7 +93,7 @@ private:
     void NameFilesByAddress();
     void Finish(const QString &setupError = QString());
     void EndByPortLoss(const QString &detail);
-    void NoteUnwritten(const QString &failure);
+    void TakeUnwrittenFiles();
     void ReportNotice();
     void OnCommError(const QString &text);
     void OnPortLost(bool awaited);

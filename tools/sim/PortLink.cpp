@@ -1,14 +1,18 @@
 #include "PortLink.h"
 
 #include "FolderTrust.h"
+#include "PortLinkOwner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <QThread>
+
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,9 +49,17 @@ bool CheckOwnFolder(const QByteArray &path, QString *error)
     return true;
 }
 
-bool ProcessIsAlive(qint64 pid)
+// A console looks at the lock by taking it shared for a moment: a name is
+// in use only when the lock stays taken this long.
+constexpr int kLockTries = 10;
+constexpr int kLockRetryMs = 20;
+
+bool SameFile(int fd, const QString &path)
 {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -79,26 +91,71 @@ bool CPortLink::Publish(const QString &folder, const QString &comName, const QSt
     if (!MakePrivateFolder(corvaneFolder, error) || !MakePrivateFolder(folder, error))
         return false;
     m_strLink = QDir(folder).filePath(comName);
-    m_strOwnerFile = QDir(folder).filePath(QStringLiteral(".%1.pid").arg(comName));
+    m_strLock = PortLinkLockPath(folder, comName);
+    m_strPidFile = PortLinkPidPath(folder, comName);
     m_strDevice = device;
-    if (!ClaimName(error)) {
+    bool previousOwnerGone = false;
+    if (!TakeLock(&previousOwnerGone, error)) {
+        m_strLink.clear();
+        return false;
+    }
+    if (!ClaimName(previousOwnerGone, error)) {
+        ReleaseLock();
         m_strLink.clear();
         return false;
     }
     if (!QFile::link(device, m_strLink)) {
         *error = QStringLiteral("cannot link %1 to %2").arg(m_strLink, device);
+        ReleaseLock();
         m_strLink.clear();
         return false;
     }
-    QFile owner(m_strOwnerFile);
-    if (owner.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        owner.write(QByteArray::number(qint64(::getpid())) + '\n');
     return true;
 }
 
+// The lock is taken before the link is made and given up after it is
+// gone, so that nobody finds our link without its lock. A lock file that
+// already held a process id was left by a simulator that ended.
+bool CPortLink::TakeLock(bool *previousOwnerGone, QString *error)
+{
+    const QByteArray path = QFile::encodeName(m_strLock);
+    for (int tries = 0; tries < kLockTries; ++tries) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            *error = QStringLiteral("cannot make the lock %1: %2").arg(m_strLock, SystemText());
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            QThread::msleep(kLockRetryMs);
+            continue;
+        }
+        // A simulator that ended meanwhile removed the file we locked.
+        if (!SameFile(fd, m_strLock)) {
+            ::close(fd);
+            continue;
+        }
+        *previousOwnerGone = st.st_size > 0;
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(fd, 0) != 0 || ::write(fd, pid.constData(), size_t(pid.size())) != pid.size()) {
+            *error = QStringLiteral("cannot write the lock %1: %2").arg(m_strLock, SystemText());
+            ::close(fd);
+            return false;
+        }
+        m_nLockFd = fd;
+        return true;
+    }
+    *error = QStringLiteral("%1 is in use by a running simulator").arg(m_strLink);
+    return false;
+}
+
 // A name is free when nothing is there, when its link leads nowhere, or when
-// the simulator that made it is gone. Anything else belongs to someone.
-bool CPortLink::ClaimName(QString *error)
+// the simulator that made it is gone. Anything else belongs to someone: a
+// link the operator made, or one of a running simulator before the lock.
+bool CPortLink::ClaimName(bool previousOwnerGone, QString *error)
 {
     const QFileInfo entry(m_strLink);
     if (!entry.isSymLink() && !entry.exists())
@@ -107,15 +164,22 @@ bool CPortLink::ClaimName(QString *error)
         *error = QStringLiteral("%1 exists and is not a port link").arg(m_strLink);
         return false;
     }
-    QFile owner(m_strOwnerFile);
-    const bool ownerKnown = owner.open(QIODevice::ReadOnly);
-    const qint64 pid = ownerKnown ? owner.readAll().trimmed().toLongLong() : 0;
-    if (entry.exists() && (!ownerKnown || ProcessIsAlive(pid))) {
+    if (entry.exists() && !previousOwnerGone && PidFileOwnerOf(m_strPidFile) != PortLinkOwner::Gone) {
         *error = QStringLiteral("%1 is in use (it leads to %2)").arg(m_strLink, entry.symLinkTarget());
         return false;
     }
     QFile::remove(m_strLink);
+    QFile::remove(m_strPidFile);
     return true;
+}
+
+void CPortLink::ReleaseLock()
+{
+    if (m_nLockFd < 0)
+        return;
+    QFile::remove(m_strLock);   // still ours: nobody else can hold it now
+    ::close(m_nLockFd);
+    m_nLockFd = -1;
 }
 
 void CPortLink::Remove()
@@ -124,6 +188,6 @@ void CPortLink::Remove()
         return;
     if (QFileInfo(m_strLink).symLinkTarget() == m_strDevice)
         QFile::remove(m_strLink);
-    QFile::remove(m_strOwnerFile);
+    ReleaseLock();
     m_strLink.clear();
 }
