@@ -112,34 +112,37 @@ std::optional<ResponseAnswer> CRequestLedger::OnReceived(const ReceivedReport &r
     return std::nullopt;
 }
 
+std::optional<RequestType> CRequestLedger::FeedbackTarget(const Feedback &feedback) const
+{
+    if (feedback.answered == Instruction::DWSQ)
+        return RequestType::Positioning;
+    if (feedback.answered == Instruction::TXSQ)
+        return RequestType::Message;
+    const auto &pos = m_pending[Index(RequestType::Positioning)];
+    const auto &msg = m_pending[Index(RequestType::Message)];
+    const bool posWaits = pos && pos->awaitsFeedback;
+    const bool msgWaits = msg && msg->awaitsFeedback;
+    if (posWaits && (!msgWaits || pos->sentMs <= msg->sentMs))
+        return RequestType::Positioning;
+    if (msgWaits)
+        return RequestType::Message;
+    return std::nullopt;
+}
+
 std::optional<ResponseAnswer> CRequestLedger::OnFeedback(const Feedback &feedback, qint64 nowMs)
 {
-    std::optional<RequestType> type;
-    if (feedback.answered == Instruction::DWSQ) {
-        type = RequestType::Positioning;
-    } else if (feedback.answered == Instruction::TXSQ) {
-        type = RequestType::Message;
-    } else if (feedback.answered) {
+    if (feedback.answered && feedback.answered != Instruction::DWSQ && feedback.answered != Instruction::TXSQ)
         return std::nullopt;   // answers a command typed in the raw panel
-    } else {
-        const auto &pos = m_pending[Index(RequestType::Positioning)];
-        const auto &msg = m_pending[Index(RequestType::Message)];
-        const bool posWaits = pos && pos->awaitsFeedback;
-        const bool msgWaits = msg && msg->awaitsFeedback;
-        if (posWaits && (!msgWaits || pos->sentMs <= msg->sentMs))
-            type = RequestType::Positioning;
-        else if (msgWaits)
-            type = RequestType::Message;
-    }
     if (m_bClosed) {
         ++m_unpaired.afterEnd;
         return std::nullopt;
     }
-    std::optional<Pending> &pending = type ? m_pending[Index(*type)] : m_pending[0];
-    if (!type || !pending || !pending->awaitsFeedback) {
+    const std::optional<RequestType> type = FeedbackTarget(feedback);
+    if (!type || !m_pending[Index(*type)] || !m_pending[Index(*type)]->awaitsFeedback) {
         ++m_unpaired.feedbacks;
         return std::nullopt;
     }
+    std::optional<Pending> &pending = m_pending[Index(*type)];
     pending->awaitsFeedback = false;
     pending->feedback = feedback.flag;
     if (feedback.flag != FeedbackFlag::Ok) {

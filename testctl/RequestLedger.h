@@ -114,6 +114,9 @@ private:
         std::optional<RequestOutcome> answered;   // Succeeded or ReturnDamaged
     };
 
+    // The type of request a feedback answers: the one it names, else the
+    // one that has waited longest for its feedback.
+    std::optional<RequestType> FeedbackTarget(const Feedback &feedback) const;
     std::optional<ResponseAnswer> OnFeedback(const Feedback &feedback, qint64 nowMs);
     std::optional<ResponseAnswer> OnPosition(qint64 nowMs);
     std::optional<ResponseAnswer> OnMessage(const ReceivedMessage &message, qint64 nowMs);
