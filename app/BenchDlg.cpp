@@ -116,6 +116,10 @@ CBenchDlg::CBenchDlg(CConsoleWindows &windows, QWidget *parent)
     layout->addWidget(linksCaption);
     layout->addWidget(m_pLinks, 1);
     layout->addWidget(CreateLinkRow());
+    m_pVerdict = Named(new QLabel, "IDC_BENCH_VERDICT");
+    m_pVerdict->setWordWrap(true);
+    m_pVerdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_pVerdict);
 
     connect(m_pTerminals, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { RaiseWindowOfRow(row); });
     connect(&m_windows.Bench(), &CBench::membersChanged, this, &CBenchDlg::OnMembersChanged);
@@ -212,6 +216,23 @@ void CBenchDlg::Refresh()
     for (const LinkSummary &link : verdict.links)
         rows.append(BenchLinkCells(link));
     ShowRows(m_pLinks, rows);
+    ShowVerdict(verdict);
+}
+
+// The bench as a whole, as its report begins: no verdict before any of its
+// terminals has one, else PASS or FAIL with why.
+void CBenchDlg::ShowVerdict(const BenchSummary &verdict)
+{
+    bool judged = false;
+    for (const RunSummary &terminal : verdict.terminals)
+        judged = judged || ShownVerdict(terminal).has_value();
+    const QString text = !judged ? tr("测试台判定：—")
+        : verdict.Passed()       ? tr("测试台判定：PASS")
+                                 : tr("测试台判定：FAIL（%1）").arg(verdict.reasons.join(QStringLiteral("；")));
+    if (m_pVerdict->text() != text) {
+        m_pVerdict->setText(text);
+        m_pVerdict->setAccessibleName(text);
+    }
 }
 
 // The link lists name every window; a window that has gone leaves them.

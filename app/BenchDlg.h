@@ -13,6 +13,7 @@ class CConsoleWindows;
 class QComboBox;
 class QDoubleSpinBox;
 class QPushButton;
+class QLabel;
 class QTableWidget;
 
 class CBenchDlg : public QDialog {
@@ -48,6 +49,7 @@ private:
     void OnExport();
     void RaiseWindowOfRow(int row);
     VerdictCriteria Criteria() const;
+    void ShowVerdict(const BenchSummary &verdict);
 
     CConsoleWindows &m_windows;
     QTableWidget *m_pTerminals = nullptr;
@@ -56,5 +58,6 @@ private:
     QDoubleSpinBox *m_pMinRate = nullptr;
     QComboBox *m_pLinkFrom = nullptr;
     QComboBox *m_pLinkTo = nullptr;
+    QLabel *m_pVerdict = nullptr;
     QTimer m_refreshTimer;
 };

@@ -12,6 +12,7 @@
 #include "FailOnWarnings.h"
 #include "TestFrames.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -212,6 +213,8 @@ private slots:
         const QByteArray text = Gbk::FromUnicode(QStringLiteral("链路#1"));
         bench.Probe(2).RxBytes(TestFrames::MessageReport(kAddress[1], 0x40, int(text.size()) * 8, text, 0, kAddress[2]));
 
+        bench.Probe(1).RxBytes(TestFrames::FeedbackReport(kAddress[1], QByteArray(1, '\0') + "TXSQ"));
+
         bench.windows.BenchWindow()->Refresh();
         const QTableWidget *links = bench.windows.BenchWindow()->LinkTable();
         QCOMPARE(links->rowCount(), 1);
@@ -219,6 +222,15 @@ private slots:
         QCOMPARE(links->item(0, 2)->text(), QStringLiteral("1"));   // sent
         QCOMPARE(links->item(0, 4)->text(), QStringLiteral("1"));   // delivered
         QCOMPARE(links->item(0, 5)->text(), QStringLiteral("100.00%"));
+        QCOMPARE(links->item(0, 13)->text(), QStringLiteral("PASS"));
+        // The sender is judged on its message's acceptance, the recipient
+        // on requests of its own (none yet): the delivery is the link's.
+        QCOMPARE(bench.Cell(0, MsgRate), QStringLiteral("100.00%"));
+        QCOMPARE(bench.Cell(0, Verdict), QStringLiteral("PASS"));
+        QCOMPARE(bench.Cell(1, MsgReceived), QStringLiteral("0"));
+        QCOMPARE(bench.Cell(1, Verdict), QStringLiteral("—"));
+        QCOMPARE(bench.windows.BenchWindow()->findChild<QLabel *>("IDC_BENCH_VERDICT")->text(),
+                 QStringLiteral("测试台判定：PASS"));
 
         // Window 2 goes: its link goes with it.
         bench.Window(2)->close();

@@ -404,7 +404,7 @@ void TstRun::endings_data()
         << away << timed("60") << "waiting up to" << SIGTERM << Folder::Plain << 1 << "signal"
         << "not back when the run ended" << none;
     QTest::newRow("SIGTERM in the card check") << QStringList{"--drop-rate", "1"}
-                                               << counted("3") + QStringList{"--card-timeout", "30"} << "asking again"
+                                               << counted("3") + QStringList{"--card-timeout", "9"} << "asking again"
                                                << SIGTERM << Folder::Plain << 1 << "signal"
                                                << "interrupted by SIGTERM after 0 of 3 requests" << none;
     QTest::newRow("SIGTERM while the last answer is awaited")
