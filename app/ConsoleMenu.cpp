@@ -1,6 +1,7 @@
 #include "ConsoleMenu.h"
 
 #include "AboutDlg.h"
+#include "BenchRows.h"
 #include "ChartsDlg.h"
 #include "ConsoleSettings.h"
 #include "Gbk.h"
@@ -152,6 +153,9 @@ ReportFacts CConsoleMenu::ReportFactsWithCharts()
     ReportFacts facts = ReportFactsOf(m_terminal.Session(), m_terminal.Evidence());
     facts.charts = Charts()->ChartImages();
     facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud);
+    // The run as it stands, judged without criteria as the bench judges it
+    // when none is set.
+    facts.verdict = TerminalVerdictNow(m_terminal, VerdictCriteria{});
     return facts;
 }
 

@@ -70,6 +70,19 @@ QString ReasonsHtml(const QStringList &reasons)
     return html + QStringLiteral("</ul>");
 }
 
+// The bench exported from the window is judged as it stands: its runs go
+// on, and no process ends with a status.
+QString BenchEndingText(const BenchSummary &verdict)
+{
+    const bool live = !verdict.terminals.isEmpty() && verdict.terminals.first().end == RunEnd::Exported;
+    if (live)
+        return BenchText::tr("终端%1个，链路%2条，导出时的判定").arg(verdict.terminals.size()).arg(verdict.links.size());
+    return BenchText::tr("终端%1个，链路%2条，退出状态：%3")
+        .arg(verdict.terminals.size())
+        .arg(verdict.links.size())
+        .arg(verdict.exitStatus);
+}
+
 // Why a link failed, under its row.
 QString LinkReasonsRow(const LinkSummary &v)
 {
@@ -213,11 +226,7 @@ QString BenchReportHtml(const CBench &bench, const BenchSummary &verdict, const 
     body += QStringLiteral("<h2>%1</h2><p><span class=\"verdict %2\">%3</span> %4</p>")
                 .arg(BenchText::tr("测试台判定"), verdict.Passed() ? QStringLiteral("pass") : QStringLiteral("fail"),
                      verdict.Passed() ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
-                     BenchText::tr("终端%1个，链路%2条，退出状态：%3")
-                         .arg(verdict.terminals.size())
-                         .arg(verdict.links.size())
-                         .arg(verdict.exitStatus)
-                         .toHtmlEscaped());
+                     BenchEndingText(verdict).toHtmlEscaped());
     body += ReasonsHtml(verdict.reasons);
     body += QStringLiteral("<h2>%1</h2><table>").arg(BenchText::tr("终端")) + Row(BenchTerminalTitles(), "th");
     const std::vector<BenchTerminal> &terminals = bench.Terminals();
@@ -237,10 +246,14 @@ QString BenchReportHtml(const CBench &bench, const BenchSummary &verdict, const 
                     + CriteriaTableHtml(v.criteria);
         }
     }
+    // Each terminal's section tells the verdict its row tells.
     for (int i = 0; i < facts.size() && i < int(terminals.size()); ++i) {
         const int number = terminals[std::size_t(i)].number;
+        ReportFacts section = facts[i];
+        if (i < verdict.terminals.size())
+            section.verdict = verdict.terminals[i];
         body += QStringLiteral("<section>")
-            + TestReportSection(facts[i], BenchText::tr("窗口[%1]的终端").arg(number), true) + QStringLiteral("</section>");
+            + TestReportSection(section, BenchText::tr("窗口[%1]的终端").arg(number), true) + QStringLiteral("</section>");
     }
     return ReportPageHtml(BenchText::tr("测试台报告"), body);
 }

@@ -103,6 +103,17 @@ QString ChartsHtml(const ReportFacts &f)
 
 } // namespace
 
+// How the run ended, beside its verdict. A report taken from the window
+// while its run goes on has no ending and no exit status yet.
+QString EndingText(const RunSummary &verdict, bool withExitStatus)
+{
+    if (verdict.end == RunEnd::Exported)
+        return TestReport::tr("导出时的判定，测试未结束");
+    if (!withExitStatus)
+        return TestReport::tr("终端判定，结束方式：%1").arg(EndName(verdict.end));
+    return TestReport::tr("结束方式：%1，退出状态：%2").arg(EndName(verdict.end)).arg(verdict.exitStatus);
+}
+
 QString VerdictCellHtml(const std::optional<bool> &passed)
 {
     if (!passed)
@@ -119,11 +130,7 @@ QString VerdictHtml(const std::optional<RunSummary> &verdict, bool withExitStatu
     html += QStringLiteral("<p><span class=\"verdict %1\">%2</span> %3</p>")
                 .arg(passed ? QStringLiteral("pass") : QStringLiteral("fail"),
                      passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
-                     (withExitStatus ? TestReport::tr("结束方式：%1，退出状态：%2")
-                                           .arg(EndName(verdict->end))
-                                           .arg(verdict->exitStatus)
-                                     : TestReport::tr("终端判定，结束方式：%1").arg(EndName(verdict->end)))
-                         .toHtmlEscaped());
+                     EndingText(*verdict, withExitStatus).toHtmlEscaped());
     if (!verdict->reasons.isEmpty()) {
         html += QStringLiteral("<ul>");
         for (const QString &reason : verdict->reasons)
