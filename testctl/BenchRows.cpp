@@ -77,12 +77,14 @@ QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, cons
         ? QStringLiteral("—")
         : QStringLiteral("%1 (%2)").arg(terminal.Port().Name(), device);
     const std::optional<qint64> since = bench.SecondsSinceAnswer(t);
+    const CTestScheduler &scheduler = terminal.Session().Scheduler();
     return {QStringLiteral("[%1]").arg(t.number),
             port,
             f.terminalAddress.isEmpty() ? QStringLiteral("—") : f.terminalAddress,
             StateText(terminal.State()),
-            f.method,
-            f.period,
+            // What runs now: the report's facts keep the test that ran.
+            TestMethodText(scheduler.Running()),
+            TestPeriodText(scheduler.Running(), scheduler.TestPeriodMs()),
             QString::number(f.positioning.requests),
             QString::number(f.positioning.successes),
             Percent(Rate(f.positioning.successes, f.positioning.requests)),

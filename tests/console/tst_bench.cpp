@@ -162,10 +162,18 @@ private slots:
         QCOMPARE(bench.Cell(0, SinceAnswer), QStringLiteral("0"));
         QCOMPARE(bench.Cell(1, Verdict), QStringLiteral("—"));
 
+        QCOMPARE(bench.Cell(0, Period), QStringLiteral("%1 s").arg(bench.Probe(1).Scheduler().TestPeriodMs() / 1000));
+
+        // The rows say what runs now; the window's report keeps what ran.
         bench.windows.StopAll();
-        for (int n : {1, 2})
+        for (int n : {1, 2}) {
             QCOMPARE(bench.Probe(n).Scheduler().Running(), TestMethod::Normal);
+            QCOMPARE(bench.Cell(n - 1, Method), QStringLiteral("普通模式"));
+            QCOMPARE(bench.Cell(n - 1, Period), QStringLiteral("—"));
+        }
         QCOMPARE(bench.Probe(1).SelectedItemText(IDC_TEST_METHOD), Gbk::FromUnicode(QStringLiteral("普通模式")));
+        const CTerminal &first = bench.Window(1)->Terminal();
+        QCOMPARE(ReportFactsOf(first.Session(), first.Evidence()).method, QStringLiteral("连续定位"));
     }
 
     // One device goes: its row waits, the others go on.
