@@ -268,6 +268,38 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("窗口[2]的终端")));
         QVERIFY(html.contains(QStringLiteral("<td>173042</td>")));
     }
+
+    // Each export says on its notice line where the file went, by its
+    // whole path, however the name was given; or why it did not go.
+    void exportsSayWhereTheFileWent()
+    {
+        Bench bench;
+        QVERIFY(bench.Open(1, 1));
+        bench.Card(1);
+        bench.windows.ShowBench();
+        const QString folder = QDir::toNativeSeparators(bench.logs.path());
+        const auto benchNotice = [&] {
+            return bench.windows.BenchWindow()->findChild<QLabel *>(QStringLiteral("IDC_BENCH_NOTICE"))->text();
+        };
+
+        bench.Window(1)->Menu().ExportTestReportTo(QStringLiteral("report.html"));
+        QCOMPARE(bench.Probe(1).NoticeText(), QStringLiteral("测试报告已写入：%1/report.html").arg(folder));
+        QVERIFY(QFileInfo(bench.logs.filePath(QStringLiteral("report.html"))).size() > 0);
+        QCOMPARE(bench.Window(1)->Terminal().Session().NoticeToneShown(), CTerminalSession::NoticeTone::Done);
+        bench.windows.BenchWindow()->ExportBenchReportTo(QStringLiteral("sub/../bench.html"));
+        QCOMPARE(benchNotice(), QStringLiteral("测试台报告已写入：%1/bench.html").arg(folder));
+        QVERIFY(QFileInfo(bench.logs.filePath(QStringLiteral("bench.html"))).size() > 0);
+
+        // A folder that is not there: the whole path of the file not written.
+        bench.Window(1)->Menu().ExportTestReportTo(QStringLiteral("missing/report.html"));
+        QVERIFY2(bench.Probe(1).NoticeText().startsWith(QStringLiteral("测试报告未能写入文件“%1/missing/report.html”").arg(folder)),
+                 qPrintable(bench.Probe(1).NoticeText()));
+        QCOMPARE(bench.Window(1)->Terminal().Session().NoticeToneShown(), CTerminalSession::NoticeTone::Trouble);
+        bench.windows.BenchWindow()->ExportBenchReportTo(QStringLiteral("missing/bench.html"));
+        QTRY_COMPARE(bench.boxes.Texts().size(), 1);
+        QVERIFY2(benchNotice().startsWith(QStringLiteral("测试台报告未能写入文件“%1/missing/bench.html”").arg(folder)),
+                 qPrintable(benchNotice()));
+    }
 };
 
 QTEST_MAIN(TestBench)
