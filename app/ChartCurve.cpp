@@ -9,6 +9,10 @@ namespace {
 
 // A lone value, or a few far apart, would draw no line at all.
 constexpr int kFewPoints = 30;
+// Each run is a series of its own: a terminal answering at random for a
+// day could break a curve thousands of times. Past this many runs the
+// oldest are drawn joined.
+constexpr int kMostRuns = 200;
 
 } // namespace
 
@@ -56,6 +60,16 @@ void CChartCurve::Show(const CTimeSeries &series, qint64 runStartMs, bool atSeco
         for (const ChartPoint &p : run)
             points << QPointF(double(runStartMs + p.ms), atSecondsEnd ? p.last : p.mean);
         runs << points;
+    }
+    if (runs.size() > kMostRuns) {
+        QList<QList<QPointF>> kept{QList<QPointF>()};
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            if (i <= runs.size() - kMostRuns)
+                kept.first() += runs[i];
+            else
+                kept << runs[i];
+        }
+        runs = kept;
     }
     ShowRuns(runs, true);
 }

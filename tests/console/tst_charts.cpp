@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -125,6 +126,27 @@ private slots:
         }
         charts.Refresh();
         QCOMPARE(DrawnRuns(charts.ResponseCurves()[int(ResponseKind::PosFeedback)]), (QList<int>{5, 63}));
+    }
+
+    // Two answers a second apart, then nine seconds of none, 250 times: a
+    // series per run would grow without bound; the oldest runs are joined
+    // and no answer is lost from the curve.
+    void aCurveBrokenVeryOftenStaysBounded()
+    {
+        using namespace ScriptedFrames;
+        ScriptedRun run;
+        for (qint64 pair = 0; pair < 250; ++pair) {
+            for (qint64 at : {pair * 10000 + 1000, pair * 10000 + 2000}) {
+                run.Position(at);
+                run.Feed(at + 300, FeedbackReport("00", "DWSQ"));
+            }
+        }
+        CChartsDlg charts(run.evidence);
+        charts.Refresh();
+        const QList<int> runs = DrawnRuns(charts.ResponseCurves()[int(ResponseKind::PosFeedback)]);
+        QCOMPARE(runs.size(), 200);
+        QCOMPARE(runs.first(), 2 * 51);
+        QCOMPARE(std::accumulate(runs.begin(), runs.end(), 0), 500);
     }
 };
 
