@@ -8,9 +8,11 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -120,6 +122,11 @@ CBenchDlg::CBenchDlg(CConsoleWindows &windows, QWidget *parent)
     m_pVerdict->setWordWrap(true);
     m_pVerdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_pVerdict);
+    // Where the report went: the path can be selected and copied.
+    m_pNotice = Named(new QLabel, "IDC_BENCH_NOTICE");
+    m_pNotice->setTextFormat(Qt::PlainText);
+    m_pNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_pNotice);
 
     connect(m_pTerminals, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { RaiseWindowOfRow(row); });
     connect(&m_windows.Bench(), &CBench::membersChanged, this, &CBenchDlg::OnMembersChanged);
@@ -298,7 +305,14 @@ void CBenchDlg::OnExport()
         return;
     if (!path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) && !path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
         path += QLatin1String(".html");
-    const QString failure = WriteBenchReport(path);
+    ExportBenchReportTo(path);
+}
+
+void CBenchDlg::ExportBenchReportTo(const QString &path)
+{
+    const QString whole = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString failure = WriteBenchReport(whole);
+    m_pNotice->setText(failure.isEmpty() ? tr("测试台报告已写入：%1").arg(whole) : failure);
     if (!failure.isEmpty())
         OpenMessageBox(this, failure, QMessageBox::Warning);
 }

@@ -12,8 +12,8 @@
 class CConsoleWindows;
 class QComboBox;
 class QDoubleSpinBox;
-class QPushButton;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 class CBenchDlg : public QDialog {
@@ -31,6 +31,9 @@ public:
     void Refresh();
     // Writes the bench report; an empty text when it went, else why not.
     QString WriteBenchReport(const QString &path);
+    // Writes it to the file the operator chose and says on the bench's
+    // notice line where it went (its whole path), or why not in a box too.
+    void ExportBenchReportTo(const QString &path);
 
     QTableWidget *TerminalTable() const { return m_pTerminals; }
     QTableWidget *LinkTable() const { return m_pLinks; }
@@ -59,5 +62,6 @@ private:
     QComboBox *m_pLinkFrom = nullptr;
     QComboBox *m_pLinkTo = nullptr;
     QLabel *m_pVerdict = nullptr;
+    QLabel *m_pNotice = nullptr;
     QTimer m_refreshTimer;
 };

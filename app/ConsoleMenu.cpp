@@ -12,8 +12,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QWidget>
 
@@ -143,8 +145,16 @@ void CConsoleMenu::ExportTestReport()
         return;
     if (!path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) && !path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
         path += QLatin1String(".html");
-    const QString failure = WriteTestReport(path);
-    if (!failure.isEmpty())
+    ExportTestReportTo(path);
+}
+
+void CConsoleMenu::ExportTestReportTo(const QString &path)
+{
+    const QString whole = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString failure = WriteTestReport(whole);
+    if (failure.isEmpty())
+        m_terminal.Session().ShowNotice(tr("测试报告已写入：%1").arg(whole), CTerminalSession::NoticeTone::Done);
+    else
         m_terminal.Session().ShowNotice(failure);
 }
 

@@ -35,6 +35,9 @@ public:
     void ShowCharts();
     void ShowAboutBox();
     void ExportTestReport();
+    // Writes the report to the file the operator chose, and says on the
+    // notice line where it went (its whole path) or why it did not.
+    void ExportTestReportTo(const QString &path);
     // Writes the report with the charts' images; an empty text when it went,
     // else why not.
     QString WriteTestReport(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "BenchDlg.h"
 #include "TerminalTestDlg.h"
+#include "WindowPlace.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -21,6 +22,12 @@ qint64 MonotonicMs()
 bool TestRuns(CTerminalTestDlg *window)
 {
     return window->Terminal().Session().Scheduler().Running() != TestMethod::Normal;
+}
+
+QRect AvailableAreaOf(const QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
 }
 
 } // namespace
@@ -45,6 +52,7 @@ CTerminalTestDlg *CConsoleWindows::ShowFirst()
         CloseOthers();
         emit ended();
     });
+    PlaceFirst(first);
     first->show();
     return first;
 }
@@ -53,7 +61,7 @@ CTerminalTestDlg *CConsoleWindows::NewWindow()
 {
     CTerminalTestDlg *window = AddWindow(m_bench.FreeNumber());
     window->setAttribute(Qt::WA_DeleteOnClose);
-    PlaceBesideFirst(window);
+    PlaceAfterPrevious(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -168,23 +176,26 @@ void CConsoleWindows::CloseOthers()
     }
 }
 
-// Each further window a step down and right of the one before, within the
-// screen, so that none hides another's caption.
-void CConsoleWindows::PlaceBesideFirst(CTerminalTestDlg *window)
+// Left to itself, a dialog is centred by its client area: under a window
+// manager its caption then sits above the top of a laptop's screen.
+void CConsoleWindows::PlaceFirst(CTerminalTestDlg *first)
+{
+    const QSize frameSize = first->size().grownBy(FrameMargins(first));
+    first->move(FirstWindowPlace(AvailableAreaOf(first), frameSize));
+}
+
+// Each further window a step down and right of the one opened before it,
+// its caption just below that one's, within the screen: the step is the
+// height of a caption as the window manager framed the window before.
+void CConsoleWindows::PlaceAfterPrevious(CTerminalTestDlg *window)
 {
     const QList<CTerminalTestDlg *> windows = Windows();
     if (windows.size() < 2)
         return;
-    const QWidget *first = windows.first();
-    const QScreen *screen = first->screen() ? first->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    const QSize size = window->frameGeometry().size().expandedTo(window->size());
-    const int step = 32;
-    const int turn = int(windows.size()) - 1;
-    QPoint at = first->frameGeometry().topLeft() + QPoint(step * turn, step * turn);
-    if (at.x() + size.width() > area.right())
-        at.setX(area.left() + step * (turn % 8));
-    if (at.y() + size.height() > area.bottom())
-        at.setY(area.top() + step * (turn % 8));
-    window->move(at);
+    const QWidget *previous = windows[windows.size() - 2];
+    const QMargins frame = FrameMargins(previous);
+    const int stepPx = 32;
+    const QSize step(stepPx, frame.top() > 0 ? frame.top() : stepPx);
+    window->move(NextWindowPlace(AvailableAreaOf(previous), previous->frameGeometry(),
+                                 window->size().grownBy(frame), step));
 }

@@ -46,7 +46,8 @@ private:
     CTerminalTestDlg *AddWindow(int number);
     bool ApproveFirstClose();
     void CloseOthers();
-    void PlaceBesideFirst(CTerminalTestDlg *window);
+    void PlaceFirst(CTerminalTestDlg *first);
+    void PlaceAfterPrevious(CTerminalTestDlg *window);
     void TellWindowsHowMany();
 
     CBench m_bench;

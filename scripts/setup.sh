@@ -12,7 +12,7 @@ CORVANE_SCRIPT="scripts/$(basename "$0")"
 corvane_packages=(
     cmake ninja-build g++ pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-    qt6-tools-dev qt6-l10n-tools
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libudev-dev
     fonts-noto-cjk xvfb xauth
     python3-junitparser

@@ -161,18 +161,19 @@ QStringList BenchTerminalTitles()
 QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, const RunSummary &v)
 {
     const CTerminal &terminal = *t.terminal;
-    const ReportFacts f = ReportFactsOf(terminal.Session(), terminal.Evidence());
     const QString device = terminal.DeviceName();
     const QString port = terminal.State() == CTerminal::PortState::Closed && device.isEmpty()
         ? QStringLiteral("—")
         : QStringLiteral("%1 (%2)").arg(terminal.Port().Name(), device);
     const std::optional<qint64> since = bench.SecondsSinceAnswer(t);
+    const CTestScheduler &scheduler = terminal.Session().Scheduler();
     return {QStringLiteral("[%1]").arg(t.number),
             port,
-            f.terminalAddress.isEmpty() ? QStringLiteral("—") : f.terminalAddress,
+            v.localAddress.isEmpty() ? QStringLiteral("—") : v.localAddress,
             StateText(terminal.State()),
-            f.method,
-            f.period,
+            // What runs now: the report's facts keep the test that ran.
+            TestMethodText(scheduler.Running()),
+            TestPeriodText(scheduler.Running(), scheduler.TestPeriodMs()),
             QString::number(v.positioning.Requests()),
             QString::number(v.positioning.Of(RequestOutcome::Succeeded)),
             Percent(v.PosSuccessRate()),

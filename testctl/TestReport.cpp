@@ -247,6 +247,19 @@ QString TestReportHtml(const ReportFacts &f)
                           TestReportSection(f, TestReport::tr("终端测试报告")));
 }
 
+QString TestMethodText(TestMethod method)
+{
+    static const char *const kMethods[] = {
+        QT_TRANSLATE_NOOP("TestReport", "普通模式"), QT_TRANSLATE_NOOP("TestReport", "连续通信"),
+        QT_TRANSLATE_NOOP("TestReport", "连续定位"), QT_TRANSLATE_NOOP("TestReport", "混合测试")};
+    return Tr(kMethods[int(method)]);
+}
+
+QString TestPeriodText(TestMethod method, std::uint32_t periodMs)
+{
+    return method == TestMethod::Normal ? QStringLiteral("—") : QStringLiteral("%1 s").arg(periodMs / 1000);
+}
+
 ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &evidence)
 {
     const CTestCounters &c = session.Counters();
@@ -259,16 +272,12 @@ ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &
     f.start = evidence.TestStart();
     f.end = evidence.RunLatest();
     f.timeZone = TimeZoneText((f.end.isValid() ? f.end : QDateTime::currentDateTime()).toLocalTime());
-    static const char *const kMethods[] = {
-        QT_TRANSLATE_NOOP("TestReport", "普通模式"), QT_TRANSLATE_NOOP("TestReport", "连续通信"),
-        QT_TRANSLATE_NOOP("TestReport", "连续定位"), QT_TRANSLATE_NOOP("TestReport", "混合测试")};
+    // The report tells the test that ran, also once it has stopped.
     const CTestScheduler &scheduler = session.Scheduler();
     const bool running = scheduler.Running() != TestMethod::Normal;
-    const TestMethod method = running ? scheduler.Running() : evidence.LastTestMethod();
-    f.method = Tr(kMethods[int(method)]);
-    f.period = method == TestMethod::Normal
-        ? QStringLiteral("—")
-        : QStringLiteral("%1 s").arg((running ? scheduler.TestPeriodMs() : evidence.LastTestPeriodMs()) / 1000);
+    f.method = TestMethodText(running ? scheduler.Running() : evidence.LastTestMethod());
+    f.period = running ? TestPeriodText(scheduler.Running(), scheduler.TestPeriodMs())
+                       : TestPeriodText(evidence.LastTestMethod(), evidence.LastTestPeriodMs());
 
     const CRequestLedger &ledger = evidence.Ledger();
     f.positioning = {TestReport::tr("定位"), ledger.Tally(RequestType::Positioning),

@@ -267,6 +267,10 @@
         <source>测试台报告未能写入文件“%1”：%2</source>
         <translation>The bench report could not be written to &quot;%1&quot;: %2</translation>
     </message>
+    <message>
+        <source>测试台报告已写入：%1</source>
+        <translation>Bench report written to %1</translation>
+    </message>
 </context>
 <context>
     <name>CChartsDlg</name>
@@ -372,6 +376,10 @@
     <message>
         <source>测试台	F3</source>
         <translation>Test bench	F3</translation>
+    </message>
+    <message>
+        <source>测试报告已写入：%1</source>
+        <translation>Test report written to %1</translation>
     </message>
 </context>
 <context>

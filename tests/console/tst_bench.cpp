@@ -166,10 +166,18 @@ private slots:
         QCOMPARE(bench.Cell(0, SinceAnswer), QStringLiteral("0"));
         QCOMPARE(bench.Cell(1, Verdict), QStringLiteral("—"));
 
+        QCOMPARE(bench.Cell(0, Period), QStringLiteral("%1 s").arg(bench.Probe(1).Scheduler().TestPeriodMs() / 1000));
+
+        // The rows say what runs now; the window's report keeps what ran.
         bench.windows.StopAll();
-        for (int n : {1, 2})
+        for (int n : {1, 2}) {
             QCOMPARE(bench.Probe(n).Scheduler().Running(), TestMethod::Normal);
+            QCOMPARE(bench.Cell(n - 1, Method), QStringLiteral("普通模式"));
+            QCOMPARE(bench.Cell(n - 1, Period), QStringLiteral("—"));
+        }
         QCOMPARE(bench.Probe(1).SelectedItemText(IDC_TEST_METHOD), Gbk::FromUnicode(QStringLiteral("普通模式")));
+        const CTerminal &first = bench.Window(1)->Terminal();
+        QCOMPARE(ReportFactsOf(first.Session(), first.Evidence()).method, QStringLiteral("连续定位"));
     }
 
     // One device goes: its row waits, the others go on.
@@ -274,6 +282,38 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("窗口[1]的终端")));
         QVERIFY(html.contains(QStringLiteral("窗口[2]的终端")));
         QVERIFY(html.contains(QStringLiteral("<td>173042</td>")));
+    }
+
+    // Each export says on its notice line where the file went, by its
+    // whole path, however the name was given; or why it did not go.
+    void exportsSayWhereTheFileWent()
+    {
+        Bench bench;
+        QVERIFY(bench.Open(1, 1));
+        bench.Card(1);
+        bench.windows.ShowBench();
+        const QString folder = QDir::toNativeSeparators(bench.logs.path());
+        const auto benchNotice = [&] {
+            return bench.windows.BenchWindow()->findChild<QLabel *>(QStringLiteral("IDC_BENCH_NOTICE"))->text();
+        };
+
+        bench.Window(1)->Menu().ExportTestReportTo(QStringLiteral("report.html"));
+        QCOMPARE(bench.Probe(1).NoticeText(), QStringLiteral("测试报告已写入：%1/report.html").arg(folder));
+        QVERIFY(QFileInfo(bench.logs.filePath(QStringLiteral("report.html"))).size() > 0);
+        QCOMPARE(bench.Window(1)->Terminal().Session().NoticeToneShown(), CTerminalSession::NoticeTone::Done);
+        bench.windows.BenchWindow()->ExportBenchReportTo(QStringLiteral("sub/../bench.html"));
+        QCOMPARE(benchNotice(), QStringLiteral("测试台报告已写入：%1/bench.html").arg(folder));
+        QVERIFY(QFileInfo(bench.logs.filePath(QStringLiteral("bench.html"))).size() > 0);
+
+        // A folder that is not there: the whole path of the file not written.
+        bench.Window(1)->Menu().ExportTestReportTo(QStringLiteral("missing/report.html"));
+        QVERIFY2(bench.Probe(1).NoticeText().startsWith(QStringLiteral("测试报告未能写入文件“%1/missing/report.html”").arg(folder)),
+                 qPrintable(bench.Probe(1).NoticeText()));
+        QCOMPARE(bench.Window(1)->Terminal().Session().NoticeToneShown(), CTerminalSession::NoticeTone::Trouble);
+        bench.windows.BenchWindow()->ExportBenchReportTo(QStringLiteral("missing/bench.html"));
+        QTRY_COMPARE(bench.boxes.Texts().size(), 1);
+        QVERIFY2(benchNotice().startsWith(QStringLiteral("测试台报告未能写入文件“%1/missing/bench.html”").arg(folder)),
+                 qPrintable(benchNotice()));
     }
 };
 
