@@ -45,6 +45,7 @@ signals:
 private:
     CTerminalTestDlg *AddWindow(int number);
     bool ApproveFirstClose();
+    void CloseNestedDialogs();
     void CloseOthers();
     void PlaceBesideFirst(CTerminalTestDlg *window);
     void TellWindowsHowMany();
