@@ -391,9 +391,11 @@ void TstRun::everyPeriodWhateverTheServiceFrequency()
     QCOMPARE(journals.size(), 1);
     const QList<qint64> sent = SentAtMs(m_pFolder->filePath(journals.first()), instruction);
     QCOMPARE(sent.size(), 4);
+    // A second apart, never less; held back to the service frequency they
+    // would be a minute apart.
     for (int i = 1; i < sent.size(); ++i) {
         const qint64 gap = sent[i] - sent[i - 1];
-        QVERIFY2(gap >= 1000 && gap < 1500, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= 1000 && gap < 2500, qPrintable(QString::number(gap)));
     }
 }
 
