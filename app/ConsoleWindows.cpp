@@ -4,10 +4,12 @@
 #include "TerminalTestDlg.h"
 #include "WindowPlace.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThread>
 
 namespace {
 
@@ -18,6 +20,9 @@ qint64 MonotonicMs()
         clock.start();
     return clock.elapsed();
 }
+
+// Dialogs and menus open one inside another, at most.
+constexpr int kMostNestedDialogs = 16;
 
 bool TestRuns(CTerminalTestDlg *window)
 {
@@ -104,11 +109,31 @@ void CConsoleWindows::ShowBench()
     m_pBench->ShowBesideWindows();
 }
 
+// A dialog or menu that runs its own loop (an export dialog, the About box,
+// the context menu, the question before the first window closes) is closed
+// first, so that the signal is not held up by it.
 void CConsoleWindows::EndAll()
 {
     m_bEnding = true;
+    CloseNestedDialogs();
     if (!m_windows.isEmpty() && m_windows.first())
         m_windows.first()->close();
+}
+
+void CConsoleWindows::CloseNestedDialogs()
+{
+    // Bounded: a widget that refused to close must not hold the end.
+    for (int tries = 0; tries < kMostNestedDialogs; ++tries) {
+        QWidget *open = QApplication::activePopupWidget();
+        if (!open)
+            open = QApplication::activeModalWidget();
+        if (!open)
+            return;
+        if (auto *dialog = qobject_cast<QDialog *>(open))
+            dialog->reject();
+        else
+            open->close();
+    }
 }
 
 void CConsoleWindows::StartAll(TestMethod method)
@@ -163,16 +188,33 @@ bool CConsoleWindows::ApproveFirstClose()
         Windows().first(), QCoreApplication::applicationName(),
         tr("另有%1个终端窗口的测试正在运行。关闭本窗口将结束整个控制台和这些测试。\n仍要关闭吗？").arg(running),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    // A signal that came while the question was asked closed it: the end
+    // was not the operator's to refuse.
+    return answer == QMessageBox::Yes || m_bEnding;
 }
 
+// A dialog's loop still on the stack (a signal came while it ran) belongs
+// to a window or the bench and holds its dialog there, made by Qt or by us:
+// deleting the window would delete the dialog under its loop (twice, for one
+// on the stack, and the console aborted). They are hidden then, and go with
+// the rest once the console's loop has ended; the console's own loop is
+// level 1.
 void CConsoleWindows::CloseOthers()
 {
     m_bEnding = true;
-    delete m_pBench;
+    const bool dialogLoopRuns = QThread::currentThread()->loopLevel() > 1;
+    QList<QWidget *> others;
+    if (m_pBench)
+        others << m_pBench.data();
     for (CTerminalTestDlg *window : Windows()) {
         if (window->Number() != 1)
-            delete window;
+            others << window;
+    }
+    for (QWidget *other : std::as_const(others)) {
+        if (dialogLoopRuns)
+            other->hide();
+        else
+            delete other;
     }
 }
 

@@ -45,6 +45,7 @@ signals:
 private:
     CTerminalTestDlg *AddWindow(int number);
     bool ApproveFirstClose();
+    void CloseNestedDialogs();
     void CloseOthers();
     void PlaceFirst(CTerminalTestDlg *first);
     void PlaceAfterPrevious(CTerminalTestDlg *window);

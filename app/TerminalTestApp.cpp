@@ -24,12 +24,14 @@ CTerminalTestApp::CTerminalTestApp(int &argc, char **argv) : QApplication(argc, 
 
 // SIGTERM (a session's logout, a job's time-out), SIGINT and SIGHUP close
 // the window as its close box does, so that what the terminal still holds
-// (records, the journal's last lines) reaches the disk before the end.
+// (records, the journal's last lines) reaches the disk before the end. The
+// handlers outlive the windows: a second signal while they write their
+// last records must not end the console half way.
 bool CTerminalTestApp::InitInstance()
 {
-    CConsoleWindows windows;
     CSignalPipe endSignals;
     endSignals.Install();
+    CConsoleWindows windows;
     QObject::connect(&endSignals, &CSignalPipe::Signalled, &windows, &CConsoleWindows::EndAll);
     // Further windows and the bench close with the first, not before.
     setQuitOnLastWindowClosed(false);

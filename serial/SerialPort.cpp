@@ -1,6 +1,7 @@
 #include "SerialPort.h"
 
 #include "PortNames.h"
+#include "SerialTrace.h"
 #include "SerialWorker.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@ CSerialPort::~CSerialPort()
 {
     // The owner may be half destroyed by now: leave its queue alone.
     StopWorker(false);
-    qDebug("Thread ended\n");
+    qCDebug(lcSerialTrace, "Thread ended\n");
 }
 
 bool CSerialPort::InitialisePort(QObject *pPortOwner, unsigned portnr, unsigned baud, char parity,
@@ -24,7 +25,7 @@ bool CSerialPort::InitialisePort(QObject *pPortOwner, unsigned portnr, unsigned 
     Q_ASSERT_X(pPortOwner != nullptr, "InitialisePort", "pPortOwner != NULL");
     if (m_pWorkerThread) {
         StopWorker(true);
-        qDebug("Thread ended\n");
+        qCDebug(lcSerialTrace, "Thread ended\n");
     }
     if (pPortOwner == nullptr || portnr == 0 || portnr > 254)
         return false;
@@ -38,7 +39,7 @@ bool CSerialPort::InitialiseDevice(QObject *pPortOwner, const QString &device, u
     Q_ASSERT_X(pPortOwner != nullptr, "InitialiseDevice", "pPortOwner != NULL");
     if (m_pWorkerThread) {
         StopWorker(true);
-        qDebug("Thread ended\n");
+        qCDebug(lcSerialTrace, "Thread ended\n");
     }
     if (pPortOwner == nullptr)
         return false;
@@ -52,7 +53,7 @@ bool CSerialPort::ReopenPort(const QString &device)
 {
     if (m_pWorkerThread) {
         StopWorker(true);
-        qDebug("Thread ended\n");
+        qCDebug(lcSerialTrace, "Thread ended\n");
     }
     if (m_pPortOwner == nullptr)
         return false;
@@ -98,8 +99,9 @@ bool CSerialPort::OpenDevice(QObject *pPortOwner, unsigned portnr, const SerialL
         StopWorker(false);
         return false;
     }
-    qDebug("Initialisation for communicationport %d completed.\nUse Startmonitor to communicate.\n",
-           int(m_nPortNumber));
+    qCDebug(lcSerialTrace,
+            "Initialisation for communicationport %d completed.\nUse Startmonitor to communicate.\n",
+            int(m_nPortNumber));
     return true;
 }
 
@@ -126,14 +128,14 @@ bool CSerialPort::StartMonitor()
     if (!m_bWorkerAlive) {
         m_bWorkerAlive = true;
         QMetaObject::invokeMethod(m_pWorker, &CSerialWorker::StartDelivery, Qt::QueuedConnection);
-        qDebug("Thread started\n");
+        qCDebug(lcSerialTrace, "Thread started\n");
     }
     return true;
 }
 
 bool CSerialPort::ResumeMonitor()
 {
-    qDebug("Thread resumed\n");
+    qCDebug(lcSerialTrace, "Thread resumed\n");
     if (!m_pWorker)
         return false;
     QMetaObject::invokeMethod(
@@ -144,7 +146,7 @@ bool CSerialPort::ResumeMonitor()
 
 bool CSerialPort::SuspendMonitor()
 {
-    qDebug("Thread suspended\n");
+    qCDebug(lcSerialTrace, "Thread suspended\n");
     if (!m_pWorker)
         return false;
     QMetaObject::invokeMethod(
@@ -197,7 +199,7 @@ bool CSerialPort::QueueWrite(const QByteArray &bytes)
 SerialCloseResult CSerialPort::Close()
 {
     SerialCloseResult result = StopWorker(true);
-    qDebug("Thread ended\n");
+    qCDebug(lcSerialTrace, "Thread ended\n");
     return result;
 }
 

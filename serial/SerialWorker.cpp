@@ -1,6 +1,7 @@
 #include "SerialWorker.h"
 
 #include "CommError.h"
+#include "SerialTrace.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -103,7 +104,8 @@ bool CSerialWorker::OpenPort(const SerialLineSettings &settings, SerialOpenFailu
     m_pPort->setPortName(settings.deviceName);
     if (!m_pPort->open(QIODevice::ReadWrite)) {
         const QString reason = m_pPort->errorString();
-        qDebug("Cannot open %s: %s", qUtf8Printable(settings.deviceName), qUtf8Printable(reason));
+        qCDebug(lcSerialTrace, "Cannot open %s: %s", qUtf8Printable(settings.deviceName),
+                qUtf8Printable(reason));
         *failure = SerialOpenFailure{ClassifyOpenError(m_pPort->error(), reason), settings.deviceName, reason};
         m_pPort.reset();
         return false;
@@ -152,7 +154,8 @@ void CSerialWorker::HoldRequestToSend()
     const QString reason = m_pPort->errorString();
     m_pPort->clearError();
     if (reason == qt_error_string(ENOTTY)) {
-        qDebug("RTS not held on %s: %s", qUtf8Printable(m_pPort->portName()), qUtf8Printable(reason));
+        qCDebug(lcSerialTrace, "RTS not held on %s: %s", qUtf8Printable(m_pPort->portName()),
+                qUtf8Printable(reason));
         return;
     }
     ReportError(QStringLiteral("SetCommState()"), reason);
@@ -228,8 +231,8 @@ void CSerialWorker::Write(quint64 id, const QByteArray &bytes)
     m_closeResult.unsentBytes += bytes.size();
     if (!m_pPort)
         return;   // the device went away after the write was queued; the owner has been told
-    qDebug("WARNING: WriteFile() error.. Bytes Sent: %d; Message Length: %d\n", int(written),
-           int(bytes.size()));
+    qCDebug(lcSerialTrace, "WARNING: WriteFile() error.. Bytes Sent: %d; Message Length: %d\n", int(written),
+            int(bytes.size()));
     if (written < 0)
         ReportError(QStringLiteral("WriteFile()"), m_pPort->errorString());
 }

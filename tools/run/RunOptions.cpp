@@ -1,6 +1,7 @@
 #include "RunOptions.h"
 
 #include "Gbk.h"
+#include "HexText.h"
 #include "LogRecord.h"
 #include "ProgramVersion.h"
 #include "Requests.h"
@@ -494,6 +495,23 @@ bool ReadGbkText(Reader &reader, const char *name, const QString &typed, COperat
                            .arg(text->unencodable.character));
 }
 
+// The window reads a code text up to its first character that is not a
+// digit and sends the rest of it nowhere; a run is told instead, before it
+// sends a message that is not the one asked for.
+bool ReadCodeDigits(Reader &reader, const QString &typed)
+{
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed[i];
+        if (c.unicode() > 0x7F || HexDigitValue(char(c.unicode())) >= 16)
+            return reader.Fail(QCoreApplication::translate("corvane-run", "--message: 代码 takes hexadecimal digits "
+                                                                          "only (0-9, A-F); character %1 (“%2”) is "
+                                                                          "not one")
+                                   .arg(i + 1)
+                                   .arg(c));
+    }
+    return true;
+}
+
 // The message is checked as the request would build it, so that a run
 // never starts with a message that every tick would refuse.
 bool ReadMessage(Reader &reader, RunOptions *o)
@@ -515,6 +533,8 @@ bool ReadMessage(Reader &reader, RunOptions *o)
             QCoreApplication::translate("corvane-run", "汉字, 代码 or 混发 (chinese, code or mixed)"));
     o->messageType = chosen->type;
     if (!ReadGbkText(reader, "message", &o->message))
+        return false;
+    if (o->messageType == MessageType::Code && !ReadCodeDigits(reader, reader.Value("message")))
         return false;
     MessagePayload payload;
     switch (BuildMessagePayload(o->messageType, o->message.gbk, &payload)) {

@@ -101,7 +101,9 @@ void AddOptions(QCommandLineParser &parser, OptionReader &reader)
         "address reaches that one as $TXXX after the network delay, unless the network\n"
         "loses it or nobody has its line open; one for an address not played here is\n"
         "accepted and goes nowhere. The network draws from the --seed given before the\n"
-        "first --port."));
+        "first --port. Each terminal draws its faults from its seed and its place on\n"
+        "the command line, so that no two fail in step; the first draws as a lone\n"
+        "terminal with that seed."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("COM name to publish; repeat for more terminals."),
