@@ -166,14 +166,18 @@ QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, cons
         ? QStringLiteral("—")
         : QStringLiteral("%1 (%2)").arg(terminal.Port().Name(), device);
     const std::optional<qint64> since = bench.SecondsSinceAnswer(t);
+    // A live bench shows what runs now (普通模式 after 全部停止); a run that
+    // is over, the test that ran.
     const CTestScheduler &scheduler = terminal.Session().Scheduler();
+    const bool over = v.end != RunEnd::Exported;
+    const TestMethod method = over ? terminal.Evidence().LastTestMethod() : scheduler.Running();
+    const std::uint32_t periodMs = over ? terminal.Evidence().LastTestPeriodMs() : scheduler.TestPeriodMs();
     return {QStringLiteral("[%1]").arg(t.number),
             port,
             v.localAddress.isEmpty() ? QStringLiteral("—") : v.localAddress,
             StateText(terminal.State()),
-            // What runs now: the report's facts keep the test that ran.
-            TestMethodText(scheduler.Running()),
-            TestPeriodText(scheduler.Running(), scheduler.TestPeriodMs()),
+            TestMethodText(method),
+            TestPeriodText(method, periodMs),
             QString::number(v.positioning.Requests()),
             QString::number(v.positioning.Of(RequestOutcome::Succeeded)),
             Percent(v.PosSuccessRate()),
