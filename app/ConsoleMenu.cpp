@@ -151,7 +151,7 @@ ReportFacts CConsoleMenu::ReportFactsWithCharts()
 {
     ReportFacts facts = ReportFactsOf(m_terminal.Session(), m_terminal.Evidence());
     facts.charts = Charts()->ChartImages();
-    facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud);
+    facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud, m_terminal.Port().IsNetwork());
     return facts;
 }
 

@@ -22,14 +22,17 @@
 #include <functional>
 
 // Which port to open and how fast. A port number opens COMn (a port-link
-// or the n-th serial device); number 0 opens `device` by its path.
+// or the n-th serial device); number 0 opens `device` by its path. A
+// network address in `device` (socket://HOST:PORT, rfc2217://HOST:PORT) is
+// opened instead of COMn's device, or alone with number 0.
 struct TerminalPort {
     unsigned number = 1;
     QString device;
     unsigned baud = 115200;
 
-    // "COM3", or the device's path.
+    // "COM3", or the device's path or address.
     QString Name() const;
+    bool IsNetwork() const;
 };
 
 class CTerminal : public QObject {
@@ -116,6 +119,7 @@ private:
     void OnDeviceBack(const QString &device);
     void CloseLine();
     void SetState(PortState state);
+    QString NetworkNote() const;
 
     CQtTestTimers m_timers;
     CSerialPort m_Port;

@@ -72,7 +72,8 @@ struct ReportFacts {
 QString TimeZoneText(const QDateTime &at);
 
 // "/dev/ttyUSB0, 115200 bps"; empty for a port never opened.
-QString PortText(const QString &device, unsigned baud);
+// A network port adds that its times hold the network's delay.
+QString PortText(const QString &device, unsigned baud, bool network = false);
 
 // The facts of the session and its evidence; the port and the verdict are
 // the caller's to add.
