@@ -53,6 +53,7 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
     QAction *reconnect = menu.addAction(tr("断开后自动重连"));
     reconnect->setCheckable(true);
     reconnect->setChecked(m_terminal.AwaitsLostPort());
+    const QAction *networkPort = menu.addAction(tr("网络串口…"));
     AddLanguageMenu(menu);
 
     const QAction *chosen = menu.exec(globalPos);
@@ -66,6 +67,8 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
         ShowAboutBox();
     else if (chosen == reconnect)
         SetAutoReconnect(reconnect->isChecked());
+    else if (chosen == networkPort)
+        emit networkPortRequested();
     else if (chosen == newWindow)
         emit newWindowRequested();
     else if (chosen == bench)

@@ -7,6 +7,8 @@
 #include "PortPanel.h"
 
 #include "MessageBoxes.h"
+#include "NetPortBindings.h"
+#include "NetPortDlg.h"
 #include "PortNames.h"
 #include "SelectionLists.h"
 
@@ -81,6 +83,7 @@ TerminalPort CPortPanel::ChosenPort() const
     TerminalPort port;
     port.number = ChosenValue(m_pPorts).toUInt();
     port.baud = ChosenValue(m_pBauds).toUInt();
+    port.device = BoundNetPortAddress(port.number);
     return port;
 }
 
@@ -118,13 +121,38 @@ void CPortPanel::OnPortReturned(qint64 awayMs)
     ShowDevices();
 }
 
-// Each COM entry names the device it opens on this machine.
+void CPortPanel::ChooseNetworkPort()
+{
+    CNetPortDlg box(ChosenValue(m_pPorts).toUInt(), kPortCount, m_pPorts->window());
+    if (box.exec() == QDialog::Accepted)
+        BindNetworkPort(box.PortNumber(), box.Address());
+}
+
+void CPortPanel::BindNetworkPort(unsigned portnr, const QString &address)
+{
+    if (address == BoundNetPortAddress(portnr))
+        return;
+    BindNetPortAddress(portnr, address);
+    m_terminal.Session().ShowNotice(address.isEmpty()
+                                        ? tr("COM%1 不再经网络端口，重新打开本机串口").arg(portnr)
+                                        : tr("COM%1 绑定到网络端口 %2").arg(portnr).arg(address));
+    ShowDevices();
+}
+
+// Each COM entry names the device it opens on this machine, or the network
+// port it stands for.
 void CPortPanel::ShowDevices()
 {
     const QString linkFolder = PortLinkFolder();
     const QStringList devices = PresentSerialDevices();
     for (int index = 0; index < m_pPorts->count(); ++index) {
-        const QString device = DeviceForPort(m_pPorts->itemData(index).toUInt(), linkFolder, devices);
+        const unsigned portnr = m_pPorts->itemData(index).toUInt();
+        const QString address = BoundNetPortAddress(portnr);
+        if (!address.isEmpty()) {
+            m_pPorts->setItemData(index, tr("网络端口 %1").arg(address), Qt::ToolTipRole);
+            continue;
+        }
+        const QString device = DeviceForPort(portnr, linkFolder, devices);
         m_pPorts->setItemData(index, device.isEmpty() ? tr("no device") : device, Qt::ToolTipRole);
     }
     m_pPorts->setToolTip(m_pPorts->itemData(m_pPorts->currentIndex(), Qt::ToolTipRole).toString());

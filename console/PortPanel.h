@@ -25,6 +25,12 @@ public:
     // OPEN opens, CLOSE closes, and CLOSE while a lost port is awaited
     // stops the wait.
     void OnOpenClose();
+    // "网络串口…": the box that binds the chosen COM entry (or another) to a
+    // network port; its next OPEN connects there.
+    void ChooseNetworkPort();
+    // Binds COM<portnr> to `address` (empty: its device again), remembered
+    // between runs, and says so on the notice line.
+    void BindNetworkPort(unsigned portnr, const QString &address);
 
 private:
     void ShowPortState(CTerminal::PortState state);

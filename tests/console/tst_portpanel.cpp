@@ -5,7 +5,15 @@
 #include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
 
+#include "NetPortBindings.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -36,6 +44,7 @@ private slots:
     void entriesNameTheirDevice();
     void deviceGone_data();
     void deviceGone();
+    void entryBoundToNetworkPort();
 
 private:
     QTemporaryDir m_config;
@@ -160,6 +169,53 @@ void TestPortPanel::deviceGone()
 void TestPortPanel::init()
 {
     FailOnQtWarnings();
+}
+
+// "网络串口…" binds COM5 to a server of the test: the box refuses an
+// address it cannot use and says why, the entry's tool tip and the notice
+// line name the address, OPEN connects there, and the binding stays for the
+// next run until it is cleared.
+void TestPortPanel::entryBoundToNetworkPort()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("socket://127.0.0.1:%1").arg(server.serverPort());
+    CShownWindow window;
+    QStringList problems;
+    const auto fillIn = [&](const QString &typed) {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        auto *entry = box->findChild<QComboBox *>(QStringLiteral("netPortEntry"));
+        entry->setCurrentIndex(entry->findText(QStringLiteral("COM5")));
+        box->findChild<QLineEdit *>(QStringLiteral("netPortAddress"))->setText(typed);
+        QMetaObject::invokeMethod(box, "accept");
+        problems << box->findChild<QLabel *>(QStringLiteral("netPortProblem"))->text();
+    };
+    QTimer::singleShot(0, [&] {
+        fillIn(QStringLiteral("rfc2217://::1:4000"));
+        fillIn(address);
+    });
+    emit window.probe.d.Menu().networkPortRequested();
+    QCOMPARE(problems.size(), 2);
+    QVERIFY2(problems[0].contains(QLatin1String("IPv6")), qPrintable(problems[0]));
+    QCOMPARE(BoundNetPortAddress(5), address);
+    QVERIFY2(window.probe.NoticeText().contains(address), qPrintable(window.probe.NoticeText()));
+
+    auto *ports = window.probe.Control<QComboBox>("IDC_PORT");
+    QVERIFY(ports->itemData(4, Qt::ToolTipRole).toString().contains(address));
+    Choose(window.probe, "IDC_PORT", QStringLiteral("COM5"));
+    window.probe.Control<QPushButton>("IDC_OPEN")->click();
+    QCOMPARE(window.probe.PortOpen(), 1);
+    QVERIFY(server.waitForNewConnection(3000));
+    std::unique_ptr<QTcpSocket> client(server.nextPendingConnection());
+    QVERIFY2(window.probe.NoticeText().contains(address), qPrintable(window.probe.NoticeText()));
+    client->write("hello");
+    QTRY_COMPARE(window.probe.Text(IDC_RAW_RECV), QStringLiteral("hello"));
+    window.probe.Control<QPushButton>("IDC_OPEN")->click();
+    QCOMPARE(window.probe.PortOpen(), 0);
+
+    BindNetPortAddress(5, QString());
+    QVERIFY(BoundNetPortAddress(5).isEmpty());
 }
 
 QTEST_MAIN(TestPortPanel)
