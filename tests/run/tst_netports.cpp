@@ -1,8 +1,9 @@
-// corvane-run and the terminal core through a real serial device server:
-// Debian's ser2net in front of a simulated terminal's pseudo-terminal, on
-// the loopback. Counts are the simulator's; the rate the console asks for
-// is the one the device ends up with; the server may die and come back
-// while a test runs; a raw accepter taken for RFC 2217 answers no option.
+// corvane-run and the terminal core on network ports, on the loopback:
+// through a real serial device server (Debian's ser2net in front of a
+// simulated terminal's pseudo-terminal), and to the simulator listening
+// itself. Counts are the simulator's; the rate the console asks for is the
+// one the device ends up with; the server may die and come back while a
+// test runs; a raw accepter taken for RFC 2217 answers no option.
 
 #include "PtyPeer.h"
 #include "RunFiles.h"
@@ -49,7 +50,7 @@ void CompareWithSimulator(const QJsonObject &summary, const QJsonObject &counts)
 
 } // namespace
 
-class TstSer2net : public QObject {
+class TstNetPorts : public QObject {
     Q_OBJECT
 
 private slots:
@@ -60,6 +61,8 @@ private slots:
     void countsAreTheSimulators();
     void rateIsSetAtEachOpen();
     void testGoesOnAcrossAServerRestart();
+    void simulatorListens_data();
+    void simulatorListens();
 
 private:
     bool StartBoth();
@@ -70,13 +73,13 @@ private:
     Ser2net *m_pServer = nullptr;
 };
 
-void TstSer2net::initTestCase()
+void TstNetPorts::initTestCase()
 {
     if (Ser2net::Program().isEmpty())
         QSKIP("ser2net is not installed (scripts/setup.sh installs it)");
 }
 
-void TstSer2net::init()
+void TstNetPorts::init()
 {
     m_pSandbox = new PortLinkSandbox;
     m_pFolder = new QTemporaryDir;
@@ -84,7 +87,7 @@ void TstSer2net::init()
     m_pServer = new Ser2net;
 }
 
-void TstSer2net::cleanup()
+void TstNetPorts::cleanup()
 {
     delete m_pServer;
     delete m_pSim;
@@ -92,7 +95,7 @@ void TstSer2net::cleanup()
     delete m_pSandbox;
 }
 
-bool TstSer2net::StartBoth()
+bool TstNetPorts::StartBoth()
 {
     if (!m_pSim->Start({"--service-freq", "1", "--address", "4242"})) {
         qWarning("%s", qPrintable(m_pSim->Error()));
@@ -108,7 +111,7 @@ bool TstSer2net::StartBoth()
 // The raw accepter taken for RFC 2217 is a server that never answers the
 // Telnet options: the test runs all the same, the notice says why no rate
 // was set, and no byte is lost.
-void TstSer2net::countsAreTheSimulators_data()
+void TstNetPorts::countsAreTheSimulators_data()
 {
     QTest::addColumn<bool>("telnet");
     QTest::addColumn<bool>("answersOptions");
@@ -117,7 +120,7 @@ void TstSer2net::countsAreTheSimulators_data()
     QTest::newRow("rfc2217:// to a raw accepter") << true << false;
 }
 
-void TstSer2net::countsAreTheSimulators()
+void TstNetPorts::countsAreTheSimulators()
 {
     QFETCH(bool, telnet);
     QFETCH(bool, answersOptions);
@@ -145,7 +148,7 @@ void TstSer2net::countsAreTheSimulators()
 // The console asks for its rate at every open, and the server sets the
 // device to it and says so: a reopen at another rate (as after the
 // terminal's own rate was changed) takes the new one.
-void TstSer2net::rateIsSetAtEachOpen()
+void TstNetPorts::rateIsSetAtEachOpen()
 {
     QVERIFY(StartBoth());
     CTerminal terminal;
@@ -165,7 +168,7 @@ void TstSer2net::rateIsSetAtEachOpen()
 // ser2net killed without a word and started again a few seconds later: the
 // run waits, calls the server again, and goes on to the end; every request
 // it counted reached the simulator.
-void TstSer2net::testGoesOnAcrossAServerRestart()
+void TstNetPorts::testGoesOnAcrossAServerRestart()
 {
     QVERIFY(StartBoth());
     RunProcess run(m_pFolder->path());
@@ -185,5 +188,32 @@ void TstSer2net::testGoesOnAcrossAServerRestart()
     QCOMPARE(Field(summary, "positioning", "requests") + Field(summary, "messages", "sent"), 6);
 }
 
-QTEST_GUILESS_MAIN(TstSer2net)
-#include "tst_ser2net.moc"
+void TstNetPorts::simulatorListens_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("socket://") << "socket";
+    QTest::newRow("rfc2217://") << "rfc2217";
+}
+
+// The simulator's own RFC 2217 side confirms every setting: nothing is
+// left for the notice line to tell.
+void TstNetPorts::simulatorListens()
+{
+    QFETCH(QString, scheme);
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const QString address = QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(probe.serverPort());
+    probe.close();
+    QVERIFY2(m_pSim->Start({"--service-freq", "1", "--port", address}), qPrintable(m_pSim->Error()));
+    QCOMPARE(m_pSim->DevicePath(), address);
+    RunProcess run(m_pFolder->path());
+    run.Start({"--port", address, "--test", "mixed", "--count", "4", "--period", "2", "--baud", "38400",
+               "--min-success-rate", "100", "--json"});
+    QVERIFY(run.Finish(40000));
+    QVERIFY2(run.ExitCode() == 0, qPrintable(run.Out() + run.Err()));
+    CompareWithSimulator(run.Json(), m_pSim->Stop());
+    QVERIFY2(!run.Err().contains(QLatin1String("notice:")), qPrintable(run.Err()));
+}
+
+QTEST_GUILESS_MAIN(TstNetPorts)
+#include "tst_netports.moc"
