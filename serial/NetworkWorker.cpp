@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTcpSocket>
 #include <QThread>
@@ -35,6 +36,18 @@ constexpr unsigned kUnackedTimeoutMs = 30000;
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("NetworkWorker", text);
+}
+
+// A flooded line brings a segment every millisecond or two, and each one
+// wakes the worker. The socket's read notifier is the only way to let it
+// sleep through a gathering pause while the kernel holds what comes.
+QSocketNotifier *ReadNotifierOf(const QTcpSocket &socket)
+{
+    for (QSocketNotifier *notifier : socket.findChildren<QSocketNotifier *>()) {
+        if (notifier->type() == QSocketNotifier::Read)
+            return notifier;
+    }
+    return nullptr;
 }
 
 unsigned char ParityCode(char parity)
@@ -166,24 +179,32 @@ void CNetworkWorker::Pump()
     OnTelnetReplies();
 }
 
-// Bytes wait in the socket (and past its buffer, at the server) while the
-// owner lags; otherwise what the gathering pause brought goes in one event.
+// As the serial worker does: after a delivery the worker stops reading
+// for a few milliseconds and the kernel keeps what arrives meanwhile (and
+// past its buffer, TCP holds the server). A quiet line's first bytes go at
+// once; an owner that lags is looked at again after another pause.
 void CNetworkWorker::OnReadyRead()
 {
-    if (m_gatherTimer.isActive() && IsOwnerBehind())
+    if (m_gatherTimer.isActive())
         return;
     if (IsOwnerBehind()) {
-        m_gatherTimer.start(kGatherMs);
+        PauseReading(kGatherMs);
         return;
     }
     Pump();
-    if (m_gatherTimer.isActive())
-        return;
     const qint64 delivered = DeliverInput();
+    if (delivered == 0)
+        return;   // Telnet alone, or nobody to deliver to yet
     m_nFullReads = delivered >= kStreamReadBytes ? m_nFullReads + 1 : 0;
     const bool busy = delivered >= kBusyReadBytes || m_nFullReads >= kStreamReads;
-    if (delivered > 0)
-        m_gatherTimer.start(busy ? kBusyGatherMs : kGatherMs);
+    PauseReading(busy ? kBusyGatherMs : kGatherMs);
+}
+
+void CNetworkWorker::PauseReading(int ms)
+{
+    if (QSocketNotifier *notifier = ReadNotifierOf(*m_pSocket))
+        notifier->setEnabled(false);
+    m_gatherTimer.start(ms);
 }
 
 void CNetworkWorker::ResumeReading()
@@ -194,13 +215,13 @@ void CNetworkWorker::ResumeReading()
         m_gatherTimer.start(kGatherMs);
         return;
     }
-    Pump();
-    const qint64 delivered = DeliverInput();
-    if (delivered == 0)
-        return;
-    m_nFullReads = delivered >= kStreamReadBytes ? m_nFullReads + 1 : 0;
-    const bool busy = delivered >= kBusyReadBytes || m_nFullReads >= kStreamReads;
-    m_gatherTimer.start(busy ? kBusyGatherMs : kGatherMs);
+    // The socket reads the kernel when its notifier fires: what came
+    // during the pause arrives as the next readyRead. Only bytes the socket
+    // took already (or held back for a lagging owner) go now.
+    if (QSocketNotifier *notifier = ReadNotifierOf(*m_pSocket))
+        notifier->setEnabled(true);
+    if (m_pSocket->bytesAvailable() > 0 || !m_pending.isEmpty())
+        OnReadyRead();
 }
 
 qint64 CNetworkWorker::DeliverInput()

@@ -56,6 +56,7 @@ private:
     qint64 KernelOutputQueued() const;
     void KeepConnectionWatched();
     void OnReadyRead();
+    void PauseReading(int ms);
     void ResumeReading();
     // Takes what the socket holds: the data waits for delivery, the
     // server's Telnet commands are answered at once.

@@ -58,7 +58,10 @@ public:
     bool Restart()
     {
         Kill();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        // Into a file, not a pipe: a benchmark measures the processor time
+        // of the process that holds the pipe.
+        m_process.setStandardOutputFile(m_folder.filePath(QStringLiteral("ser2net.log")), QIODevice::Append);
+        m_process.setStandardErrorFile(m_folder.filePath(QStringLiteral("ser2net.log")), QIODevice::Append);
         m_process.start(Program(), {QStringLiteral("-n"), QStringLiteral("-d"), QStringLiteral("-c"),
                                     m_folder.filePath(QStringLiteral("ser2net.yaml")), QStringLiteral("-P"),
                                     m_folder.filePath(QStringLiteral("ser2net.pid"))});
@@ -70,7 +73,9 @@ public:
                 return true;
             QTest::qWait(50);
         }
-        return Fail(QStringLiteral("ser2net took no connection: ") + QString::fromUtf8(m_process.readAll()));
+        QFile log(m_folder.filePath(QStringLiteral("ser2net.log")));
+        log.open(QIODevice::ReadOnly);
+        return Fail(QStringLiteral("ser2net took no connection: ") + QString::fromUtf8(log.readAll()));
     }
 
     // As a crash or a pulled plug: no goodbye to the clients.
