@@ -9,10 +9,6 @@ namespace {
 const QLatin1String kRawScheme("socket://");
 const QLatin1String kRfc2217Scheme("rfc2217://");
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("NetPortAddress", text);
-}
 
 // A host name as DNS allows it: labels of letters, digits and hyphens.
 bool IsHostName(const QString &host)
@@ -52,25 +48,25 @@ std::optional<NetPortAddress> ParseNetPortAddress(const QString &text, QString *
         address.kind = NetPortAddress::Rfc2217;
         rest = text.mid(kRfc2217Scheme.size());
     } else {
-        return Fail(why, Tr("不是 socket://主机:端口 或 rfc2217://主机:端口"));
+        return Fail(why, QCoreApplication::translate("NetPortAddress", "不是 socket://主机:端口 或 rfc2217://主机:端口"));
     }
     const int colon = int(rest.lastIndexOf(QLatin1Char(':')));
     if (colon < 0)
-        return Fail(why, Tr("缺少端口号（主机:端口）"));
+        return Fail(why, QCoreApplication::translate("NetPortAddress", "缺少端口号（主机:端口）"));
     QString host = rest.left(colon);
     const QString portText = rest.mid(colon + 1);
     bool numeric = false;
     const uint port = portText.toUInt(&numeric);
     if (!numeric || port == 0 || port > 65535 || portText.startsWith(QLatin1Char('+')))
-        return Fail(why, Tr("端口号须为 1 到 65535：%1").arg(portText));
+        return Fail(why, QCoreApplication::translate("NetPortAddress", "端口号须为 1 到 65535：%1").arg(portText));
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
         host = host.mid(1, host.size() - 2);
         if (QHostAddress(host).protocol() != QAbstractSocket::IPv6Protocol)
-            return Fail(why, Tr("方括号中不是 IPv6 地址：%1").arg(host));
+            return Fail(why, QCoreApplication::translate("NetPortAddress", "方括号中不是 IPv6 地址：%1").arg(host));
     } else if (host.contains(QLatin1Char(':'))) {
-        return Fail(why, Tr("IPv6 地址须写在方括号中，如 [::1]:4001"));
+        return Fail(why, QCoreApplication::translate("NetPortAddress", "IPv6 地址须写在方括号中，如 [::1]:4001"));
     } else if (!IsHostName(host)) {
-        return Fail(why, Tr("主机名无效：%1").arg(host));
+        return Fail(why, QCoreApplication::translate("NetPortAddress", "主机名无效：%1").arg(host));
     }
     address.host = host;
     address.port = quint16(port);

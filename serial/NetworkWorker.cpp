@@ -33,10 +33,6 @@ constexpr int kKeepIntervalS = 5;
 constexpr int kKeepCount = 3;
 constexpr unsigned kUnackedTimeoutMs = 30000;
 
-QString Tr(const char *text)
-{
-    return QCoreApplication::translate("NetworkWorker", text);
-}
 
 // A flooded line brings a segment every millisecond or two, and each one
 // wakes the worker. The socket's read notifier is the only way to let it
@@ -110,7 +106,7 @@ bool CNetworkWorker::OpenPort(const SerialLineSettings &settings, SerialOpenFail
     m_pSocket->connectToHost(m_address->host, m_address->port);
     if (!m_pSocket->waitForConnected(kConnectMs)) {
         const QString reason = m_pSocket->error() == QAbstractSocket::SocketTimeoutError
-            ? Tr("服务器%1秒内未接受连接").arg(kConnectMs / 1000)
+            ? QCoreApplication::translate("NetworkWorker", "服务器%1秒内未接受连接").arg(kConnectMs / 1000)
             : m_pSocket->errorString();
         qDebug("Cannot connect to %s: %s", qUtf8Printable(Name()), qUtf8Printable(reason));
         *failure = SerialOpenFailure{SerialOpenFailure::Other, Name(), reason};
@@ -303,7 +299,7 @@ void CNetworkWorker::OnReply(const ComPortReply &reply)
         if (asked.command == ComPortCommand::SetControl && given != asked.value)
             continue;
         if (given != asked.value && asked.command != ComPortCommand::PurgeData)
-            PostNotice(Tr("%1：服务器将 %2 设为 %3（所请求为 %4）")
+            PostNotice(QCoreApplication::translate("NetworkWorker", "%1：服务器将 %2 设为 %3（所请求为 %4）")
                            .arg(Name(), asked.name, ValueText(asked.command, given),
                                 ValueText(asked.command, asked.value)));
         m_awaited.removeAt(i);
@@ -319,9 +315,9 @@ void CNetworkWorker::OnConfirmTimeout()
         return;
     if (!m_pTelnet->ComPortAccepted()) {
         PostNotice(m_pTelnet->HasNegotiated()
-                       ? Tr("%1：服务器未接受 COM-PORT-OPTION，波特率等线路参数未能设置，按服务器现有设置继续")
+                       ? QCoreApplication::translate("NetworkWorker", "%1：服务器未接受 COM-PORT-OPTION，波特率等线路参数未能设置，按服务器现有设置继续")
                              .arg(Name())
-                       : Tr("%1：服务器未应答 Telnet 选项协商，波特率等线路参数未能设置，按服务器现有设置继续")
+                       : QCoreApplication::translate("NetworkWorker", "%1：服务器未应答 Telnet 选项协商，波特率等线路参数未能设置，按服务器现有设置继续")
                              .arg(Name()));
         return;
     }
@@ -333,7 +329,7 @@ void CNetworkWorker::OnConfirmTimeout()
             names << asked.name;
     }
     m_awaited.clear();
-    PostNotice(Tr("%1：服务器%2秒内未确认 %3，按现有设置继续")
+    PostNotice(QCoreApplication::translate("NetworkWorker", "%1：服务器%2秒内未确认 %3，按现有设置继续")
                    .arg(Name())
                    .arg(kConfirmMs / 1000)
                    .arg(names.join(QStringLiteral("、"))));
@@ -349,14 +345,14 @@ void CNetworkWorker::OnLineState(unsigned char state)
     m_cLineErrorsShown |= fresh;
     QStringList kinds;
     if (fresh & Telnet::kLineOverrun)
-        kinds << Tr("溢出");
+        kinds << QCoreApplication::translate("NetworkWorker", "溢出");
     if (fresh & Telnet::kLineParity)
-        kinds << Tr("校验错");
+        kinds << QCoreApplication::translate("NetworkWorker", "校验错");
     if (fresh & Telnet::kLineFraming)
-        kinds << Tr("帧错误");
+        kinds << QCoreApplication::translate("NetworkWorker", "帧错误");
     if (fresh & Telnet::kLineBreak)
-        kinds << Tr("中断信号");
-    PostNotice(Tr("%1：服务器串口报告%2").arg(Name(), kinds.join(QStringLiteral("、"))));
+        kinds << QCoreApplication::translate("NetworkWorker", "中断信号");
+    PostNotice(QCoreApplication::translate("NetworkWorker", "%1：服务器串口报告%2").arg(Name(), kinds.join(QStringLiteral("、"))));
 }
 
 void CNetworkWorker::OnSocketError(QAbstractSocket::SocketError error)
@@ -366,7 +362,7 @@ void CNetworkWorker::OnSocketError(QAbstractSocket::SocketError error)
     // Qt raises these from inside its own read: the socket is closed later.
     m_bLossPending = true;
     const QString reason = error == QAbstractSocket::RemoteHostClosedError
-        ? Tr("服务器关闭了连接")
+        ? QCoreApplication::translate("NetworkWorker", "服务器关闭了连接")
         : m_pSocket->errorString();
     QMetaObject::invokeMethod(this, [this, reason] { HandleConnectionLoss(reason); }, Qt::QueuedConnection);
 }
