@@ -74,6 +74,7 @@ bool CTerminal::Open(const TerminalPort &port, QString *failure)
         return false;
     }
     m_port = port;
+    m_lineNotices.clear();
     const bool network = port.IsNetwork();
     if (port.number != 0 && !network) {
         const QString linkNotice = PortLinkNotice(port.number);
@@ -180,7 +181,7 @@ bool CTerminal::event(QEvent *e)
         return true;
     case WM_COMM_NOTICE:
         if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)))
-            m_session.ShowNotice(static_cast<const CCommNoticeEvent &>(*e).Text());
+            ShowLineNotice(static_cast<const CCommNoticeEvent &>(*e).Text());
         return true;
     case WM_COMM_PORTLOST:
         if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)))
@@ -207,6 +208,17 @@ void CTerminal::HandleReceived(const QByteArray &bytes)
     m_bHandlingRead = false;
     if (m_session.HasHeldRecords() && !m_recordTimer.isActive())
         m_recordTimer.start();
+}
+
+// A server says the same at every reconnection (a pty behind ser2net never
+// confirms RTS): it is told once for each open by the operator, and the
+// notice of the return stays on the line.
+void CTerminal::ShowLineNotice(const QString &text)
+{
+    if (m_lineNotices.contains(text))
+        return;
+    m_lineNotices.insert(text);
+    m_session.ShowNotice(text);
 }
 
 // The records held since the last tick, and the journal's lines.

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -120,6 +121,7 @@ private:
     void CloseLine();
     void SetState(PortState state);
     QString NetworkNote() const;
+    void ShowLineNotice(const QString &text);
 
     CQtTestTimers m_timers;
     CSerialPort m_Port;
@@ -134,6 +136,7 @@ private:
     QByteArray m_rxBacklog;
     bool m_bHandlingRead = false;
     OpenGuard m_openGuard;
+    QSet<QString> m_lineNotices;   // told since the operator opened the port
     // Result-log records wait for this tick, at most a tenth of a second.
     QTimer m_recordTimer;
 };
