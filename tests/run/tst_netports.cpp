@@ -129,8 +129,9 @@ void TstNetPorts::countsAreTheSimulators()
     if (!answersOptions)
         address = QString(m_pServer->Raw()).replace(QLatin1String("socket://"), QLatin1String("rfc2217://"));
     RunProcess run(m_pFolder->path());
+    const QString report = QDir(m_pFolder->path()).filePath(QStringLiteral("n1.html"));
     run.Start({"--port", address, "--test", "mixed", "--count", "4", "--period", "2", "--serial-no", "N1",
-               "--min-success-rate", "100", "--json"});
+               "--min-success-rate", "100", "--report", report, "--json"});
     QVERIFY(run.Finish(40000));
     QVERIFY2(run.ExitCode() == 0, qPrintable(run.Out() + run.Err()));
     const QJsonObject summary = run.Json();
@@ -139,8 +140,10 @@ void TstNetPorts::countsAreTheSimulators()
     CompareWithSimulator(summary, counts);
     QCOMPARE(Field(summary, "positioning", "requests"), 2);
     QCOMPARE(Field(summary, "messages", "received"), 2);
+    // The journal and the report say that the times hold the network's delay.
     QVERIFY2(JournalText(m_pFolder->path()).contains(QLatin1String("network port ") + address),
              qPrintable(JournalText(m_pFolder->path())));
+    QVERIFY(QString::fromUtf8(FileBytes(report)).contains(address + U(", 115200 bps（网络端口：响应时间含网络延迟）")));
     if (!answersOptions)
         QVERIFY2(run.Err().contains(QLatin1String("Telnet")), qPrintable(run.Err()));
 }
