@@ -170,7 +170,10 @@ void TstNetPorts::rateIsSetAtEachOpen()
 
 // ser2net killed without a word and started again a few seconds later: the
 // run waits, calls the server again, and goes on to the end; every request
-// it counted reached the simulator.
+// it counted reached the simulator, and every answer came back. The kill
+// falls between two exchanges (just after the message of the second
+// request came back): bytes inside a server that dies are lost with it, as
+// those inside a pulled adapter are.
 void TstNetPorts::testGoesOnAcrossAServerRestart()
 {
     QVERIFY(StartBoth());
@@ -178,6 +181,7 @@ void TstNetPorts::testGoesOnAcrossAServerRestart()
     run.Start({"--port", m_pServer->Rfc2217(), "--test", "mixed", "--count", "6", "--period", "2",
                "--port-wait", "30", "--json"});
     QVERIFY(run.WaitForOutput(QStringLiteral("request 2:"), 15000));
+    QVERIFY(run.WaitForOutput(QStringLiteral("message: "), 5000));
     m_pServer->Kill();
     QVERIFY(run.WaitForOutput(QStringLiteral("went away"), 10000));
     QTest::qWait(2000);
