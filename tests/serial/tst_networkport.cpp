@@ -5,6 +5,7 @@
 
 #include "CommOwner.h"
 #include "NetPortAddress.h"
+#include "NetworkWorker.h"
 #include "PortReturnWatch.h"
 #include "SerialPort.h"
 #include "TelnetClient.h"
@@ -92,6 +93,7 @@ class tst_NetworkPort : public QObject {
 private slots:
     void rawLineCarriesEveryByteBothWays();
     void rfc2217AsksForTheLineAndDoublesIac();
+    void otherRateAndLineErrorsAreToldOnce();
     void silentServerNeitherHoldsNorLosesBytes();
     void refusedConnectionIsUnavailable();
     void droppedConnectionIsOneLoss();
@@ -159,6 +161,39 @@ void tst_NetworkPort::rfc2217AsksForTheLineAndDoublesIac()
     for (const char *confirmed : {"SET-BAUDRATE", "SET-DATASIZE", "SET-PARITY", "SET-STOPSIZE", "PURGE-DATA"})
         QVERIFY2(!owner.notices[0].contains(QLatin1String(confirmed)), confirmed);
     QVERIFY(port.Close().AllWritten());
+}
+
+// A server that sets another rate than asked, and a line that reports
+// damaged bytes twice: one notice for each, and none for the settings it
+// confirmed.
+void tst_NetworkPort::otherRateAndLineErrorsAreToldOnce()
+{
+    LoopbackServer server;
+    CommOwner owner;
+    CSerialPort port;
+    owner.port = &port;
+    QVERIFY(port.InitialiseLine(&owner, 6, server.Address("rfc2217"), 115200, kEvents, 1024));
+    QVERIFY(port.StartMonitor());
+    QVERIFY(server.WaitForClient());
+    server.Send(Bytes({kIac, kDo, kComPort}));
+    QVERIFY(server.WaitFor(CTelnetClient::ByteRequest(ComPortCommand::PurgeData, kPurgeBoth)));
+    server.Send(Reply(ComPortCommand::SetBaudRate, Bytes({0, 0, 0x25, 0x80})) + Reply(ComPortCommand::SetDataSize, Bytes({8}))
+                + Reply(ComPortCommand::SetParity, Bytes({1})) + Reply(ComPortCommand::SetStopSize, Bytes({1}))
+                + Reply(ComPortCommand::SetControl, Bytes({11})) + Reply(ComPortCommand::SetControl, Bytes({1}))
+                + Reply(ComPortCommand::PurgeData, Bytes({3})));
+    const QByteArray lineErrors = Reply(ComPortCommand::NotifyLineState, Bytes({kLineOverrun | kLineParity | 0x60}));
+    server.Send(lineErrors + QByteArray("$") + lineErrors);
+    QTRY_COMPARE(owner.received, QByteArray("$"));
+    QTRY_COMPARE(owner.notices.size(), 2);
+    QVERIFY2(owner.notices[0].contains(QLatin1String("SET-BAUDRATE")) && owner.notices[0].contains(QLatin1String("9600"))
+                 && owner.notices[0].contains(QLatin1String("115200")),
+             qUtf8Printable(owner.notices[0]));
+    QVERIFY2(owner.notices[1].contains(QString::fromUtf8("溢出")) && owner.notices[1].contains(QString::fromUtf8("校验错"))
+                 && !owner.notices[1].contains(QString::fromUtf8("帧错误")),
+             qUtf8Printable(owner.notices[1]));
+    QTest::qWait(CNetworkWorker::kConfirmMs + 300);
+    QCOMPARE(owner.notices.size(), 2);
+    port.Close();
 }
 
 void tst_NetworkPort::silentServerNeitherHoldsNorLosesBytes()
