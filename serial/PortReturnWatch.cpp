@@ -1,9 +1,7 @@
 #include "PortReturnWatch.h"
 
-#include "NetPortAddress.h"
 #include "PortNames.h"
 
-#include <QTcpSocket>
 #include <algorithm>
 
 CPortReturnWatch::CPortReturnWatch(QObject *parent) : QObject(parent)
@@ -11,8 +9,8 @@ CPortReturnWatch::CPortReturnWatch(QObject *parent) : QObject(parent)
     connect(&m_watcher, &CDeviceWatcher::devicesChanged, this, &CPortReturnWatch::Look);
     m_nextCall.setSingleShot(true);
     connect(&m_nextCall, &QTimer::timeout, this, &CPortReturnWatch::CallServer);
-    m_callTimeout.setSingleShot(true);
-    connect(&m_callTimeout, &QTimer::timeout, this, &CPortReturnWatch::OnCallFailed);
+    connect(&m_call, &CServerCall::answered, this, &CPortReturnWatch::OnServerAnswered);
+    connect(&m_call, &CServerCall::failed, this, &CPortReturnWatch::OnCallFailed);
 }
 
 CPortReturnWatch::~CPortReturnWatch()
@@ -37,12 +35,7 @@ void CPortReturnWatch::Cancel()
     m_watcher.Stop();
     m_bCalling = false;
     m_nextCall.stop();
-    m_callTimeout.stop();
-    if (m_pCall) {
-        m_pCall->disconnect(this);
-        m_pCall->abort();
-        m_pCall.reset();
-    }
+    m_call.Cancel();
 }
 
 void CPortReturnWatch::Look()
@@ -54,29 +47,15 @@ void CPortReturnWatch::Look()
         emit returned(device);
 }
 
-// A connection that the server takes says it is back; it is put down at
-// once, and the port opens its own.
+// A server that takes a connection is back; the port opens its own.
 void CPortReturnWatch::CallServer()
 {
-    const std::optional<NetPortAddress> address = ParseNetPortAddress(m_strAddress);
-    if (!m_bCalling || !address)
-        return;
-    m_pCall = std::make_unique<QTcpSocket>();
-    connect(m_pCall.get(), &QTcpSocket::connected, this, &CPortReturnWatch::OnServerAnswered);
-    connect(m_pCall.get(), &QTcpSocket::errorOccurred, this, &CPortReturnWatch::OnCallFailed);
-    m_callTimeout.start(kCallMs);
-    m_pCall->connectToHost(address->host, address->port);
+    if (m_bCalling)
+        m_call.Start(m_strAddress);
 }
 
-// Called from the socket's own signal: the socket goes later.
 void CPortReturnWatch::OnCallFailed()
 {
-    m_callTimeout.stop();
-    if (m_pCall) {
-        m_pCall->disconnect(this);
-        m_pCall->abort();
-        m_pCall.release()->deleteLater();
-    }
     if (!m_bCalling)
         return;
     m_nextCall.start(m_nPauseMs);
@@ -85,12 +64,6 @@ void CPortReturnWatch::OnCallFailed()
 
 void CPortReturnWatch::OnServerAnswered()
 {
-    m_callTimeout.stop();
-    if (m_pCall) {
-        m_pCall->disconnect(this);
-        m_pCall->abort();
-        m_pCall.release()->deleteLater();
-    }
     if (!m_bCalling)
         return;
     // Should the port not open after all, the server is called again.

@@ -8,14 +8,12 @@
 
 #include "DeviceWatcher.h"
 #include "PortIdentity.h"
+#include "ServerCall.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <memory>
-
-class QTcpSocket;
 
 class CPortReturnWatch : public QObject {
     Q_OBJECT
@@ -25,7 +23,7 @@ public:
     // how long one call may go unanswered.
     static constexpr int kFirstCallMs = 250;
     static constexpr int kLongestPauseMs = 5000;
-    static constexpr int kCallMs = 3000;
+    static constexpr int kCallMs = CServerCall::kCallMs;
 
     explicit CPortReturnWatch(QObject *parent = nullptr);
     ~CPortReturnWatch() override;
@@ -62,6 +60,5 @@ private:
     bool m_bCalling = false;
     int m_nPauseMs = kFirstCallMs;
     QTimer m_nextCall;
-    QTimer m_callTimeout;
-    std::unique_ptr<QTcpSocket> m_pCall;
+    CServerCall m_call;
 };

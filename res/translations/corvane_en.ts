@@ -452,6 +452,18 @@ Close it anyway?</translation>
         <source>网络端口 %1</source>
         <translation>network port %1</translation>
     </message>
+    <message>
+        <source>已停止连接%1</source>
+        <translation>Stopped connecting to %1</translation>
+    </message>
+    <message>
+        <source>正在连接%1…</source>
+        <translation>Connecting to %1…</translation>
+    </message>
+    <message>
+        <source>未能连接%1：%2</source>
+        <translation>Could not connect to %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>CResultLogs</name>
