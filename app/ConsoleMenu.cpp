@@ -56,6 +56,7 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
     QAction *reconnect = menu.addAction(tr("断开后自动重连"));
     reconnect->setCheckable(true);
     reconnect->setChecked(m_terminal.AwaitsLostPort());
+    const QAction *networkPort = menu.addAction(tr("网络串口…"));
     AddLanguageMenu(menu);
 
     const QAction *chosen = menu.exec(globalPos);
@@ -69,6 +70,8 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
         ShowAboutBox();
     else if (chosen == reconnect)
         SetAutoReconnect(reconnect->isChecked());
+    else if (chosen == networkPort)
+        emit networkPortRequested();
     else if (chosen == newWindow)
         emit newWindowRequested();
     else if (chosen == bench)
@@ -162,7 +165,7 @@ ReportFacts CConsoleMenu::ReportFactsWithCharts()
 {
     ReportFacts facts = ReportFactsOf(m_terminal.Session(), m_terminal.Evidence());
     facts.charts = Charts()->ChartImages();
-    facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud);
+    facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud, m_terminal.Port().IsNetwork());
     // The run as it stands, judged without criteria as the bench judges it
     // when none is set.
     facts.verdict = TerminalVerdictNow(m_terminal, VerdictCriteria{});

@@ -50,6 +50,8 @@ signals:
     // window's, to open.
     void newWindowRequested();
     void benchRequested();
+    // "网络串口…": the port panel's to bind.
+    void networkPortRequested();
 
 private:
     CChartsDlg *Charts();

@@ -96,6 +96,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
             &CConsoleMenu::newWindowRequested);
     connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, &m_menu,
             &CConsoleMenu::benchRequested);
+    connect(&m_menu, &CConsoleMenu::networkPortRequested, m_pPortPanel, &CPortPanel::ChooseNetworkPort);
 }
 
 // The window's own connections go first: the terminal's last words (the

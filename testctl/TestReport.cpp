@@ -181,9 +181,16 @@ QString TimeZoneText(const QDateTime &at)
     return text;
 }
 
-QString PortText(const QString &device, unsigned baud)
+// A network port's response times hold the network's delay: the report
+// says so beside the port.
+QString PortText(const QString &device, unsigned baud, bool network)
 {
-    return device.isEmpty() ? QString() : QStringLiteral("%1, %2 bps").arg(device).arg(baud);
+    if (device.isEmpty())
+        return QString();
+    const QString text = QStringLiteral("%1, %2 bps").arg(device).arg(baud);
+    if (!network)
+        return text;
+    return text + QCoreApplication::translate("TestReport", "（网络端口：响应时间含网络延迟）");
 }
 
 QString ReportPageHtml(const QString &title, const QString &body)

@@ -57,7 +57,8 @@ struct ReportFacts {
 QString TimeZoneText(const QDateTime &at);
 
 // "/dev/ttyUSB0, 115200 bps"; empty for a port never opened.
-QString PortText(const QString &device, unsigned baud);
+// A network port adds that its times hold the network's delay.
+QString PortText(const QString &device, unsigned baud, bool network = false);
 
 // "混合测试"; "6 s", or "—" for 普通模式, which has no period.
 QString TestMethodText(TestMethod method);

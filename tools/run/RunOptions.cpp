@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "HexText.h"
 #include "LogRecord.h"
+#include "NetPortAddress.h"
 #include "ProgramVersion.h"
 #include "Requests.h"
 
@@ -157,8 +158,10 @@ struct OptionEntry {
 
 const OptionEntry kOptions[] = {
     {"port", "port", nullptr,
-     QT_TRANSLATE_NOOP("corvane-run", "COM1 to COM254 (as the window's port list finds them), or a device path "
-                                      "such as /dev/ttyUSB0. Required; once per terminal to test several.")},
+     QT_TRANSLATE_NOOP("corvane-run", "COM1 to COM254 (as the window's port list finds them), a device path "
+                                      "such as /dev/ttyUSB0, or a serial device server's port: "
+                                      "socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (RFC 2217). Required; "
+                                      "once per terminal to test several.")},
     {"baud", "rate", "115200", QT_TRANSLATE_NOOP("corvane-run", "Line rate, one of the window's: 110 to 921600.")},
     {"test", "test", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "positioning, messages or mixed (positioning and messages in turn). "
@@ -242,8 +245,15 @@ bool ReadPort(Reader &reader, const QString &given, RunPort *p)
     }
     if (p->port.startsWith(QLatin1Char('/')))
         return true;
+    if (IsNetPortAddress(p->port)) {
+        QString why;
+        if (ParseNetPortAddress(p->port, &why))
+            return true;
+        return reader.Invalid("port", p->port, why);
+    }
     return reader.Invalid("port", p->port,
-                          QCoreApplication::translate("corvane-run", "COM1 to COM254 or a device path"));
+                          QCoreApplication::translate("corvane-run", "COM1 to COM254, a device path, "
+                                                                     "socket://HOST:PORT or rfc2217://HOST:PORT"));
 }
 
 // The index of the port given as `name`; -1 when none is.
