@@ -9,6 +9,10 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
 namespace {
 
 QString Tr(const char *text)
@@ -109,11 +113,6 @@ void CBenchServer::OnNewConnection()
         socket->setReadBufferSize(kLongestRequestHead + 1024);
         m_clients[socket] = Client{QByteArray(), false, false, m_clock.elapsed()};
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
-            const auto it = m_clients.find(socket);
-            if (it != m_clients.end())
-                it->second.sinceMs = m_clock.elapsed();
-        });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_clients.erase(socket);
             socket->deleteLater();
@@ -203,6 +202,7 @@ void CBenchServer::Respond(QTcpSocket *socket, int status, const QByteArray &typ
 void CBenchServer::StartStream(QTcpSocket *socket, Client &client)
 {
     client.streaming = true;
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kStreamSendBuffer);
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
                   "X-Content-Type-Options: nosniff\r\nConnection: keep-alive\r\n\r\nretry: 2000\n\n");
     Push(socket, "event: bench\ndata: " + Current().live + "\n\n");
@@ -220,10 +220,22 @@ void CBenchServer::Push(QTcpSocket *socket, const QByteArray &bytes)
 
 void CBenchServer::Drop(QTcpSocket *socket)
 {
+    // A reset, not a close: what the client left unread is freed at once
+    // instead of waiting in the system for a reader that never comes.
+    const linger reset{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     m_clients.erase(socket);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
+}
+
+qint64 CBenchServer::Queued(QTcpSocket *socket)
+{
+    int unsent = 0;
+    if (::ioctl(int(socket->socketDescriptor()), SIOCOUTQ, &unsent) != 0)
+        unsent = 0;
+    return socket->bytesToWrite() + unsent;
 }
 
 void CBenchServer::OnTick()
@@ -232,11 +244,17 @@ void CBenchServer::OnTick()
     std::vector<QTcpSocket *> streams;
     std::vector<QTcpSocket *> stalled;
     for (auto &[socket, client] : m_clients) {
-        const bool waiting = client.streaming || socket->bytesToWrite() > 0;
-        if (!client.answered ? now - client.sinceMs > kHeadWaitMs : (waiting && now - client.sinceMs > kStallMs
-                                                                     && socket->bytesToWrite() > 0))
+        const qint64 queued = Queued(socket);
+        if (queued == 0 || queued < client.queued)
+            client.sinceMs = now;
+        client.queued = queued;
+        const bool late = !client.answered ? now - client.sinceMs > kHeadWaitMs
+                                           : queued > 0 && now - client.sinceMs > kStallMs;
+        if (late)
             stalled.push_back(socket);
-        else if (client.streaming)
+        // Each event is the whole state: a client still taking the last
+        // one gets the next instead of both.
+        else if (client.streaming && queued == 0)
             streams.push_back(socket);
     }
     for (QTcpSocket *socket : stalled) {

@@ -37,9 +37,13 @@ public:
     static constexpr int kMostClients = 400;
     // The most bytes a client may leave unread; past it the client is dropped.
     static constexpr qint64 kMostQueuedBytes = 512 * 1024;
-    // A request head must be complete within this, and a response must move.
+    // A request head must be complete within this, and a response or a
+    // stream with bytes queued must move one within the other.
     static constexpr qint64 kHeadWaitMs = 10000;
-    static constexpr qint64 kStallMs = 30000;
+    static constexpr qint64 kStallMs = 10000;
+    // What the system may hold for a stream: small, so that a client that
+    // stops reading shows as one within seconds.
+    static constexpr int kStreamSendBuffer = 32 * 1024;
     static constexpr int kRefreshMs = 1000;
 
     // `summary` gives the bench's verdict as it stands (BenchVerdictNow, or a
@@ -68,7 +72,8 @@ private:
         QByteArray head;
         bool answered = false;
         bool streaming = false;
-        qint64 sinceMs = 0;      // connected, or last moved a byte out
+        qint64 sinceMs = 0;      // connected, or the queue last shrank or emptied
+        qint64 queued = 0;       // bytes on their way at the last tick
     };
     struct Rendered {
         qint64 atMs = -1;
@@ -88,6 +93,9 @@ private:
     void Drop(QTcpSocket *socket);
     void OnTick();
     bool Authorised(const HttpRequest &request) const;
+    // Bytes written and not yet taken by the client: Qt's buffer and the
+    // system's queue.
+    static qint64 Queued(QTcpSocket *socket);
     // The figures, rendered once per refresh for however many clients.
     const Rendered &Current();
 
