@@ -16,6 +16,7 @@ corvane_packages=(
     libudev-dev
     fonts-noto-cjk xvfb xauth
     python3-junitparser
+    prometheus chromium chromium-driver
     clang lld
 )
 

@@ -90,6 +90,8 @@ QJsonObject TerminalRow(const CBench &bench, const BenchTerminal &t, const RunSu
         {QStringLiteral("number"), t.number},
         {QStringLiteral("cells"), Strings(BenchTerminalCells(bench, t, v))},
         {QStringLiteral("state"), StateName(t.terminal->State())},
+        // Its device away now, or gone when its run ended.
+        {QStringLiteral("lost"), t.terminal->State() == CTerminal::PortState::Awaiting || v.portAwayAtEnd},
         {QStringLiteral("verdict"), Verdict(ShownVerdict(v))},
         {QStringLiteral("posRate"), Curve(charts.posRate)},
         {QStringLiteral("msgRate"), Curve(charts.msgRate)},
