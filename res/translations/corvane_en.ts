@@ -759,6 +759,65 @@ Qt&apos;s options for programs with a window are accepted too, such as
     </message>
 </context>
 <context>
+    <name>PageText</name>
+    <message>
+        <source>测试台</source>
+        <translation>Test bench</translation>
+    </message>
+    <message>
+        <source>终端</source>
+        <translation>Terminals</translation>
+    </message>
+    <message>
+        <source>报文链路</source>
+        <translation>Message links</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>成功率(%)</source>
+        <translation>Success rate (%)</translation>
+    </message>
+    <message>
+        <source>反馈时间(ms)</source>
+        <translation>Feedback time (ms)</translation>
+    </message>
+    <message>
+        <source>定位</source>
+        <translation>Positioning</translation>
+    </message>
+    <message>
+        <source>通信</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>测试台判定</source>
+        <translation>Bench verdict</translation>
+    </message>
+    <message>
+        <source>更新于</source>
+        <translation>Updated</translation>
+    </message>
+    <message>
+        <source>正在连接…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>与测试台的连接中断，正在重连…</source>
+        <translation>Connection to the bench lost, reconnecting…</translation>
+    </message>
+    <message>
+        <source>尚无数据</source>
+        <translation>No data yet</translation>
+    </message>
+    <message>
+        <source>只读视图：此页面不能改变测试台。</source>
+        <translation>Read-only view: nothing on this page can change the bench.</translation>
+    </message>
+</context>
+<context>
     <name>PortNames</name>
     <message>
         <source>端口链接%1由已结束的模拟器留下，已忽略：它指向的%2可能已属于另一个程序</source>
