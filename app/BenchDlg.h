@@ -33,6 +33,8 @@ public:
 
     QTableWidget *TerminalTable() const { return m_pTerminals; }
     QTableWidget *LinkTable() const { return m_pLinks; }
+    // The criterion the operator set, which the bench's verdict holds to.
+    VerdictCriteria Criteria() const;
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -47,7 +49,6 @@ private:
     void OnRemoveLink();
     void OnExport();
     void RaiseWindowOfRow(int row);
-    VerdictCriteria Criteria() const;
 
     CConsoleWindows &m_windows;
     QTableWidget *m_pTerminals = nullptr;

@@ -47,6 +47,8 @@ signals:
     // window's, to open.
     void newWindowRequested();
     void benchRequested();
+    // "远程查看…": the console's, which serves the whole bench.
+    void serveRequested();
 
 private:
     CChartsDlg *Charts();

@@ -1,6 +1,7 @@
 #include "ConsoleWindows.h"
 
 #include "BenchDlg.h"
+#include "ServeDlg.h"
 #include "TerminalTestDlg.h"
 
 #include <QElapsedTimer>
@@ -31,6 +32,8 @@ CConsoleWindows::CConsoleWindows() : m_bench(MonotonicMs)
 
 CConsoleWindows::~CConsoleWindows()
 {
+    // The server reads the terminals: it goes before them.
+    delete m_pServe;
     delete m_pBench;
     // Each window takes itself off the list as it goes.
     for (CTerminalTestDlg *window : Windows())
@@ -79,6 +82,7 @@ CTerminalTestDlg *CConsoleWindows::AddWindow(int number)
     TellWindowsHowMany();
     connect(&window->Menu(), &CConsoleMenu::newWindowRequested, this, &CConsoleWindows::NewWindow);
     connect(&window->Menu(), &CConsoleMenu::benchRequested, this, &CConsoleWindows::ShowBench);
+    connect(&window->Menu(), &CConsoleMenu::serveRequested, this, &CConsoleWindows::ShowServe);
     return window;
 }
 
@@ -94,6 +98,18 @@ void CConsoleWindows::ShowBench()
     if (!m_pBench)
         m_pBench = new CBenchDlg(*this);
     m_pBench->ShowBesideWindows();
+}
+
+CServeDlg *CConsoleWindows::ShowServe()
+{
+    // The verdict served is the one the bench window shows, with its
+    // criterion while it is open.
+    if (!m_pServe)
+        m_pServe = new CServeDlg(m_bench, [this] { return m_pBench ? m_pBench->Criteria() : VerdictCriteria(); });
+    m_pServe->show();
+    m_pServe->raise();
+    m_pServe->activateWindow();
+    return m_pServe;
 }
 
 void CConsoleWindows::EndAll()
