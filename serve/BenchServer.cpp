@@ -181,9 +181,9 @@ void CBenchServer::Answer(QTcpSocket *socket, Client &client, const HttpRequest 
     else if (request.path == "/events")
         StartStream(socket, client);
     else if (request.path == "/api/bench")
-        Respond(socket, 200, kJson, Current().api + '\n');
+        Respond(socket, 200, kJson, Current(Rendering::Api) + '\n');
     else
-        Respond(socket, 200, kMetricsContentType, Current().metrics);
+        Respond(socket, 200, kMetricsContentType, Current(Rendering::Metrics));
 }
 
 void CBenchServer::Respond(QTcpSocket *socket, int status, const QByteArray &type, const QByteArray &body,
@@ -205,7 +205,7 @@ void CBenchServer::StartStream(QTcpSocket *socket, Client &client)
     socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kStreamSendBuffer);
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
                   "X-Content-Type-Options: nosniff\r\nConnection: keep-alive\r\n\r\nretry: 2000\n\n");
-    Push(socket, "event: bench\ndata: " + Current().live + "\n\n");
+    Push(socket, "event: bench\ndata: " + Current(Rendering::Live) + "\n\n");
 }
 
 void CBenchServer::Push(QTcpSocket *socket, const QByteArray &bytes)
@@ -263,20 +263,32 @@ void CBenchServer::OnTick()
     }
     if (streams.empty())
         return;
-    const QByteArray event = "event: bench\ndata: " + Current().live + "\n\n";
+    const QByteArray event = "event: bench\ndata: " + Current(Rendering::Live) + "\n\n";
     for (QTcpSocket *socket : streams)
         Push(socket, event);
 }
 
-const CBenchServer::Rendered &CBenchServer::Current()
+const QByteArray &CBenchServer::Current(Rendering rendering)
 {
     const qint64 now = m_clock.elapsed();
-    if (m_rendered.atMs >= 0 && now - m_rendered.atMs < kRefreshMs / 2)
-        return m_rendered;
-    m_rendered.atMs = now;
-    m_rendered.summary = m_summary();
-    m_rendered.api = BenchSummaryJson(m_rendered.summary);
-    m_rendered.metrics = BenchMetricsText(m_bench, m_rendered.summary);
-    m_rendered.live = BenchLiveJson(m_bench, m_rendered.summary);
-    return m_rendered;
+    if (m_rendered.atMs < 0 || now - m_rendered.atMs >= kRefreshMs / 2) {
+        m_rendered = Rendered();
+        m_rendered.atMs = now;
+        m_rendered.summary = m_summary();
+    }
+    switch (rendering) {
+    case Rendering::Api:
+        if (m_rendered.api.isEmpty())
+            m_rendered.api = BenchSummaryJson(m_rendered.summary);
+        return m_rendered.api;
+    case Rendering::Metrics:
+        if (m_rendered.metrics.isEmpty())
+            m_rendered.metrics = BenchMetricsText(m_bench, m_rendered.summary);
+        return m_rendered.metrics;
+    case Rendering::Live:
+        break;
+    }
+    if (m_rendered.live.isEmpty())
+        m_rendered.live = BenchLiveJson(m_bench, m_rendered.summary);
+    return m_rendered.live;
 }

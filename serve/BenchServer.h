@@ -75,6 +75,7 @@ private:
         qint64 sinceMs = 0;      // connected, or the queue last shrank or emptied
         qint64 queued = 0;       // bytes on their way at the last tick
     };
+    // The verdict of this refresh, and each rendering of it once asked for.
     struct Rendered {
         qint64 atMs = -1;
         BenchSummary summary;
@@ -82,6 +83,7 @@ private:
         QByteArray metrics;
         QByteArray live;
     };
+    enum class Rendering { Api, Metrics, Live };
 
     void OnNewConnection();
     void OnReadyRead(QTcpSocket *socket);
@@ -97,7 +99,7 @@ private:
     // system's queue.
     static qint64 Queued(QTcpSocket *socket);
     // The figures, rendered once per refresh for however many clients.
-    const Rendered &Current();
+    const QByteArray &Current(Rendering rendering);
 
     const CBench &m_bench;
     std::function<BenchSummary()> m_summary;
