@@ -26,6 +26,7 @@ QByteArray StatusLine(int status)
     case 200: return "200 OK";
     case 400: return "400 Bad Request";
     case 401: return "401 Unauthorized";
+    case 403: return "403 Forbidden";
     case 404: return "404 Not Found";
     case 405: return "405 Method Not Allowed";
     case 431: return "431 Request Header Fields Too Large";
@@ -43,6 +44,25 @@ constexpr char kPageHeaders[] =
 constexpr char kHtml[] = "text/html; charset=utf-8";
 constexpr char kText[] = "text/plain; charset=utf-8";
 constexpr char kJson[] = "application/json";
+
+// Without a token the server is the loopback's alone: a page elsewhere
+// whose name was made to point at 127.0.0.1 still sends its own name, and
+// gets nothing.
+bool IsLocalHost(const QByteArray &hostHeader)
+{
+    if (hostHeader.isEmpty())
+        return true;
+    QByteArray host = hostHeader;
+    if (host.startsWith('[')) {
+        host = host.mid(1, host.indexOf(']') - 1);
+    } else if (host.count(':') == 1) {
+        host = host.left(host.indexOf(':'));
+    }
+    if (host.compare("localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress address;
+    return address.setAddress(QString::fromLatin1(host)) && address.isLoopback();
+}
 
 } // namespace
 
@@ -172,6 +192,10 @@ void CBenchServer::Answer(QTcpSocket *socket, Client &client, const HttpRequest 
         Respond(socket, 404, kText, "not found\n");
         return;
     }
+    if (m_token.isEmpty() && !IsLocalHost(request.Header("host"))) {
+        Respond(socket, 403, kText, "served for this machine only\n");
+        return;
+    }
     if (!Authorised(request)) {
         Respond(socket, 401, kText, "a token is needed\n", "WWW-Authenticate: Bearer realm=\"corvane\"\r\n");
         return;
@@ -245,7 +269,8 @@ void CBenchServer::OnTick()
     std::vector<QTcpSocket *> stalled;
     for (auto &[socket, client] : m_clients) {
         const qint64 queued = Queued(socket);
-        if (queued == 0 || queued < client.queued)
+        // A client that has not sent its request keeps its connection time.
+        if (client.answered && (queued == 0 || queued < client.queued))
             client.sinceMs = now;
         client.queued = queued;
         const bool late = !client.answered ? now - client.sinceMs > kHeadWaitMs

@@ -202,6 +202,9 @@ void TstServe::aCrowdAndAClientThatNeverReads()
     const qint64 before = m_pBench->ResidentKb(pid);
     const int slow = NeverReadingClient(port, "GET /events?token=" + kToken + " HTTP/1.1\r\n\r\n");
     QVERIFY(slow >= 0);
+    // And one that never finishes its request.
+    const int silent = NeverReadingClient(port, "GET /metrics HTTP/1.1\r\n");
+    QVERIFY(silent >= 0);
 
     std::atomic<bool> probing{true};
     std::atomic<qint64> longestProbeMs{0};
@@ -232,7 +235,8 @@ void TstServe::aCrowdAndAClientThatNeverReads()
     std::vector<bool> answered(crowd.size(), false);
     int streaming = 0;
     bool slowDropped = false;
-    while (clock.elapsed() < 60000 && !(streaming == 200 && slowDropped)) {
+    bool silentDropped = false;
+    while (clock.elapsed() < 60000 && !(streaming == 200 && slowDropped && silentDropped)) {
         QTest::qWait(100);
         for (std::size_t i = 0; i < crowd.size(); ++i) {
             if (crowd[i]->readAll().contains("event: bench") && !answered[i]) {
@@ -241,17 +245,20 @@ void TstServe::aCrowdAndAClientThatNeverReads()
             }
         }
         slowDropped = slowDropped || Dropped(slow);
+        silentDropped = silentDropped || Dropped(silent);
     }
     const qint64 after = m_pBench->ResidentKb(pid);
     probing = false;
     probe.join();
     ::close(slow);
+    ::close(silent);
     qInfo("crowd of 200: %d probes answered, the slowest in %lld ms; memory %lld kB before, %lld kB after; the "
           "client that never read dropped after %s",
           probes.load(), qlonglong(longestProbeMs.load()), qlonglong(before), qlonglong(after),
           slowDropped ? qPrintable(QString::number(clock.elapsed()) + QStringLiteral(" ms")) : "never");
     QCOMPARE(streaming, 200);
     QVERIFY(slowDropped);
+    QVERIFY(silentDropped);
     QVERIFY(probes > 0);
     QVERIFY2(longestProbeMs < 1000, qPrintable(QString::number(longestProbeMs)));
     QVERIFY2(after - before < 64 * 1024, qPrintable(QString::number(after - before)));

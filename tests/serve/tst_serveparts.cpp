@@ -9,6 +9,7 @@
 #include "ServeToken.h"
 
 #include <QFile>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,8 @@ private slots:
     void requestHeads_data();
     void requestHeads();
     void otherMachinesNeedAToken();
+    void withoutATokenOnlyThisMachinesNames_data();
+    void withoutATokenOnlyThisMachinesNames();
 };
 
 void TstServeParts::addresses_data()
@@ -166,6 +169,40 @@ void TstServeParts::otherMachinesNeedAToken()
     QVERIFY(!server.Listen(everywhere, &error));
     QVERIFY2(error.contains(QLatin1String("token")), qPrintable(error));
     QVERIFY(!server.IsListening());
+}
+
+// A page of another site whose name the attacker pointed at 127.0.0.1
+// sends that name: a server with no token answers this machine's names only.
+void TstServeParts::withoutATokenOnlyThisMachinesNames_data()
+{
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("its address") << QByteArray("127.0.0.1:%P") << 200;
+    QTest::newRow("localhost") << QByteArray("localhost:%P") << 200;
+    QTest::newRow("IPv6 loopback") << QByteArray("[::1]:%P") << 200;
+    QTest::newRow("no Host header") << QByteArray() << 200;
+    QTest::newRow("another name") << QByteArray("rebound.example:%P") << 403;
+    QTest::newRow("another address") << QByteArray("192.168.1.5:%P") << 403;
+}
+
+void TstServeParts::withoutATokenOnlyThisMachinesNames()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(int, status);
+    CBench bench([] { return qint64(0); });
+    CBenchServer server(bench, [] { return BenchSummary(); });
+    QString error;
+    QVERIFY2(server.Listen(ServeAddress(), &error), qPrintable(error));
+    const QByteArray port = QByteArray::number(server.Address().port);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.Address().port);
+    client.write("GET /api/bench HTTP/1.1\r\n"
+                 + (host.isEmpty() ? QByteArray() : "Host: " + host.replace("%P", port) + "\r\n") + "\r\n");
+    QByteArray reply;
+    QTRY_VERIFY_WITH_TIMEOUT((reply += client.readAll(), client.state() == QAbstractSocket::UnconnectedState), 5000);
+    reply += client.readAll();
+    QCOMPARE(reply.split(' ').value(1).toInt(), status);
 }
 
 QTEST_GUILESS_MAIN(TstServeParts)
