@@ -90,8 +90,10 @@ QJsonObject TerminalRow(const CBench &bench, const BenchTerminal &t, const RunSu
         {QStringLiteral("number"), t.number},
         {QStringLiteral("cells"), Strings(BenchTerminalCells(bench, t, v))},
         {QStringLiteral("state"), StateName(t.terminal->State())},
-        // Its device away now, or gone when its run ended.
-        {QStringLiteral("lost"), t.terminal->State() == CTerminal::PortState::Awaiting || v.portAwayAtEnd},
+        // Its device away now, or gone for good: its run ended by the loss,
+        // or with the device still away.
+        {QStringLiteral("lost"),
+         t.terminal->State() == CTerminal::PortState::Awaiting || v.portAwayAtEnd || v.end == RunEnd::PortLost},
         {QStringLiteral("verdict"), Verdict(ShownVerdict(v))},
         {QStringLiteral("posRate"), Curve(charts.posRate)},
         {QStringLiteral("msgRate"), Curve(charts.msgRate)},

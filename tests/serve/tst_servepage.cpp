@@ -70,14 +70,20 @@ void TstServePage::theTableAsTheSimulatorsCountedIt()
     QVERIFY(samples.size() > 10);
     const QJsonObject network = samples.takeLast();
 
-    // Lost within two seconds, the others never.
+    // Lost within two seconds, and failing from then on, also once its run
+    // stops waiting for the device; the others never lost.
     qint64 shownLostAt = 0;
     for (const QJsonObject &s : samples) {
         const QJsonArray lost = s.value(QLatin1String("lost")).toArray();
-        if (lost.size() == 3 && lost[2].toBool() && shownLostAt == 0)
+        if (lost.size() != 3)
+            continue;
+        if (lost[2].toBool() && shownLostAt == 0)
             shownLostAt = qint64(s.value(QLatin1String("t")).toDouble());
-        if (lost.size() == 3)
-            QVERIFY(!lost[0].toBool() && !lost[1].toBool());
+        QVERIFY(!lost[0].toBool() && !lost[1].toBool());
+        if (shownLostAt != 0) {
+            QVERIFY(lost[2].toBool());
+            QCOMPARE(s.value(QLatin1String("rows")).toArray()[2].toArray()[14].toString(), QStringLiteral("FAIL"));
+        }
     }
     QVERIFY(shownLostAt != 0);
     qInfo("the lost terminal showed %lld ms after the run saw it go", shownLostAt - lostAt);

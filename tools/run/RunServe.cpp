@@ -15,13 +15,24 @@ CRunServe::CRunServe(const RunOptions &options, QObject *parent) : QObject(paren
 
 CRunServe::~CRunServe() = default;
 
-QString CRunServe::Start(const CBench &bench, std::FILE *stream)
+BenchSummary RunVerdictNow(const CBench &bench, const std::vector<const CRunConsole *> &consoles,
+                           const VerdictCriteria &criteria)
+{
+    BenchSummary summary = BenchVerdictNow(bench, criteria);
+    for (std::size_t i = 0; i < consoles.size() && qsizetype(i) < summary.terminals.size(); ++i) {
+        if (consoles[i]->CurrentPhase() == CRunConsole::Phase::Done)
+            summary.terminals[qsizetype(i)] = consoles[i]->Summary();
+    }
+    JudgeBench(&summary);
+    return summary;
+}
+
+QString CRunServe::Start(const CBench &bench, std::function<BenchSummary()> live, std::FILE *stream)
 {
     if (!m_options.serve)
         return QString();
-    const VerdictCriteria criteria = CriteriaOf(m_options);
-    m_pServer = std::make_unique<CBenchServer>(bench, [this, &bench, criteria] {
-        return m_final ? *m_final : BenchVerdictNow(bench, criteria);
+    m_pServer = std::make_unique<CBenchServer>(bench, [this, live = std::move(live)] {
+        return m_final ? *m_final : live();
     });
     QByteArray token;
     bool made = false;

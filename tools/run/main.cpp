@@ -145,7 +145,8 @@ int RunOneTerminal(const RunOptions &options, RunFiles &files, CSignalPipe &sign
     CRunServe serve(options);
     if (options.serve) {
         servedBench.Add(1, &console.Terminal());
-        const QString failure = serve.Start(servedBench, progressStream);
+        const QString failure = serve.Start(
+            servedBench, [&] { return RunVerdictNow(servedBench, {&console}, CriteriaOf(options)); }, progressStream);
         if (!failure.isEmpty()) {
             progress.Close();
             files.Abandon();
@@ -200,7 +201,15 @@ int RunSeveralTerminals(const RunOptions &options, RunFiles &files, CSignalPipe 
     });
 
     CRunServe serve(options);
-    const QString serveFailure = serve.Start(bench.Bench(), progressStream);
+    const QString serveFailure = serve.Start(
+        bench.Bench(),
+        [&bench, &options] {
+            std::vector<const CRunConsole *> consoles;
+            for (const auto &console : bench.Consoles())
+                consoles.push_back(console.get());
+            return RunVerdictNow(bench.Bench(), consoles, CriteriaOf(options));
+        },
+        progressStream);
     if (!serveFailure.isEmpty()) {
         files.Abandon();
         return SetupFailed(options.json, serveFailure);
