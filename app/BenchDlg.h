@@ -37,6 +37,8 @@ public:
 
     QTableWidget *TerminalTable() const { return m_pTerminals; }
     QTableWidget *LinkTable() const { return m_pLinks; }
+    // The criterion the operator set, which the bench's verdict holds to.
+    VerdictCriteria Criteria() const;
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -51,7 +53,6 @@ private:
     void OnRemoveLink();
     void OnExport();
     void RaiseWindowOfRow(int row);
-    VerdictCriteria Criteria() const;
     void ShowVerdict(const BenchSummary &verdict);
 
     CConsoleWindows &m_windows;

@@ -51,6 +51,7 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
     menu.addSeparator();
     const QAction *newWindow = menu.addAction(tr("新建终端窗口\tCtrl+N"));
     const QAction *bench = menu.addAction(tr("测试台\tF3"));
+    const QAction *serve = menu.addAction(tr("远程查看…"));
     menu.addSeparator();
     const QAction *about = menu.addAction(tr("关于 Corvane(&A)..."));   // string 101
     QAction *reconnect = menu.addAction(tr("断开后自动重连"));
@@ -76,6 +77,8 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
         emit newWindowRequested();
     else if (chosen == bench)
         emit benchRequested();
+    else if (chosen == serve)
+        emit serveRequested();
 }
 
 // The item and its choices read the same in either language, so that an

@@ -52,6 +52,8 @@ signals:
     void benchRequested();
     // "网络串口…": the port panel's to bind.
     void networkPortRequested();
+    // "远程查看…": the console's, which serves the whole bench.
+    void serveRequested();
 
 private:
     CChartsDlg *Charts();

@@ -1,6 +1,7 @@
 #include "ConsoleWindows.h"
 
 #include "BenchDlg.h"
+#include "ServeDlg.h"
 #include "TerminalTestDlg.h"
 #include "WindowPlace.h"
 
@@ -43,6 +44,8 @@ CConsoleWindows::CConsoleWindows() : m_bench(MonotonicMs)
 
 CConsoleWindows::~CConsoleWindows()
 {
+    // The server reads the terminals: it goes before them.
+    delete m_pServe;
     delete m_pBench;
     // Each window takes itself off the list as it goes.
     for (CTerminalTestDlg *window : Windows())
@@ -92,6 +95,7 @@ CTerminalTestDlg *CConsoleWindows::AddWindow(int number)
     TellWindowsHowMany();
     connect(&window->Menu(), &CConsoleMenu::newWindowRequested, this, &CConsoleWindows::NewWindow);
     connect(&window->Menu(), &CConsoleMenu::benchRequested, this, &CConsoleWindows::ShowBench);
+    connect(&window->Menu(), &CConsoleMenu::serveRequested, this, &CConsoleWindows::ShowServe);
     return window;
 }
 
@@ -112,6 +116,18 @@ void CConsoleWindows::ShowBench()
 // A dialog or menu that runs its own loop (an export dialog, the About box,
 // the context menu, the question before the first window closes) is closed
 // first, so that the signal is not held up by it.
+CServeDlg *CConsoleWindows::ShowServe()
+{
+    // The verdict served is the one the bench window shows, with its
+    // criterion while it is open.
+    if (!m_pServe)
+        m_pServe = new CServeDlg(m_bench, [this] { return m_pBench ? m_pBench->Criteria() : VerdictCriteria(); });
+    m_pServe->show();
+    m_pServe->raise();
+    m_pServe->activateWindow();
+    return m_pServe;
+}
+
 void CConsoleWindows::EndAll()
 {
     m_bEnding = true;

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 class CBenchDlg;
+class CServeDlg;
 class CTerminalTestDlg;
 
 class CConsoleWindows : public QObject {
@@ -26,6 +27,8 @@ public:
     CTerminalTestDlg *ShowFirst();
     CTerminalTestDlg *NewWindow();
     void ShowBench();
+    // "远程查看…": the bench served read-only over HTTP.
+    CServeDlg *ShowServe();
     // Ends the console without asking: a signal from the session.
     void EndAll();
 
@@ -54,5 +57,6 @@ private:
     CBench m_bench;
     QList<QPointer<CTerminalTestDlg>> m_windows;
     QPointer<CBenchDlg> m_pBench;
+    QPointer<CServeDlg> m_pServe;
     bool m_bEnding = false;
 };

@@ -17,6 +17,7 @@ corvane_packages=(
     fonts-noto-cjk xvfb xauth
     python3-junitparser
     ser2net
+    prometheus chromium chromium-driver
     clang lld
 )
 

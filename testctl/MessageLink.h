@@ -65,6 +65,8 @@ public:
     std::uint32_t FromAddress() const { return m_nFromAddress; }
     std::uint32_t ToAddress() const { return m_nToAddress; }
     LinkFigures Figures() const;
+    // Each delivery's time, milliseconds, in the order they arrived.
+    const std::vector<qint64> &Latencies() const { return m_latencies; }
     // The run is over: what has not arrived is lost.
     void Finish();
     bool IsFinished() const { return m_bFinished; }

@@ -99,6 +99,8 @@ public:
     std::int64_t MessagesToSelf() const { return m_nToSelf; }
 
     ResponseFigures Figures(ResponseKind kind) const;
+    // Every time measured of the kind, in the order the answers came.
+    const std::vector<qint64> &Samples(ResponseKind kind) const { return m_samples[std::size_t(kind)]; }
     // Requests still waiting for this answer, not yet left unanswered.
     int Waiting(ResponseKind kind) const;
 

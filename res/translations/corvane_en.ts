@@ -385,6 +385,10 @@
         <source>网络串口…</source>
         <translation>Network port…</translation>
     </message>
+    <message>
+        <source>远程查看…</source>
+        <translation>Remote view…</translation>
+    </message>
 </context>
 <context>
     <name>CConsoleWindows</name>
@@ -497,6 +501,73 @@ Close it anyway?</translation>
     <message>
         <source>本控制台的另一终端窗口正以同一序列号写这个日志；请换一个序列号</source>
         <translation>another terminal of this console writes this log under the same serial number; choose another serial number</translation>
+    </message>
+</context>
+<context>
+    <name>CServeDlg</name>
+    <message>
+        <source>远程查看</source>
+        <translation>Remote view</translation>
+    </message>
+    <message>
+        <source>地址和端口</source>
+        <translation>Address and port</translation>
+    </message>
+    <message>
+        <source>只写端口时只有本机可以访问；其他地址（如0.0.0.0:8080）需要令牌。</source>
+        <translation>A port alone is reachable from this machine only; any other address (such as 0.0.0.0:8080) needs a token.</translation>
+    </message>
+    <message>
+        <source>地址和端口：</source>
+        <translation>Address and port:</translation>
+    </message>
+    <message>
+        <source>令牌</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>令牌：</source>
+        <translation>Token:</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>只读：网页、/api/bench 和 /metrics 都不能改变测试台。</source>
+        <translation>Read-only: nothing on the page, /api/bench or /metrics can change the bench.</translation>
+    </message>
+    <message>
+        <source>地址无效：%1</source>
+        <translation>Invalid address: %1</translation>
+    </message>
+    <message>
+        <source>无法开始：%1</source>
+        <translation>Cannot start: %1</translation>
+    </message>
+    <message>
+        <source>未开始。</source>
+        <translation>Not serving.</translation>
+    </message>
+    <message>
+        <source>正在提供：&lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</source>
+        <translation>Serving: &lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>令牌只显示这一次：请现在记下。</source>
+        <translation>The token is shown this once: note it now.</translation>
     </message>
 </context>
 <context>
@@ -889,6 +960,65 @@ Qt&apos;s options for programs with a window are accepted too, such as
     <message>
         <source>该串口已由本程序的另一终端打开</source>
         <translation>another terminal of this program has this port open</translation>
+    </message>
+</context>
+<context>
+    <name>PageText</name>
+    <message>
+        <source>测试台</source>
+        <translation>Test bench</translation>
+    </message>
+    <message>
+        <source>终端</source>
+        <translation>Terminals</translation>
+    </message>
+    <message>
+        <source>报文链路</source>
+        <translation>Message links</translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>成功率(%)</source>
+        <translation>Success rate (%)</translation>
+    </message>
+    <message>
+        <source>反馈时间(ms)</source>
+        <translation>Feedback time (ms)</translation>
+    </message>
+    <message>
+        <source>定位</source>
+        <translation>Positioning</translation>
+    </message>
+    <message>
+        <source>通信</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>测试台判定</source>
+        <translation>Bench verdict</translation>
+    </message>
+    <message>
+        <source>更新于</source>
+        <translation>Updated</translation>
+    </message>
+    <message>
+        <source>正在连接…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>与测试台的连接中断，正在重连…</source>
+        <translation>Connection to the bench lost, reconnecting…</translation>
+    </message>
+    <message>
+        <source>尚无数据</source>
+        <translation>No data yet</translation>
+    </message>
+    <message>
+        <source>只读视图：此页面不能改变测试台。</source>
+        <translation>Read-only view: nothing on this page can change the bench.</translation>
     </message>
 </context>
 <context>

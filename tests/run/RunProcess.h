@@ -47,6 +47,7 @@ public:
         return Out().contains(text) || Err().contains(text);
     }
     void Signal(int signo) { ::kill(pid_t(m_process.processId()), signo); }
+    qint64 Pid() const { return m_process.processId(); }
     int ExitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
     QString Out()
     {

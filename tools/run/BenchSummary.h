@@ -10,4 +10,3 @@
 #include <QString>
 
 QString BenchSummaryText(const BenchSummary &summary);
-QByteArray BenchSummaryJson(const BenchSummary &summary);   // one line, no line break

@@ -214,6 +214,16 @@ const OptionEntry kOptions[] = {
     {"port-wait", "s", "60",
      QT_TRANSLATE_NOOP("corvane-run", "Seconds to wait for a lost port's device to come back, 0 to 600; 0 ends "
                                       "the run at the loss.")},
+    {"serve", "[addr:]port", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Serve the bench read-only over HTTP while it runs: a live page, /api/bench "
+                                      "(this JSON) and /metrics (Prometheus). On 127.0.0.1 unless an address is "
+                                      "given; any other address needs a token.")},
+    {"serve-token-file", "file", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "The token every client of --serve must show, on the file's first line. "
+                                      "Default on an address other than the loopback: a new one, printed once.")},
+    {"serve-linger", "s", "0",
+     QT_TRANSLATE_NOOP("corvane-run", "Seconds to go on serving the final verdict once the summary is printed, "
+                                      "0 to 86400; a signal ends it early.")},
 };
 
 void AddOptions(QCommandLineParser &parser)
@@ -569,6 +579,27 @@ bool ReadMessage(Reader &reader, RunOptions *o)
     return true;
 }
 
+bool ReadServe(Reader &reader, RunOptions *o)
+{
+    if (!reader.Set("serve")) {
+        for (const char *name : {"serve-token-file", "serve-linger"}) {
+            if (reader.Set(name))
+                return reader.Fail(QCoreApplication::translate("corvane-run", "--%1 needs --serve").arg(QLatin1String(name)));
+        }
+        return true;
+    }
+    QString error;
+    o->serve = ParseServeAddress(reader.Value("serve"), &error);
+    if (!o->serve)
+        return reader.Fail(QCoreApplication::translate("corvane-run", "--serve %1").arg(error));
+    o->serveTokenFile = reader.Value("serve-token-file");
+    std::int64_t linger = 0;
+    if (!reader.Whole("serve-linger", 0, 86400, &linger))
+        return false;
+    o->serveLingerS = unsigned(linger);
+    return true;
+}
+
 } // namespace
 
 RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QString *message)
@@ -598,7 +629,8 @@ RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QStr
     Reader reader(parser);
     const bool ok = ReadPorts(reader, &o) && ReadLine(reader, &o) && ReadTest(reader, &o) && ReadLength(reader, &o)
                     && ReadWaits(reader, &o) && ReadOutputs(reader, &o) && ReadSerialNos(reader, &o)
-                    && ReadMessage(reader, &o) && ReadLinks(reader, &o) && ReadLinkCriteria(reader, &o);
+                    && ReadMessage(reader, &o) && ReadLinks(reader, &o) && ReadLinkCriteria(reader, &o)
+                    && ReadServe(reader, &o);
     if (!ok) {
         *message = reader.Message();
         return RunParse::Error;

@@ -4,6 +4,7 @@
 // of one port would, with the same test options, side by side.
 
 #include "MessageType.h"
+#include "ServeAddress.h"
 #include "OperatorText.h"
 #include "TestScheduler.h"
 
@@ -62,6 +63,11 @@ struct RunOptions {
     QList<RunLink> links;
     std::optional<double> minDeliveryRate;  // percent, of each link
     std::optional<qint64> maxLatencyMs;     // each link's 95th percentile
+
+    // --serve: the bench served read-only over HTTP; none: not served.
+    std::optional<ServeAddress> serve;
+    QString serveTokenFile;       // empty: a token is made when the address needs one
+    unsigned serveLingerS = 0;    // serving the final verdict after the run
 
     // Several ports (and so, maybe, links): a bench of terminals.
     bool IsBench() const { return ports.size() > 1; }

@@ -1,7 +1,6 @@
 #include "RunSummary.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
@@ -13,40 +12,11 @@ QString Tr(const char *text)
     return QCoreApplication::translate("corvane-run", text);
 }
 
-QJsonValue JsonRate(const std::optional<double> &rate)
-{
-    return rate ? QJsonValue(std::round(*rate * 100) / 100) : QJsonValue(QJsonValue::Null);
-}
-
 QString TextTimes(const ResponseFigures &f)
 {
     const QString figures =
         f.count == 0 ? QStringLiteral("-") : Tr("%1 / %2 / %3 ms").arg(f.median).arg(f.p95).arg(f.max);
     return Tr("%1, %2 timed, %3 unanswered").arg(figures).arg(f.count).arg(f.unanswered);
-}
-
-QJsonObject JsonTimes(const ResponseFigures &f)
-{
-    const auto figure = [&f](qint64 ms) { return f.count == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(ms); };
-    return QJsonObject{{QStringLiteral("count"), f.count},
-                       {QStringLiteral("median_ms"), figure(f.median)},
-                       {QStringLiteral("p95_ms"), figure(f.p95)},
-                       {QStringLiteral("max_ms"), figure(f.max)},
-                       {QStringLiteral("unanswered"), f.unanswered}};
-}
-
-// "too early" -> "too_early"
-QString JsonName(RequestOutcome outcome)
-{
-    return QString::fromLatin1(OutcomeName(outcome)).toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
-}
-
-QJsonObject JsonOutcomes(const OutcomeTally &tally)
-{
-    QJsonObject outcomes;
-    for (int i = 0; i < kRequestOutcomes; ++i)
-        outcomes.insert(JsonName(RequestOutcome(i)), qint64(tally.count[std::size_t(i)]));
-    return outcomes;
 }
 
 // "12 succeeded, 3 too early, 1 unanswered": the outcomes that occurred.
@@ -60,41 +30,6 @@ QString TextOutcomes(const OutcomeTally &tally)
     if (tally.Of(RequestOutcome::Open) != 0)
         parts << QStringLiteral("%1 open").arg(tally.Of(RequestOutcome::Open));
     return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
-}
-
-// Our own messages that came back damaged, of those settled.
-std::optional<double> ReturnErrorRate(const RunSummary &s)
-{
-    if (!s.msgReturns || s.messages.Settled() == 0)
-        return std::nullopt;
-    return 100.0 * double(s.messages.Of(RequestOutcome::ReturnDamaged)) / double(s.messages.Settled());
-}
-
-QJsonArray JsonList(const QStringList &texts)
-{
-    QJsonArray list;
-    for (const QString &text : texts)
-        list.append(text);
-    return list;
-}
-
-QJsonObject JsonUnpaired(const UnpairedAnswers &u)
-{
-    return QJsonObject{{QStringLiteral("positions"), qint64(u.positions)},
-                       {QStringLiteral("feedbacks"), qint64(u.feedbacks)},
-                       {QStringLiteral("returns"), qint64(u.returns)},
-                       {QStringLiteral("from_others"), qint64(u.fromOthers)},
-                       {QStringLiteral("after_end"), qint64(u.afterEnd)}};
-}
-
-QJsonObject JsonCounters(const WindowCounts &c)
-{
-    return QJsonObject{{QStringLiteral("positioning_requests"), qint64(c.posRequests)},
-                       {QStringLiteral("positioning_reports"), qint64(c.posReports)},
-                       {QStringLiteral("messages_sent"), qint64(c.msgTx)},
-                       {QStringLiteral("messages_received"), qint64(c.msgRx)},
-                       {QStringLiteral("messages_crc_errors"), qint64(c.msgCrcErrors)},
-                       {QStringLiteral("suppressions"), qint64(c.suppressions)}};
 }
 
 } // namespace
@@ -154,72 +89,6 @@ QString SummaryText(const RunSummary &s)
         text += Tr("reason: %1\n").arg(reason);
     text += Tr("result: %1 (exit status %2)\n").arg(s.Passed() ? Tr("PASS") : Tr("FAIL")).arg(s.exitStatus);
     return text;
-}
-
-QByteArray SummaryJson(const RunSummary &s)
-{
-    QJsonObject times;
-    for (const RunTimes &t : s.times) {
-        if (t.awaited)
-            times.insert(QString(t.name).replace(QLatin1Char(' '), QLatin1Char('_')), JsonTimes(t.figures));
-    }
-    QJsonArray criteria;
-    for (const RunCriterion &c : s.criteria) {
-        criteria.append(QJsonObject{{QStringLiteral("name"), c.name},
-                                    {QStringLiteral("kind"), c.kind},
-                                    {QStringLiteral("required"), c.required},
-                                    {QStringLiteral("actual"), JsonRate(c.actual)},
-                                    {QStringLiteral("held"), c.Held()}});
-    }
-    QJsonArray unwritten;
-    for (const RunUnwritten &u : s.unwritten)
-        unwritten.append(QJsonObject{{QStringLiteral("file"), u.file}, {QStringLiteral("error"), u.error}});
-    // With the offset, so that a job in another time zone reads the same moment.
-    const QJsonValue started = s.started.isValid()
-        ? QJsonValue(s.started.toOffsetFromUtc(s.started.offsetFromUtc()).toString(Qt::ISODate))
-        : QJsonValue(QJsonValue::Null);
-    const std::int64_t returned =
-        s.messages.Of(RequestOutcome::Succeeded) + s.messages.Of(RequestOutcome::ReturnDamaged);
-    const QJsonObject summary{
-        {QStringLiteral("program"), s.program},
-        {QStringLiteral("port"), s.port},
-        {QStringLiteral("serial_no"), s.serialNo},
-        {QStringLiteral("test"), s.test},
-        {QStringLiteral("local_address"), s.localAddress},
-        {QStringLiteral("service_freq_s"), s.serviceFreqS},
-        {QStringLiteral("period_s"), qint64(s.periodS)},
-        {QStringLiteral("elapsed_s"), std::round(s.elapsedS * 10) / 10},
-        {QStringLiteral("started"), started},
-        {QStringLiteral("ended_by"), EndName(s.end)},
-        {QStringLiteral("positioning"),
-         QJsonObject{{QStringLiteral("requests"), qint64(s.positioning.Requests())},
-                     {QStringLiteral("successes"), qint64(s.positioning.Of(RequestOutcome::Succeeded))},
-                     {QStringLiteral("success_rate"), JsonRate(s.PosSuccessRate())},
-                     {QStringLiteral("outcomes"), JsonOutcomes(s.positioning)}}},
-        {QStringLiteral("messages"),
-         QJsonObject{{QStringLiteral("sent"), qint64(s.messages.Requests())},
-                     {QStringLiteral("to_itself"), s.msgReturns},
-                     {QStringLiteral("accepted"), qint64(s.msgAccepted)},
-                     {QStringLiteral("successes"), qint64(s.messages.Of(RequestOutcome::Succeeded))},
-                     {QStringLiteral("received"), qint64(s.msgReturns ? returned : 0)},
-                     {QStringLiteral("crc_errors"), qint64(s.messages.Of(RequestOutcome::ReturnDamaged))},
-                     {QStringLiteral("success_rate"), JsonRate(s.MsgSuccessRate())},
-                     {QStringLiteral("error_rate"), JsonRate(ReturnErrorRate(s))},
-                     {QStringLiteral("outcomes"), JsonOutcomes(s.messages)}}},
-        {QStringLiteral("unpaired"), JsonUnpaired(s.unpaired)},
-        {QStringLiteral("counters"), JsonCounters(s.counters)},
-        {QStringLiteral("suppressions"), qint64(s.suppressions)},
-        {QStringLiteral("port_losses"), s.portLosses},
-        {QStringLiteral("response_times"), times},
-        {QStringLiteral("criteria"), criteria},
-        {QStringLiteral("unwritten"), unwritten},
-        {QStringLiteral("warnings"), JsonList(s.warnings)},
-        {QStringLiteral("reason"),
-         s.reasons.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s.reasons.join(QStringLiteral("; ")))},
-        {QStringLiteral("verdict"), s.Passed() ? QStringLiteral("pass") : QStringLiteral("fail")},
-        {QStringLiteral("exit_status"), s.exitStatus},
-    };
-    return QJsonDocument(summary).toJson(QJsonDocument::Compact);
 }
 
 QByteArray SetupFailureJson(const QString &reason)

@@ -8,6 +8,7 @@
 #include "RunOptions.h"
 #include "RunProgress.h"
 #include "RunReport.h"
+#include "RunServe.h"
 #include "SignalPipe.h"
 #include "UiLanguage.h"
 
@@ -139,6 +140,19 @@ int RunOneTerminal(const RunOptions &options, RunFiles &files, CSignalPipe &sign
     CRunProgress progress(console, progressStream, ::isatty(::fileno(progressStream)) == 1);
     QObject::connect(&signalPipe, &CSignalPipe::Signalled, &console, &CRunConsole::Interrupt);
     QObject::connect(&console, &CRunConsole::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Served, the one terminal is a bench of one, as the window's first is.
+    CBench servedBench(EvidenceClock::System().monotonicMs);
+    CRunServe serve(options);
+    if (options.serve) {
+        servedBench.Add(1, &console.Terminal());
+        const QString failure = serve.Start(
+            servedBench, [&] { return RunVerdictNow(servedBench, {&console}, CriteriaOf(options)); }, progressStream);
+        if (!failure.isEmpty()) {
+            progress.Close();
+            files.Abandon();
+            return SetupFailed(options.json, failure);
+        }
+    }
 
     QString message;
     if (!console.Start(&message)) {
@@ -164,7 +178,14 @@ int RunOneTerminal(const RunOptions &options, RunFiles &files, CSignalPipe &sign
         summary.unwritten = ownFiles + unwritten;
         Judge(CriteriaOf(console.Options()), &summary);
     });
-    return PrintSummary(options.json ? SummaryJson(summary) : SummaryText(summary).toUtf8(), summary.exitStatus);
+    BenchSummary served;
+    served.terminals = {summary};
+    JudgeBench(&served);
+    serve.SetFinal(served);
+    const int status =
+        PrintSummary(options.json ? SummaryJson(summary) : SummaryText(summary).toUtf8(), summary.exitStatus);
+    serve.Linger(signalPipe);
+    return status;
 }
 
 // Several terminals share one stream: each line of progress names its port,
@@ -178,6 +199,21 @@ int RunSeveralTerminals(const RunOptions &options, RunFiles &files, CSignalPipe 
     QObject::connect(&bench, &CRunBench::notice, &bench, [progressStream](const QString &text) {
         Print(progressStream, QCoreApplication::translate("corvane-run", "bench: %1").arg(text));
     });
+
+    CRunServe serve(options);
+    const QString serveFailure = serve.Start(
+        bench.Bench(),
+        [&bench, &options] {
+            std::vector<const CRunConsole *> consoles;
+            for (const auto &console : bench.Consoles())
+                consoles.push_back(console.get());
+            return RunVerdictNow(bench.Bench(), consoles, CriteriaOf(options));
+        },
+        progressStream);
+    if (!serveFailure.isEmpty()) {
+        files.Abandon();
+        return SetupFailed(options.json, serveFailure);
+    }
 
     QString message;
     const bool started = bench.Start(&message);
@@ -201,8 +237,11 @@ int RunSeveralTerminals(const RunOptions &options, RunFiles &files, CSignalPipe 
     if (files.junit)
         evidence.push_back({files.junit.get(), [&] { return BenchJunitXml(summary); }});
     PublishEvidence(std::move(evidence), &summary.unwritten, [&] { JudgeBench(&summary); });
-    return PrintSummary(options.json ? BenchSummaryJson(summary) : BenchSummaryText(summary).toUtf8(),
-                        summary.exitStatus);
+    serve.SetFinal(summary);
+    const int status = PrintSummary(options.json ? BenchSummaryJson(summary) : BenchSummaryText(summary).toUtf8(),
+                                    summary.exitStatus);
+    serve.Linger(signalPipe);
+    return status;
 }
 
 } // namespace
