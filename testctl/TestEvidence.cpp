@@ -2,7 +2,6 @@
 
 #include "Gbk.h"
 #include "LocalClock.h"
-#include "RateText.h"
 #include "TerminalSession.h"
 
 #include <QElapsedTimer>
@@ -258,7 +257,7 @@ void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseA
     const bool request = sent && (sent->instruction == Instruction::DWSQ || sent->instruction == Instruction::TXSQ);
     if (request && !m_testStart.isValid())
         m_testStart = line.local;
-    ChartRates(runMs, request ? sent : nullptr);
+    ChartRates(runMs);
     if (answer) {
         m_charts.response[std::size_t(answer->kind)].Add(runMs, double(answer->ms));
         m_charts.distribution[std::size_t(answer->kind)].Add(answer->ms);
@@ -273,34 +272,15 @@ void CTestEvidence::Chart(const JournalLine &line, const std::optional<ResponseA
     ++m_charts.version;
 }
 
-namespace {
-
-// The counters' rate with the requests still waiting for their answer left
-// out: a request fails once its answer is due (a failure feedback, or the
-// next request of its kind), not while it is on its way. None while every
-// request counted still waits. Asked at every report: the rate is computed
-// as the counters compute theirs, never printed.
-std::optional<float> SettledRate(std::int64_t successes, std::int64_t requests, int waiting, float countersRate)
+// The evidence's rates, as the verdict takes them: what each request got,
+// with the requests still on their way left out. A request fails once its
+// answer is due (a failure feedback, or the next request of its kind), not
+// while it is on its way; a link's sender succeeds by the feedback that
+// takes its message, and a recipient's rate is its own messages'.
+void CTestEvidence::ChartRates(qint64 runMs)
 {
-    const std::int64_t settled = requests - std::max(waiting, 0);
-    if (settled <= 0)
-        return std::nullopt;
-    return settled == requests ? countersRate : RatePercent(successes, settled);
-}
-
-} // namespace
-
-// The session counts a request once its frame went out, after this line:
-// the request just sent already waits, but is not counted yet.
-void CTestEvidence::ChartRates(qint64 runMs, const SentRequest *sent)
-{
-    const CTestCounters &c = m_session.Counters();
-    const bool position = sent && sent->instruction == Instruction::DWSQ;
-    const bool returning = sent && sent->instruction == Instruction::TXSQ && IsMessageToSelf(*sent);
-    const int posWaiting = m_ledger.Waiting(ResponseKind::PosFix) - int(position);
-    const int msgWaiting = m_ledger.Waiting(ResponseKind::MsgReturn) - int(returning);
-    if (const auto rate = SettledRate(c.PosSuccesses(), c.PosRequests(), posWaiting, c.PosSuccessRate()))
+    if (const auto rate = m_ledger.Tally(RequestType::Positioning).SuccessRate())
         m_charts.posRate.Add(runMs, *rate);
-    if (const auto rate = SettledRate(c.MsgRx(), c.MsgTx(), msgWaiting, c.MsgSuccessRate()))
+    if (const auto rate = m_ledger.Tally(RequestType::Message).SuccessRate())
         m_charts.msgRate.Add(runMs, *rate);
 }

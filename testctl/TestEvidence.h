@@ -101,7 +101,7 @@ private:
     void OnJournalOutcome(const QString &failure);
     void Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer,
                const SentRequest *sent = nullptr);
-    void ChartRates(qint64 runMs, const SentRequest *sentRequest);
+    void ChartRates(qint64 runMs);
 
     CTerminalSession &m_session;
     EvidenceClock m_clock;

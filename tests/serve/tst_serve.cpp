@@ -195,6 +195,17 @@ void TstServe::whoMayReadWhat()
 // reads: every client is answered, the server's answers to a probe stay
 // quick (the longest is its event loop's longest stall, and more), and the
 // client that never reads is dropped before the run's memory grows.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(CORVANE_ASAN)
+constexpr qint64 kCrowdMemoryBoundKb = 256 * 1024;
+#else
+constexpr qint64 kCrowdMemoryBoundKb = 64 * 1024;
+#endif
+
 void TstServe::aCrowdAndAClientThatNeverReads()
 {
     const quint16 port = m_pBench->Port();
@@ -261,7 +272,9 @@ void TstServe::aCrowdAndAClientThatNeverReads()
     QVERIFY(silentDropped);
     QVERIFY(probes > 0);
     QVERIFY2(longestProbeMs < 1000, qPrintable(QString::number(longestProbeMs)));
-    QVERIFY2(after - before < 64 * 1024, qPrintable(QString::number(after - before)));
+    // AddressSanitizer keeps freed memory aside and shadows all of it: the
+    // bound holds for the program users run.
+    QVERIFY2(after - before < kCrowdMemoryBoundKb, qPrintable(QString::number(after - before)));
 }
 
 // Once the summary is printed, the server holds the very verdict the run
