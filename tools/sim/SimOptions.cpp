@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include "PositionOptions.h"
 #include "ProgramVersion.h"
 
 #include <QCommandLineParser>
@@ -128,6 +129,7 @@ void AddOptions(QCommandLineParser &parser, OptionReader &reader)
                                             QString::fromLatin1(r.help) + QStringLiteral(" Probability 0 to 1."),
                                             QStringLiteral("p"), QStringLiteral("0")));
     }
+    AddPositionOptions(parser);
     reader.Add(kNetworkDelay, QString::number(NetworkRules().delayMs));
     reader.Add(kNetworkJitter);
     parser.addOption(QCommandLineOption(OptionReader::Name(kNetworkLoss.name),
@@ -251,6 +253,8 @@ bool ReadTerminal(const QStringList &arguments, const SimOptions &base, SimOptio
         *message = reader.Message();
         return false;
     }
+    if (!ReadPositionOptions(parser, &parsed.position, message))
+        return false;
     *terminal = parsed;
     return true;
 }
