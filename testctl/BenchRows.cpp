@@ -99,6 +99,7 @@ RunSummary TerminalVerdictNow(const CTerminal &terminal, const VerdictCriteria &
     v.sendsMessages = ledger.Tally(RequestType::Message).Requests() > 0;
     TakeLedger(ledger, ledger.MessagesToSelf() > 0, &v);
     TakeCounters(session.Counters(), &v);
+    TakeAccuracy(evidence.Accuracy(), &v);
     v.suppressions = evidence.Suppressions();
     v.unwritten = terminal.UnwrittenFiles();
     Judge(criteria, &v);

@@ -1,5 +1,7 @@
 #include "RunSummary.h"
 
+#include "ReferencePoint.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,11 +99,86 @@ QJsonObject JsonCounters(const WindowCounts &c)
                        {QStringLiteral("suppressions"), qint64(c.suppressions)}};
 }
 
+QJsonValue JsonMetres(double metres)
+{
+    return std::round(metres * 1000) / 1000;
+}
+
+QJsonObject JsonUnusable(const AccuracyFigures &f)
+{
+    QJsonObject why;
+    for (int i = 1; i < kFixUnusableKinds; ++i)
+        why.insert(QString::fromLatin1(UnusableName(FixUnusable(i))).replace(QLatin1Char(' '), QLatin1Char('_')),
+                   qint64(f.unusableBy[std::size_t(i)]));
+    return why;
+}
+
+// Figures are null before the first usable fix.
+QJsonObject JsonAccuracy(const AccuracyFigures &f)
+{
+    const auto figure = [&f](double metres) { return f.HasFixes() ? JsonMetres(metres) : QJsonValue(QJsonValue::Null); };
+    const QJsonValue reference = f.reference
+        ? QJsonValue(QJsonObject{{QStringLiteral("latitude"), f.reference->latitudeDeg},
+                                 {QStringLiteral("longitude"), f.reference->longitudeDeg},
+                                 {QStringLiteral("height_m"), f.reference->heightM},
+                                 {QStringLiteral("datum"), QStringLiteral("WGS-84")}})
+        : QJsonValue(QJsonValue::Null);
+    return QJsonObject{
+        {QStringLiteral("reference"), reference},
+        {QStringLiteral("about"), f.AboutReference() ? QStringLiteral("reference") : QStringLiteral("mean")},
+        {QStringLiteral("fixes"), qint64(f.fixes)},
+        {QStringLiteral("few"), f.Few()},
+        {QStringLiteral("unusable"), qint64(f.unusable)},
+        {QStringLiteral("unusable_by"), JsonUnusable(f)},
+        {QStringLiteral("cep50_m"), figure(f.cep50M)},
+        {QStringLiteral("cep95_m"), figure(f.cep95M)},
+        {QStringLiteral("drms2_m"), figure(f.drms2M)},
+        {QStringLiteral("bias_east_m"), figure(f.biasEastM)},
+        {QStringLiteral("bias_north_m"), figure(f.biasNorthM)},
+        {QStringLiteral("bias_m"), figure(f.biasM)},
+        {QStringLiteral("max_horizontal_m"), figure(f.maxHorizontalM)},
+        {QStringLiteral("vertical_mean_m"), figure(f.verticalMeanM)},
+        {QStringLiteral("vertical95_m"), figure(f.vertical95M)},
+        {QStringLiteral("max_vertical_m"), figure(f.maxVerticalM)},
+    };
+}
+
+QString Metres(double metres)
+{
+    return Tr("%1 m").arg(metres, 0, 'f', 3);
+}
+
+QString TextAccuracy(const AccuracyFigures &f)
+{
+    QString text = f.AboutReference() ? Tr("accuracy about the reference %1:").arg(ReferenceText(*f.reference))
+                                      : Tr("precision about the positions' mean (no reference):");
+    QStringList unusable;
+    for (int i = 1; i < kFixUnusableKinds; ++i) {
+        if (f.unusableBy[std::size_t(i)] != 0)
+            unusable << QStringLiteral("%1 %2").arg(f.unusableBy[std::size_t(i)]).arg(QLatin1String(UnusableName(FixUnusable(i))));
+    }
+    text += Tr(" %1 positions%2, %3 unusable%4\n")
+                .arg(f.fixes)
+                .arg(f.HasFixes() && f.Few() ? Tr(" (few)") : QString())
+                .arg(f.unusable)
+                .arg(unusable.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unusable.join(QStringLiteral(", "))));
+    if (!f.HasFixes())
+        return text;
+    text += Tr("  horizontal: CEP50 %1, CEP95 %2, 2DRMS %3, largest %4\n")
+                .arg(Metres(f.cep50M), Metres(f.cep95M), Metres(f.drms2M), Metres(f.maxHorizontalM));
+    if (f.AboutReference())
+        text += Tr("  bias: %1 east, %2 north (%3)\n").arg(Metres(f.biasEastM), Metres(f.biasNorthM), Metres(f.biasM));
+    text += Tr("  vertical: mean %1, 95th percentile %2, largest %3\n")
+                .arg(Metres(f.verticalMeanM), Metres(f.vertical95M), Metres(f.maxVerticalM));
+    return text;
+}
+
 } // namespace
 
 VerdictCriteria CriteriaOf(const RunOptions &options)
 {
-    return {options.minSuccessRate, options.maxResponseMs, options.minDeliveryRate, options.maxLatencyMs};
+    return {options.minSuccessRate, options.maxResponseMs, options.minDeliveryRate, options.maxLatencyMs,
+            options.maxCep50M, options.maxCep95M, options.maxVertical95M};
 }
 
 QString SummaryText(const RunSummary &s)
@@ -142,6 +219,8 @@ QString SummaryText(const RunSummary &s)
         if (t.awaited)
             text += QStringLiteral("  %1 %2\n").arg(t.name + QLatin1Char(':'), -21).arg(TextTimes(t.figures));
     }
+    if (s.accuracy)
+        text += TextAccuracy(*s.accuracy);
     for (const RunCriterion &c : s.criteria) {
         text += Tr("criterion %1: %2 (%3)\n")
                     .arg(CriterionText(c), CriterionActual(c), c.Held() ? Tr("held") : Tr("FAILED"));
@@ -168,7 +247,7 @@ QByteArray SummaryJson(const RunSummary &s)
         criteria.append(QJsonObject{{QStringLiteral("name"), c.name},
                                     {QStringLiteral("kind"), c.kind},
                                     {QStringLiteral("required"), c.required},
-                                    {QStringLiteral("actual"), JsonRate(c.actual)},
+                                    {QStringLiteral("actual"), c.InMetres() && c.actual ? JsonMetres(*c.actual) : JsonRate(c.actual)},
                                     {QStringLiteral("held"), c.Held()}});
     }
     QJsonArray unwritten;
@@ -211,6 +290,7 @@ QByteArray SummaryJson(const RunSummary &s)
         {QStringLiteral("suppressions"), qint64(s.suppressions)},
         {QStringLiteral("port_losses"), s.portLosses},
         {QStringLiteral("response_times"), times},
+        {QStringLiteral("accuracy"), s.accuracy ? QJsonValue(JsonAccuracy(*s.accuracy)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("criteria"), criteria},
         {QStringLiteral("unwritten"), unwritten},
         {QStringLiteral("warnings"), JsonList(s.warnings)},
