@@ -49,7 +49,13 @@ public:
     const ChartSeries &Charts() const { return m_charts; }
     // How far the fixes lie from the surveyed point (or from their mean).
     const CPositionAccuracy &Accuracy() const { return m_accuracy; }
-    void SetReference(const std::optional<GeodeticPoint> &reference) { m_accuracy.SetReference(reference); }
+    // `source` says where the point came from, as the report names it.
+    void SetReference(const std::optional<GeodeticPoint> &reference, const QString &source = QString())
+    {
+        m_accuracy.SetReference(reference);
+        m_referenceSource = source;
+    }
+    QString ReferenceSource() const { return m_referenceSource; }
     // With the positioning counters' clear button.
     void ClearAccuracy() { m_accuracy.Clear(); }
 
@@ -114,6 +120,7 @@ private:
     CRequestLedger m_ledger;
     ChartSeries m_charts;
     CPositionAccuracy m_accuracy;
+    QString m_referenceSource;
     qint64 m_runStartMs = 0;
     CJournal m_journal;
     QTimer m_flushTimer;

@@ -54,7 +54,7 @@ CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
 {
     // A journal named after the address begins once the address is known.
     m_terminal.Evidence().SetJournalOn(options.journal && !options.serialNoFromAddress);
-    m_terminal.Evidence().SetReference(options.reference);
+    m_terminal.Evidence().SetReference(options.reference, QStringLiteral("corvane-run --reference"));
     // A loss before the test, or with no wait asked for, ends the run.
     m_terminal.SetAwaitLostPort(options.portWaitS != 0);
     COperatorInputs &inputs = m_session.Inputs();
