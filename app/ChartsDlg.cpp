@@ -186,6 +186,15 @@ CChartsDlg::CChartsDlg(const CTestEvidence &evidence, QWidget *parent)
     Refresh();
 }
 
+void CChartsDlg::AddSidePanel(QWidget *panel)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    grid->addWidget(panel, 0, 2, 3, 1);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 3);
+}
+
 CChartsDlg::~CChartsDlg()
 {
     if (isVisible())

@@ -33,6 +33,9 @@ public:
     // left out, its caption then saying what did not happen.
     QList<QPair<QString, QByteArray>> ChartImages();
     void Refresh();
+    // A panel of its own beside the charts (the positions' accuracy), as
+    // tall as the window.
+    void AddSidePanel(QWidget *panel);
 
 protected:
     void hideEvent(QHideEvent *event) override;

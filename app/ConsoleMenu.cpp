@@ -1,6 +1,7 @@
 #include "ConsoleMenu.h"
 
 #include "AboutDlg.h"
+#include "AccuracyPanel.h"
 #include "ChartsDlg.h"
 #include "ConsoleSettings.h"
 #include "Gbk.h"
@@ -151,6 +152,7 @@ ReportFacts CConsoleMenu::ReportFactsWithCharts()
 {
     ReportFacts facts = ReportFactsOf(m_terminal.Session(), m_terminal.Evidence());
     facts.charts = Charts()->ChartImages();
+    facts.charts += m_pAccuracy->ChartImages();   // made with the charts window
     facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud);
     return facts;
 }
@@ -167,7 +169,10 @@ QString CConsoleMenu::WriteTestReport(const QString &path)
 
 CChartsDlg *CConsoleMenu::Charts()
 {
-    if (!m_pCharts)
+    if (!m_pCharts) {
         m_pCharts = new CChartsDlg(m_terminal.Evidence(), m_pWindow);
+        m_pAccuracy = new CAccuracyPanel(m_terminal, m_pCharts);
+        m_pCharts->AddSidePanel(m_pAccuracy);
+    }
     return m_pCharts;
 }
