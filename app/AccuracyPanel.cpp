@@ -105,17 +105,18 @@ CAccuracyPanel::CAccuracyPanel(CTerminal &terminal, QWidget *parent) : QWidget(p
     grid->addWidget(m_pScatter, 5, 0, 1, 6);
     grid->setRowStretch(5, 3);
 
+    // No title: the legend names the errors and their unit, and the plot
+    // keeps the height.
     auto *chart = new QChart;
-    chart->setTitle(tr("定位误差 (m)"));
     chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->legend()->setAlignment(Qt::AlignTop);
     m_pHorizontal = new QLineSeries;
-    m_pHorizontal->setName(tr("水平"));
+    m_pHorizontal->setName(tr("水平误差 (m)"));
     m_pVertical = new QLineSeries;
-    m_pVertical->setName(tr("高程"));
+    m_pVertical->setName(tr("高程误差 (m)"));
     chart->addSeries(m_pHorizontal);
     chart->addSeries(m_pVertical);
     auto *seconds = new QValueAxis;
-    seconds->setTitleText(tr("测试时间 (s)"));
     seconds->setLabelFormat(QStringLiteral("%.0f"));
     auto *metres = new QValueAxis;
     metres->setLabelFormat(QStringLiteral("%.1f"));
@@ -235,7 +236,7 @@ void CAccuracyPanel::Refresh()
         if (!value)
             continue;
         if (axis->orientation() == Qt::Horizontal)
-            value->setRange(0, last);
+            value->setRange(0, NiceSpan(last));
         else
             value->setRange(bottom < 0 ? -NiceSpan(-bottom) : 0, NiceSpan(top));
     }
@@ -252,7 +253,7 @@ QList<QPair<QString, QByteArray>> CAccuracyPanel::ChartImages()
     if (!accuracy.HorizontalErrors().IsEmpty()) {
         const QSize shown = m_pErrors->size();
         m_pErrors->resize(kReportErrorsSize);
-        images << qMakePair(m_pErrors->chart()->title(), Png(m_pErrors->grab().toImage()));
+        images << qMakePair(tr("定位误差随时间 (m，横轴为测试秒数)"), Png(m_pErrors->grab().toImage()));
         m_pErrors->resize(shown);
     }
     return images;

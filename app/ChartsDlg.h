@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QChart;
+class QTabWidget;
 class QChartView;
 class QBarSet;
 class QLineSeries;
@@ -33,9 +34,10 @@ public:
     // left out, its caption then saying what did not happen.
     QList<QPair<QString, QByteArray>> ChartImages();
     void Refresh();
-    // A panel of its own beside the charts (the positions' accuracy), as
-    // tall as the window.
-    void AddSidePanel(QWidget *panel);
+    // A page of its own behind the charts (the positions' accuracy): the
+    // window then shows its charts and the page as two tabs.
+    void AddPage(QWidget *page, const QString &title);
+    QTabWidget *Pages() const { return m_pPages; }
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -53,6 +55,7 @@ private:
     void RememberPlace();
 
     const CTestEvidence &m_evidence;
+    QTabWidget *m_pPages = nullptr;   // made by the first AddPage
     QTimer m_refresh;
     quint64 m_shownVersion = ~0ull;
     QSize m_fittedSize;

@@ -172,7 +172,7 @@ CChartsDlg *CConsoleMenu::Charts()
     if (!m_pCharts) {
         m_pCharts = new CChartsDlg(m_terminal.Evidence(), m_pWindow);
         m_pAccuracy = new CAccuracyPanel(m_terminal, m_pCharts);
-        m_pCharts->AddSidePanel(m_pAccuracy);
+        m_pCharts->AddPage(m_pAccuracy, tr("定位精度"));
     }
     return m_pCharts;
 }

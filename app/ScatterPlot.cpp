@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMarginPx = 34;          // room for the tick labels
 constexpr double kGridLines = 4;       // lines from the centre to an edge, about
+constexpr double kLabelPx = 48;        // room for one tick label along the bottom
 
 QString MetresText(double metres)
 {
@@ -145,8 +146,10 @@ void CScatterPlot::Paint(QPainter &painter, const QRectF &area)
     const double perMetre = plot.width() / (2 * m_fHalfSpanM);
     const auto at = [&](double east, double north) { return QPointF(centre.x() + east * perMetre, centre.y() - north * perMetre); };
 
-    // The grid, on 1-2-5 steps, labelled along the bottom and the left.
+    // The grid, on 1-2-5 steps, labelled along the bottom and the left;
+    // a label every other line when they would crowd each other.
     const double step = NiceSpan(m_fHalfSpanM / kGridLines);
+    const double labelStep = step * perMetre < kLabelPx ? 2 * step : step;
     painter.setPen(QPen(QColor(225, 225, 225), 1));
     QFont small = painter.font();
     small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
@@ -156,6 +159,9 @@ void CScatterPlot::Paint(QPainter &painter, const QRectF &area)
         painter.setPen(QPen(std::fabs(m) < step / 2 ? QColor(150, 150, 150) : QColor(225, 225, 225), 1));
         painter.drawLine(QPointF(x.x(), plot.top()), QPointF(x.x(), plot.bottom()));
         painter.drawLine(QPointF(plot.left(), y.y()), QPointF(plot.right(), y.y()));
+        const double labels = m / labelStep;
+        if (std::fabs(labels - std::round(labels)) > 1e-6)
+            continue;
         painter.setPen(Qt::darkGray);
         painter.drawText(QRectF(x.x() - 40, plot.bottom() + 2, 80, kMarginPx / 2.0), Qt::AlignHCenter | Qt::AlignTop,
                          MetresText(std::fabs(m) < step / 2 ? 0 : m));
@@ -164,7 +170,7 @@ void CScatterPlot::Paint(QPainter &painter, const QRectF &area)
     }
     painter.setPen(QPen(Qt::gray, 1));
     painter.drawRect(plot);
-    painter.drawText(QRectF(plot.right() - 30, plot.top() - kMarginPx / 2.0 - 2, 30, kMarginPx / 2.0),
+    painter.drawText(QRectF(plot.right() - 80, plot.top() - kMarginPx / 2.0 - 2, 80, kMarginPx / 2.0),
                      Qt::AlignRight | Qt::AlignBottom, tr("北↑ 东→"));
 
     painter.save();
