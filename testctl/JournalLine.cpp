@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -171,12 +172,26 @@ public:
         }
         m_at = at - 1;
     }
-    // Metres to the millimetre.
+    // Metres to the millimetre, as "%.3f" writes them, without printf: a
+    // flood brings a position's two errors a thousand times a second.
     void Metres(double value)
     {
-        char digits[32];
-        const int length = std::snprintf(digits, sizeof digits, "%.3f", value);
-        Put(QByteArrayView(digits, std::clamp(length, 0, int(sizeof digits) - 1)));
+        const double millimetres = std::round(std::fabs(value) * 1000);
+        if (!(millimetres < 1e15)) {   // beyond any error on the earth, or not a number
+            char digits[32];
+            const int length = std::snprintf(digits, sizeof digits, "%.3f", value);
+            Put(QByteArrayView(digits, std::clamp(length, 0, int(sizeof digits) - 1)));
+            return;
+        }
+        const auto whole = std::uint64_t(millimetres);
+        if (std::signbit(value) && whole != 0)
+            Put('-');
+        Decimal(qint64(whole / 1000));
+        Put('.');
+        const auto fraction = int(whole % 1000);
+        Put(char('0' + fraction / 100));
+        Put(char('0' + fraction / 10 % 10));
+        Put(char('0' + fraction % 10));
     }
     // What Qt::ISODateWithMs writes for the time with its offset from UTC,
     // without the detour through QString.

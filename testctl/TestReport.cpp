@@ -175,7 +175,7 @@ QString UnusableText(const AccuracyFigures &f)
             parts << QStringLiteral("%1 %2").arg(Tr(kWhy[i])).arg(f.unusableBy[std::size_t(i)]);
     }
     return parts.isEmpty() ? QString::number(f.unusable)
-                           : QStringLiteral("%1（%2）").arg(f.unusable).arg(parts.join(QStringLiteral("，")));
+                           : TestReport::tr("%1（%2）").arg(f.unusable).arg(parts.join(TestReport::tr("，")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // rule at small counts.
 
 #include "FixPoint.h"
+#include "JournalLine.h"
 #include "PositionAccuracy.h"
 #include "ReferencePoint.h"
 
@@ -61,6 +62,8 @@ private slots:
     void figuresAboutTheMean();
     void repeatedFixesWeigh();
     void clearAndNewReference();
+    void journalCells_data();
+    void journalCells();
 };
 
 void TestAccuracy::offsets_data()
@@ -333,6 +336,35 @@ void TestAccuracy::clearAndNewReference()
     QCOMPARE(f.unusable, 0);
     QVERIFY(f.AboutReference());
     QVERIFY(accuracy.Scatter().empty());
+}
+
+// The journal's last three cells, to the millimetre as printf's "%.3f"
+// writes them (but for a negative zero).
+void TestAccuracy::journalCells_data()
+{
+    QTest::addColumn<double>("horizontal");
+    QTest::addColumn<double>("vertical");
+    QTest::addColumn<QByteArray>("cells");
+    QTest::newRow("on the point") << 0.0 << 0.0 << QByteArray("0.000,0.000,");
+    QTest::newRow("rounded to the millimetre") << 99.76149 << -15.0 << QByteArray("99.761,-15.000,");
+    QTest::newRow("half a millimetre up") << 0.0125 << 2.0005 << QByteArray("0.013,2.001,");
+    QTest::newRow("below half a millimetre below") << 1234.5 << -0.0004 << QByteArray("1234.500,0.000,");
+    QTest::newRow("far") << 20037508.3427 << 9000.0 << QByteArray("20037508.343,9000.000,");
+}
+
+void TestAccuracy::journalCells()
+{
+    QFETCH(double, horizontal);
+    QFETCH(double, vertical);
+    QFETCH(QByteArray, cells);
+    JournalLine line;
+    line.horizontalErrorM = horizontal;
+    line.verticalErrorM = vertical;
+    QVERIFY2(JournalRecord(line, 0).endsWith("," + cells + "\r\n"), JournalRecord(line, 0).constData());
+    line.fixUnusable = UnusableName(FixUnusable::Minutes);
+    line.horizontalErrorM.reset();
+    line.verticalErrorM.reset();
+    QVERIFY(JournalRecord(line, 0).endsWith(",,,minutes of 60 or more\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestAccuracy)
