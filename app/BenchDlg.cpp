@@ -8,9 +8,11 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -116,6 +118,15 @@ CBenchDlg::CBenchDlg(CConsoleWindows &windows, QWidget *parent)
     layout->addWidget(linksCaption);
     layout->addWidget(m_pLinks, 1);
     layout->addWidget(CreateLinkRow());
+    m_pVerdict = Named(new QLabel, "IDC_BENCH_VERDICT");
+    m_pVerdict->setWordWrap(true);
+    m_pVerdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_pVerdict);
+    // Where the report went: the path can be selected and copied.
+    m_pNotice = Named(new QLabel, "IDC_BENCH_NOTICE");
+    m_pNotice->setTextFormat(Qt::PlainText);
+    m_pNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_pNotice);
 
     connect(m_pTerminals, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { RaiseWindowOfRow(row); });
     connect(&m_windows.Bench(), &CBench::membersChanged, this, &CBenchDlg::OnMembersChanged);
@@ -212,6 +223,23 @@ void CBenchDlg::Refresh()
     for (const LinkSummary &link : verdict.links)
         rows.append(BenchLinkCells(link));
     ShowRows(m_pLinks, rows);
+    ShowVerdict(verdict);
+}
+
+// The bench as a whole, as its report begins: no verdict before any of its
+// terminals has one, else PASS or FAIL with why.
+void CBenchDlg::ShowVerdict(const BenchSummary &verdict)
+{
+    bool judged = false;
+    for (const RunSummary &terminal : verdict.terminals)
+        judged = judged || ShownVerdict(terminal).has_value();
+    const QString text = !judged ? tr("测试台判定：—")
+        : verdict.Passed()       ? tr("测试台判定：PASS")
+                                 : tr("测试台判定：FAIL（%1）").arg(verdict.reasons.join(QStringLiteral("；")));
+    if (m_pVerdict->text() != text) {
+        m_pVerdict->setText(text);
+        m_pVerdict->setAccessibleName(text);
+    }
 }
 
 // The link lists name every window; a window that has gone leaves them.
@@ -277,7 +305,14 @@ void CBenchDlg::OnExport()
         return;
     if (!path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) && !path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
         path += QLatin1String(".html");
-    const QString failure = WriteBenchReport(path);
+    ExportBenchReportTo(path);
+}
+
+void CBenchDlg::ExportBenchReportTo(const QString &path)
+{
+    const QString whole = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString failure = WriteBenchReport(whole);
+    m_pNotice->setText(failure.isEmpty() ? tr("测试台报告已写入：%1").arg(whole) : failure);
     if (!failure.isEmpty())
         OpenMessageBox(this, failure, QMessageBox::Warning);
 }

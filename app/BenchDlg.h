@@ -12,6 +12,7 @@
 class CConsoleWindows;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -30,6 +31,9 @@ public:
     void Refresh();
     // Writes the bench report; an empty text when it went, else why not.
     QString WriteBenchReport(const QString &path);
+    // Writes it to the file the operator chose and says on the bench's
+    // notice line where it went (its whole path), or why not in a box too.
+    void ExportBenchReportTo(const QString &path);
 
     QTableWidget *TerminalTable() const { return m_pTerminals; }
     QTableWidget *LinkTable() const { return m_pLinks; }
@@ -48,6 +52,7 @@ private:
     void OnExport();
     void RaiseWindowOfRow(int row);
     VerdictCriteria Criteria() const;
+    void ShowVerdict(const BenchSummary &verdict);
 
     CConsoleWindows &m_windows;
     QTableWidget *m_pTerminals = nullptr;
@@ -56,5 +61,7 @@ private:
     QDoubleSpinBox *m_pMinRate = nullptr;
     QComboBox *m_pLinkFrom = nullptr;
     QComboBox *m_pLinkTo = nullptr;
+    QLabel *m_pVerdict = nullptr;
+    QLabel *m_pNotice = nullptr;
     QTimer m_refreshTimer;
 };

@@ -6,8 +6,8 @@
 #include "TestEvidence.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
+#include <QStackedBarSeries>
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
@@ -28,7 +28,6 @@ namespace {
 constexpr int kRefreshMs = 300;
 constexpr int kBeamLevels = 4;
 constexpr int kMaxDistributionBins = 40;
-constexpr int kFewPoints = 30;
 // Room a tick's label needs: "HH:mm:ss" and its gap on the time axis.
 constexpr int kTimeTickPx = 80;
 constexpr int kValueTickPx = 36;
@@ -67,17 +66,6 @@ template <typename Axis> Axis *AxisOf(const QChart *chart, Qt::Orientation orien
 {
     const QList<QAbstractAxis *> axes = chart->axes(orientation);
     return axes.isEmpty() ? nullptr : qobject_cast<Axis *>(axes.first());
-}
-
-// x is the clock's milliseconds, so that the axis reads as the journal does.
-void Show(QLineSeries *line, const CTimeSeries &series, qint64 runStartMs, bool atSecondsEnd)
-{
-    QList<QPointF> points;
-    for (const ChartPoint &p : series.Points())
-        points << QPointF(double(runStartMs + p.ms), atSecondsEnd ? p.last : p.mean);
-    // A lone value, or a few far apart, would draw no line at all.
-    line->setPointsVisible(points.size() < kFewPoints);
-    line->replace(points);
 }
 
 struct Extent {
@@ -177,8 +165,10 @@ CChartsDlg::CChartsDlg(const CTestEvidence &evidence, QWidget *parent)
     distribution->removeAxis(AxisOf<QDateTimeAxis>(distribution, Qt::Horizontal));
     auto *answerMs = new QValueAxis;
     distribution->addAxis(answerMs, Qt::AlignBottom);
-    for (QLineSeries *line : std::as_const(m_distributionLines))
-        line->attachAxis(answerMs);
+    for (const CChartCurve &curve : std::as_const(m_distributionLines)) {
+        for (QLineSeries *line : curve.Runs())
+            line->attachAxis(answerMs);
+    }
     SetValueAxis(AxisOf<QValueAxis>(m_views[BeamLines]->chart(), Qt::Vertical), {kBeamLevels, 1});
     SetValueAxis(AxisOf<QValueAxis>(m_views[Rates]->chart(), Qt::Vertical), {100, 25});
 
@@ -221,14 +211,20 @@ CChartsDlg::~CChartsDlg()
         RememberPlace();
 }
 
+// One set per beam, holding that beam's bar alone, in the colour of the
+// beam's curve: a bar and its curve read as one beam.
 QChart *CChartsDlg::BeamBarChart()
 {
-    auto *bars = new QBarSeries;
-    auto *set = new QBarSet(tr("电平"));
-    for (int beam = 0; beam < 10; ++beam)
-        *set << 0;
-    bars->append(set);
-    m_beamBars << set;
+    auto *bars = new QStackedBarSeries;
+    for (int beam = 0; beam < 10; ++beam) {
+        auto *set = new QBarSet(tr("电平"));
+        for (int category = 0; category < 10; ++category)
+            *set << 0;
+        set->setColor(CurveColour(beam));
+        set->setBorderColor(CurveColour(beam));
+        bars->append(set);
+        m_beamBars << set;
+    }
     auto *chart = new QChart;
     chart->setTitle(tr("波束电平"));
     chart->addSeries(bars);
@@ -249,22 +245,14 @@ QChart *CChartsDlg::BeamBarChart()
     return chart;
 }
 
-QChart *CChartsDlg::LineChart(const QString &title, const QStringList &names, QList<QLineSeries *> &series)
+QChart *CChartsDlg::LineChart(const QString &title, const QStringList &names, QList<CChartCurve> &curves)
 {
     auto *chart = new QChart;
     chart->setTitle(title);
-    auto *x = new QDateTimeAxis;
-    auto *y = new QValueAxis;
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (const QString &name : names) {
-        auto *line = new QLineSeries;
-        line->setName(name);
-        chart->addSeries(line);
-        line->attachAxis(x);
-        line->attachAxis(y);
-        series << line;
-    }
+    chart->addAxis(new QDateTimeAxis, Qt::AlignBottom);
+    chart->addAxis(new QValueAxis, Qt::AlignLeft);
+    for (int i = 0; i < names.size(); ++i)
+        curves << CChartCurve(chart, names[i], CurveColour(i));
     // Below the plot the legend has the chart's whole width.
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
@@ -297,13 +285,13 @@ void CChartsDlg::Refresh()
     m_fittedSize = size();
     const qint64 runStartMs = m_evidence.RunStart().isValid() ? m_evidence.RunStart().toMSecsSinceEpoch() : 0;
     for (int beam = 0; beam < 10; ++beam) {
-        m_beamBars[0]->replace(beam, charts.beamNow[std::size_t(beam)]);
-        Show(m_beamLines[beam], charts.beams[std::size_t(beam)], runStartMs, false);
+        m_beamBars[beam]->replace(beam, charts.beamNow[std::size_t(beam)]);
+        m_beamLines[beam].Show(charts.beams[std::size_t(beam)], runStartMs, false);
     }
-    Show(m_rateLines[0], charts.posRate, runStartMs, true);
-    Show(m_rateLines[1], charts.msgRate, runStartMs, true);
+    m_rateLines[0].Show(charts.posRate, runStartMs, true);
+    m_rateLines[1].Show(charts.msgRate, runStartMs, true);
     for (int kind = 0; kind < kResponseKinds; ++kind)
-        Show(m_responseLines[kind], charts.response[std::size_t(kind)], runStartMs, false);
+        m_responseLines[kind].Show(charts.response[std::size_t(kind)], runStartMs, false);
     ShowDistribution();
     FitAxes();
 }
@@ -326,7 +314,7 @@ void CChartsDlg::ShowDistribution()
                 steps << QPointF(from, bins.counts[bin]) << QPointF(from + double(bins.binMs), bins.counts[bin]);
             }
         }
-        m_distributionLines[kind]->replace(steps);
+        m_distributionLines[kind].ShowJoined(steps);
     }
 }
 

@@ -4,6 +4,7 @@
 // response-time distribution. It redraws from the evidence a few times a
 // second at most, so a flood of reports costs one redraw per tick.
 
+#include "ChartCurve.h"
 #include "ChartSeries.h"
 
 #include <QByteArray>
@@ -38,6 +39,10 @@ public:
     // window then shows its charts and the page as two tabs.
     void AddPage(QWidget *page, const QString &title);
     QTabWidget *Pages() const { return m_pPages; }
+    // The curves of the beam levels over time, beams 1 to 10, and of the
+    // response times, in ResponseKind's order.
+    const QList<CChartCurve> &BeamCurves() const { return m_beamLines; }
+    const QList<CChartCurve> &ResponseCurves() const { return m_responseLines; }
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -46,7 +51,7 @@ private:
     enum Chart { BeamBars, BeamLines, Rates, Responses, Distribution, kCharts };
 
     QChartView *AddView(QChart *chart, int row, int column, int columnSpan = 1);
-    QChart *LineChart(const QString &title, const QStringList &names, QList<QLineSeries *> &series);
+    QChart *LineChart(const QString &title, const QStringList &names, QList<CChartCurve> &curves);
     QChart *BeamBarChart();
     void ShowDistribution();
     void FitAxes();
@@ -61,8 +66,8 @@ private:
     QSize m_fittedSize;
     QList<QChartView *> m_views;
     QList<QBarSet *> m_beamBars;
-    QList<QLineSeries *> m_beamLines;
-    QList<QLineSeries *> m_rateLines;
-    QList<QLineSeries *> m_responseLines;
-    QList<QLineSeries *> m_distributionLines;
+    QList<CChartCurve> m_beamLines;
+    QList<CChartCurve> m_rateLines;
+    QList<CChartCurve> m_responseLines;
+    QList<CChartCurve> m_distributionLines;
 };

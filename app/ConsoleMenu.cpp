@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "AccuracyPanel.h"
+#include "BenchRows.h"
 #include "ChartsDlg.h"
 #include "ConsoleSettings.h"
 #include "Gbk.h"
@@ -12,8 +13,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QWidget>
 
@@ -54,6 +57,7 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
     QAction *reconnect = menu.addAction(tr("断开后自动重连"));
     reconnect->setCheckable(true);
     reconnect->setChecked(m_terminal.AwaitsLostPort());
+    const QAction *networkPort = menu.addAction(tr("网络串口…"));
     AddLanguageMenu(menu);
 
     const QAction *chosen = menu.exec(globalPos);
@@ -67,6 +71,8 @@ void CConsoleMenu::Exec(const QPoint &globalPos)
         ShowAboutBox();
     else if (chosen == reconnect)
         SetAutoReconnect(reconnect->isChecked());
+    else if (chosen == networkPort)
+        emit networkPortRequested();
     else if (chosen == newWindow)
         emit newWindowRequested();
     else if (chosen == bench)
@@ -143,8 +149,16 @@ void CConsoleMenu::ExportTestReport()
         return;
     if (!path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) && !path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
         path += QLatin1String(".html");
-    const QString failure = WriteTestReport(path);
-    if (!failure.isEmpty())
+    ExportTestReportTo(path);
+}
+
+void CConsoleMenu::ExportTestReportTo(const QString &path)
+{
+    const QString whole = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString failure = WriteTestReport(whole);
+    if (failure.isEmpty())
+        m_terminal.Session().ShowNotice(tr("测试报告已写入：%1").arg(whole), CTerminalSession::NoticeTone::Done);
+    else
         m_terminal.Session().ShowNotice(failure);
 }
 
@@ -153,7 +167,10 @@ ReportFacts CConsoleMenu::ReportFactsWithCharts()
     ReportFacts facts = ReportFactsOf(m_terminal.Session(), m_terminal.Evidence());
     facts.charts = Charts()->ChartImages();
     facts.charts += m_pAccuracy->ChartImages();   // made with the charts window
-    facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud);
+    facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud, m_terminal.Port().IsNetwork());
+    // The run as it stands, judged without criteria as the bench judges it
+    // when none is set.
+    facts.verdict = TerminalVerdictNow(m_terminal, VerdictCriteria{});
     return facts;
 }
 

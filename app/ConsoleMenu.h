@@ -36,6 +36,9 @@ public:
     void ShowCharts();
     void ShowAboutBox();
     void ExportTestReport();
+    // Writes the report to the file the operator chose, and says on the
+    // notice line where it went (its whole path) or why it did not.
+    void ExportTestReportTo(const QString &path);
     // Writes the report with the charts' images; an empty text when it went,
     // else why not.
     QString WriteTestReport(const QString &path);
@@ -48,6 +51,8 @@ signals:
     // window's, to open.
     void newWindowRequested();
     void benchRequested();
+    // "网络串口…": the port panel's to bind.
+    void networkPortRequested();
 
 private:
     CChartsDlg *Charts();

@@ -2,11 +2,14 @@
 
 #include "BenchDlg.h"
 #include "TerminalTestDlg.h"
+#include "WindowPlace.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThread>
 
 namespace {
 
@@ -18,9 +21,18 @@ qint64 MonotonicMs()
     return clock.elapsed();
 }
 
+// Dialogs and menus open one inside another, at most.
+constexpr int kMostNestedDialogs = 16;
+
 bool TestRuns(CTerminalTestDlg *window)
 {
     return window->Terminal().Session().Scheduler().Running() != TestMethod::Normal;
+}
+
+QRect AvailableAreaOf(const QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
 }
 
 } // namespace
@@ -45,6 +57,7 @@ CTerminalTestDlg *CConsoleWindows::ShowFirst()
         CloseOthers();
         emit ended();
     });
+    PlaceFirst(first);
     first->show();
     return first;
 }
@@ -53,7 +66,7 @@ CTerminalTestDlg *CConsoleWindows::NewWindow()
 {
     CTerminalTestDlg *window = AddWindow(m_bench.FreeNumber());
     window->setAttribute(Qt::WA_DeleteOnClose);
-    PlaceBesideFirst(window);
+    PlaceAfterPrevious(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -96,11 +109,31 @@ void CConsoleWindows::ShowBench()
     m_pBench->ShowBesideWindows();
 }
 
+// A dialog or menu that runs its own loop (an export dialog, the About box,
+// the context menu, the question before the first window closes) is closed
+// first, so that the signal is not held up by it.
 void CConsoleWindows::EndAll()
 {
     m_bEnding = true;
+    CloseNestedDialogs();
     if (!m_windows.isEmpty() && m_windows.first())
         m_windows.first()->close();
+}
+
+void CConsoleWindows::CloseNestedDialogs()
+{
+    // Bounded: a widget that refused to close must not hold the end.
+    for (int tries = 0; tries < kMostNestedDialogs; ++tries) {
+        QWidget *open = QApplication::activePopupWidget();
+        if (!open)
+            open = QApplication::activeModalWidget();
+        if (!open)
+            return;
+        if (auto *dialog = qobject_cast<QDialog *>(open))
+            dialog->reject();
+        else
+            open->close();
+    }
 }
 
 void CConsoleWindows::StartAll(TestMethod method)
@@ -155,36 +188,56 @@ bool CConsoleWindows::ApproveFirstClose()
         Windows().first(), QCoreApplication::applicationName(),
         tr("另有%1个终端窗口的测试正在运行。关闭本窗口将结束整个控制台和这些测试。\n仍要关闭吗？").arg(running),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    // A signal that came while the question was asked closed it: the end
+    // was not the operator's to refuse.
+    return answer == QMessageBox::Yes || m_bEnding;
 }
 
+// A dialog's loop still on the stack (a signal came while it ran) belongs
+// to a window or the bench and holds its dialog there, made by Qt or by us:
+// deleting the window would delete the dialog under its loop (twice, for one
+// on the stack, and the console aborted). They are hidden then, and go with
+// the rest once the console's loop has ended; the console's own loop is
+// level 1.
 void CConsoleWindows::CloseOthers()
 {
     m_bEnding = true;
-    delete m_pBench;
+    const bool dialogLoopRuns = QThread::currentThread()->loopLevel() > 1;
+    QList<QWidget *> others;
+    if (m_pBench)
+        others << m_pBench.data();
     for (CTerminalTestDlg *window : Windows()) {
         if (window->Number() != 1)
-            delete window;
+            others << window;
+    }
+    for (QWidget *other : std::as_const(others)) {
+        if (dialogLoopRuns)
+            other->hide();
+        else
+            delete other;
     }
 }
 
-// Each further window a step down and right of the one before, within the
-// screen, so that none hides another's caption.
-void CConsoleWindows::PlaceBesideFirst(CTerminalTestDlg *window)
+// Left to itself, a dialog is centred by its client area: under a window
+// manager its caption then sits above the top of a laptop's screen.
+void CConsoleWindows::PlaceFirst(CTerminalTestDlg *first)
+{
+    const QSize frameSize = first->size().grownBy(FrameMargins(first));
+    first->move(FirstWindowPlace(AvailableAreaOf(first), frameSize));
+}
+
+// Each further window a step down and right of the one opened before it,
+// its caption just below that one's, within the screen: the step is the
+// height of a caption as the window manager framed the window before.
+void CConsoleWindows::PlaceAfterPrevious(CTerminalTestDlg *window)
 {
     const QList<CTerminalTestDlg *> windows = Windows();
     if (windows.size() < 2)
         return;
-    const QWidget *first = windows.first();
-    const QScreen *screen = first->screen() ? first->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    const QSize size = window->frameGeometry().size().expandedTo(window->size());
-    const int step = 32;
-    const int turn = int(windows.size()) - 1;
-    QPoint at = first->frameGeometry().topLeft() + QPoint(step * turn, step * turn);
-    if (at.x() + size.width() > area.right())
-        at.setX(area.left() + step * (turn % 8));
-    if (at.y() + size.height() > area.bottom())
-        at.setY(area.top() + step * (turn % 8));
-    window->move(at);
+    const QWidget *previous = windows[windows.size() - 2];
+    const QMargins frame = FrameMargins(previous);
+    const int stepPx = 32;
+    const QSize step(stepPx, frame.top() > 0 ? frame.top() : stepPx);
+    window->move(NextWindowPlace(AvailableAreaOf(previous), previous->frameGeometry(),
+                                 window->size().grownBy(frame), step));
 }

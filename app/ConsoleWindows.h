@@ -45,8 +45,10 @@ signals:
 private:
     CTerminalTestDlg *AddWindow(int number);
     bool ApproveFirstClose();
+    void CloseNestedDialogs();
     void CloseOthers();
-    void PlaceBesideFirst(CTerminalTestDlg *window);
+    void PlaceFirst(CTerminalTestDlg *first);
+    void PlaceAfterPrevious(CTerminalTestDlg *window);
     void TellWindowsHowMany();
 
     CBench m_bench;

@@ -53,16 +53,14 @@ void SetCaptionFont(QWidget *groupBox, const QFont &captionFont, const QFont &di
     groupBox->setFont(captionFont);
 }
 
-// Empty unless something goes wrong that must not raise a box each time.
+// Empty unless something goes wrong that must not raise a box each time,
+// or the operator is told where an exported file went.
 QLabel *CreateNoticeLine(QWidget *dialog, const QRect &geometry)
 {
     auto *line = new QLabel(dialog);
     line->setObjectName(QStringLiteral("noticeLine"));
     line->setTextFormat(Qt::PlainText);
     line->setGeometry(geometry);
-    QPalette dark = line->palette();
-    dark.setColor(QPalette::WindowText, QColor(160, 0, 0));
-    line->setPalette(dark);
     return line;
 }
 
@@ -98,6 +96,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
             &CConsoleMenu::newWindowRequested);
     connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, &m_menu,
             &CConsoleMenu::benchRequested);
+    connect(&m_menu, &CConsoleMenu::networkPortRequested, m_pPortPanel, &CPortPanel::ChooseNetworkPort);
 }
 
 // The window's own connections go first: the terminal's last words (the
@@ -171,8 +170,22 @@ void CTerminalTestDlg::BindSessionToView()
     m_view.Bind(ui.IDC_TIME, m_session.TimeText());
     m_view.Bind(ui.IDC_SUPPRESS_COUNT, counters.SuppressText());
     m_view.Bind(ui.IDC_MSG_RECV, m_session.MsgRecv());
-    m_view.Bind(m_pNoticeLine, m_session.Notice(),
-                [this](const QByteArray &utf8) { m_pNoticeLine->setText(QString::fromUtf8(utf8)); });
+    m_view.Bind(m_pNoticeLine, m_session.Notice(), [this](const QByteArray &utf8) { ShowNotice(QString::fromUtf8(utf8)); });
+}
+
+// Trouble in dark red, a file written in the window's own colour. A text
+// too long for the line (a deep folder) loses its middle, never its end,
+// and shows whole as the line's tool tip.
+void CTerminalTestDlg::ShowNotice(const QString &text)
+{
+    QPalette palette = m_pNoticeLine->palette();
+    palette.setColor(QPalette::WindowText, m_session.NoticeToneShown() == CTerminalSession::NoticeTone::Trouble
+                                               ? QColor(160, 0, 0)
+                                               : this->palette().color(QPalette::WindowText));
+    m_pNoticeLine->setPalette(palette);
+    const QString shown = m_pNoticeLine->fontMetrics().elidedText(text, Qt::ElideMiddle, m_pNoticeLine->width());
+    m_pNoticeLine->setText(shown);
+    m_pNoticeLine->setToolTip(shown == text ? QString() : text);
 }
 
 // A screen reader names a group box by its own title; without a name of its

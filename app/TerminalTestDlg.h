@@ -73,6 +73,7 @@ private:
     void CreateFonts();
     void PaintTextControlsOpaque();
     void NameGroupBoxes();
+    void ShowNotice(const QString &text);
     void BindSessionToView();
     void OnReceived(const QByteArray &bytes);   // shown in the raw receive box
     void QueueRefresh();

@@ -24,7 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window reads in Chinese unless the desktop asks for English, and the
 # terminal's own texts are Chinese in either language: without a CJK font
-# they show as boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
+# they show as boxes. Qt's own dialogs and box buttons read in the window's
+# language with Qt's translations; without them they read in English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-translations-l10n")
 
 include(CPack)

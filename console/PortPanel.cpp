@@ -7,6 +7,9 @@
 #include "PortPanel.h"
 
 #include "MessageBoxes.h"
+#include "NetPortBindings.h"
+#include "NetPortDlg.h"
+#include "OpenFailure.h"
 #include "PortNames.h"
 #include "SelectionLists.h"
 
@@ -57,6 +60,8 @@ CPortPanel::CPortPanel(CTerminal &terminal, QComboBox *ports, QComboBox *bauds, 
     m_pPorts->view()->window()->installEventFilter(watcher);
 
     connect(m_pOpenClose, &QPushButton::clicked, this, &CPortPanel::OnOpenClose);
+    connect(&m_call, &CServerCall::answered, this, &CPortPanel::OnServerAnswered);
+    connect(&m_call, &CServerCall::failed, this, &CPortPanel::OnServerFailed);
     connect(&m_terminal, &CTerminal::portStateChanged, this, &CPortPanel::ShowPortState);
     connect(&m_terminal, &CTerminal::portLost, this, &CPortPanel::OnPortLost);
     connect(&m_terminal, &CTerminal::portReturned, this, &CPortPanel::OnPortReturned);
@@ -81,6 +86,7 @@ TerminalPort CPortPanel::ChosenPort() const
     TerminalPort port;
     port.number = ChosenValue(m_pPorts).toUInt();
     port.baud = ChosenValue(m_pBauds).toUInt();
+    port.device = BoundNetPortAddress(port.number);
     return port;
 }
 
@@ -88,12 +94,52 @@ TerminalPort CPortPanel::ChosenPort() const
 // given up on it.
 void CPortPanel::OnOpenClose()
 {
-    QString failure;
-    if (m_terminal.State() != CTerminal::PortState::Closed)
+    if (m_call.IsCalling()) {
+        m_call.Cancel();
+        m_terminal.Session().ShowNotice(tr("已停止连接%1").arg(m_calledPort.device));
+        ShowPortState(m_terminal.State());
+        return;
+    }
+    if (m_terminal.State() != CTerminal::PortState::Closed) {
         m_terminal.Close();
-    else if (!m_terminal.Open(ChosenPort(), &failure))
+        ShowDevices();
+        return;
+    }
+    const TerminalPort port = ChosenPort();
+    if (!port.IsNetwork()) {
+        OpenChosenPort(port);
+        return;
+    }
+    // A server that does not answer would hold the window for the whole
+    // wait: it is called in the background, and the port opens once it
+    // answers.
+    m_calledPort = port;
+    m_terminal.Session().ShowNotice(tr("正在连接%1…").arg(port.device));
+    ShowPortState(CTerminal::PortState::Awaiting);
+    m_call.Start(port.device);
+}
+
+void CPortPanel::OpenChosenPort(const TerminalPort &port)
+{
+    QString failure;
+    if (!m_terminal.Open(port, &failure))
         OpenMessageBox(m_pOpenClose->window(), failure);
+    ShowPortState(m_terminal.State());
     ShowDevices();
+}
+
+void CPortPanel::OnServerAnswered()
+{
+    OpenChosenPort(m_calledPort);
+}
+
+void CPortPanel::OnServerFailed(const QString &reason)
+{
+    ShowPortState(m_terminal.State());
+    m_terminal.Session().ShowNotice(tr("未能连接%1：%2").arg(m_calledPort.device, reason));
+    OpenMessageBox(m_pOpenClose->window(),
+                   PortUnavailableText(m_calledPort.number,
+                                       SerialOpenFailure{SerialOpenFailure::Other, m_calledPort.device, reason}));
 }
 
 void CPortPanel::ShowPortState(CTerminal::PortState state)
@@ -118,13 +164,38 @@ void CPortPanel::OnPortReturned(qint64 awayMs)
     ShowDevices();
 }
 
-// Each COM entry names the device it opens on this machine.
+void CPortPanel::ChooseNetworkPort()
+{
+    CNetPortDlg box(ChosenValue(m_pPorts).toUInt(), kPortCount, m_pPorts->window());
+    if (box.exec() == QDialog::Accepted)
+        BindNetworkPort(box.PortNumber(), box.Address());
+}
+
+void CPortPanel::BindNetworkPort(unsigned portnr, const QString &address)
+{
+    if (address == BoundNetPortAddress(portnr))
+        return;
+    BindNetPortAddress(portnr, address);
+    m_terminal.Session().ShowNotice(address.isEmpty()
+                                        ? tr("COM%1 不再经网络端口，重新打开本机串口").arg(portnr)
+                                        : tr("COM%1 绑定到网络端口 %2").arg(portnr).arg(address));
+    ShowDevices();
+}
+
+// Each COM entry names the device it opens on this machine, or the network
+// port it stands for.
 void CPortPanel::ShowDevices()
 {
     const QString linkFolder = PortLinkFolder();
     const QStringList devices = PresentSerialDevices();
     for (int index = 0; index < m_pPorts->count(); ++index) {
-        const QString device = DeviceForPort(m_pPorts->itemData(index).toUInt(), linkFolder, devices);
+        const unsigned portnr = m_pPorts->itemData(index).toUInt();
+        const QString address = BoundNetPortAddress(portnr);
+        if (!address.isEmpty()) {
+            m_pPorts->setItemData(index, tr("网络端口 %1").arg(address), Qt::ToolTipRole);
+            continue;
+        }
+        const QString device = DeviceForPort(portnr, linkFolder, devices);
         m_pPorts->setItemData(index, device.isEmpty() ? tr("no device") : device, Qt::ToolTipRole);
     }
     m_pPorts->setToolTip(m_pPorts->itemData(m_pPorts->currentIndex(), Qt::ToolTipRole).toString());

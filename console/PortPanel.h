@@ -5,6 +5,7 @@
 // lists are enabled and the button reads OPEN only while the port is
 // closed.
 
+#include "ServerCall.h"
 #include "Terminal.h"
 
 #include <QObject>
@@ -23,11 +24,23 @@ public:
     // The port and rate chosen in the lists.
     TerminalPort ChosenPort() const;
     // OPEN opens, CLOSE closes, and CLOSE while a lost port is awaited
-    // stops the wait.
+    // stops the wait. A network port's server is called first, in the
+    // background: the panel reads CLOSE meanwhile, and CLOSE stops the call
+    // at once.
     void OnOpenClose();
+    bool IsConnecting() const { return m_call.IsCalling(); }
+    // "网络串口…": the box that binds the chosen COM entry (or another) to a
+    // network port; its next OPEN connects there.
+    void ChooseNetworkPort();
+    // Binds COM<portnr> to `address` (empty: its device again), remembered
+    // between runs, and says so on the notice line.
+    void BindNetworkPort(unsigned portnr, const QString &address);
 
 private:
     void ShowPortState(CTerminal::PortState state);
+    void OpenChosenPort(const TerminalPort &port);
+    void OnServerAnswered();
+    void OnServerFailed(const QString &reason);
     void OnPortLost(bool awaited);
     void OnPortReturned(qint64 awayMs);
     void ShowDevices();
@@ -37,4 +50,6 @@ private:
     QComboBox *m_pPorts;
     QComboBox *m_pBauds;
     QPushButton *m_pOpenClose;
+    CServerCall m_call;
+    TerminalPort m_calledPort;   // while its server is called
 };

@@ -3,6 +3,7 @@
 #include "ConsoleSettings.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <memory>
@@ -64,6 +65,32 @@ bool InstallTranslation(UiLanguage language)
         return false;
     installed = translator.release();
     g_languageInUse = language;
+    return true;
+}
+
+QString QtTranslationFile(UiLanguage language)
+{
+    if (language == UiLanguage::English)
+        return QString();
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm");
+}
+
+// One at a time, beside the console's own.
+bool InstallQtTranslation(UiLanguage language)
+{
+    static QTranslator *installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QString file = QtTranslationFile(language);
+    if (file.isEmpty())
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(file) || !QCoreApplication::installTranslator(translator.get()))
+        return false;
+    installed = translator.release();
     return true;
 }
 

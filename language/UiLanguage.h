@@ -26,5 +26,13 @@ UiLanguage ConsoleLanguage();
 // Loads the translation into the application, which must exist, in place
 // of the one loaded before; true when the texts now read in `language`.
 bool InstallTranslation(UiLanguage language);
+// Qt's own texts in `language` too: the file dialog's, the box buttons'
+// ("确定", "取消"), from Qt's translations on this machine (Debian's
+// qt6-translations-l10n). Qt's texts are English as written. False, and
+// Qt's texts English, when the machine has no such translation.
+bool InstallQtTranslation(UiLanguage language);
+// Where Qt's translation for `language` is looked for; empty for English.
+QString QtTranslationFile(UiLanguage language);
+
 // The language the texts are read in: Chinese until a translation is in.
 UiLanguage LanguageInUse();

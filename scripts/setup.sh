@@ -12,10 +12,11 @@ CORVANE_SCRIPT="scripts/$(basename "$0")"
 corvane_packages=(
     cmake ninja-build g++ pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-    qt6-tools-dev qt6-l10n-tools
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libudev-dev
     fonts-noto-cjk xvfb xauth
     python3-junitparser
+    ser2net
     clang lld
 )
 
@@ -110,24 +111,34 @@ $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
         -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" "$@"
 }
 
-# The libFuzzer build: clang, with only the fuzz target built.
+# The libFuzzer build: clang, with only the fuzz targets built.
 corvane_build_fuzz() {
     local dir=$CORVANE_ROOT/build-fuzz
     corvane_configure "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON
-    cmake --build "$dir" -j "$CORVANE_JOBS" --target fuzz_receive ||
-        corvane_fail "building the fuzz target in $dir failed (see above)"
+    cmake --build "$dir" -j "$CORVANE_JOBS" --target fuzz_receive fuzz_telnet ||
+        corvane_fail "building the fuzz targets in $dir failed (see above)"
 }
 
 # corvane_run_fuzz SECONDS: new inputs go to a scratch corpus, never into the
 # seeds kept in the repository; a finding fails the run and is kept as crash-*.
+# The receive path gets SECONDS, the Telnet parser (a far smaller one) a
+# third of them.
 corvane_run_fuzz() {
     local seconds=$1
-    local scratch="$CORVANE_ROOT/build-fuzz/corpus"
+    corvane_run_fuzz_target fuzz_receive "$seconds" corpus
+    corvane_run_fuzz_target fuzz_telnet $(( (seconds + 2) / 3 )) corpus-telnet
+}
+
+# corvane_run_fuzz_target TARGET SECONDS SEEDS
+corvane_run_fuzz_target() {
+    local target=$1 seconds=$2 seeds=$3
+    local scratch="$CORVANE_ROOT/build-fuzz/$seeds"
     mkdir -p "$scratch"
+    echo "-- $target"
     (set -o pipefail; cd "$CORVANE_ROOT/build-fuzz" &&
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        ./tests/fuzz/fuzz_receive -max_total_time="$seconds" -max_len=600 -print_final_stats=1 \
-            "$scratch" "$CORVANE_ROOT/tests/fuzz/corpus" 2>&1 | tail -n 15) ||
-        corvane_fail "the fuzzer found a fault or could not run (kept in build-fuzz/ as crash-*, see above)"
+        "./tests/fuzz/$target" -max_total_time="$seconds" -max_len=600 -print_final_stats=1 \
+            "$scratch" "$CORVANE_ROOT/tests/fuzz/$seeds" 2>&1 | tail -n 15) ||
+        corvane_fail "the fuzzer found a fault in $target or could not run (kept in build-fuzz/ as crash-*, see above)"
 }

@@ -20,6 +20,9 @@ constexpr QEvent::Type WM_COMM_RXBYTE = QEvent::Type(QEvent::User + 7);
 constexpr QEvent::Type WM_COMM_ERROR = QEvent::Type(QEvent::User + 4);
 // The device went away (adapter pulled, far end closed): the port is closed.
 constexpr QEvent::Type WM_COMM_PORTLOST = QEvent::Type(QEvent::User + 16);
+// What a network port's server did not do as asked (a setting it did not
+// confirm, an option it refused), for the notice line; the port stays open.
+constexpr QEvent::Type WM_COMM_NOTICE = QEvent::Type(QEvent::User + 17);
 
 // Received bytes posted to the owner and not yet handled by it.
 using CommRxBacklog = std::atomic<qint64>;
@@ -75,4 +78,14 @@ class CCommPortLostEvent : public CCommEvent {
 public:
     explicit CCommPortLostEvent(unsigned portnr, unsigned session = 0)
         : CCommEvent(WM_COMM_PORTLOST, portnr, session) {}
+};
+
+class CCommNoticeEvent : public CCommEvent {
+public:
+    CCommNoticeEvent(unsigned portnr, QString text, unsigned session = 0)
+        : CCommEvent(WM_COMM_NOTICE, portnr, session), m_strText(std::move(text)) {}
+    const QString &Text() const { return m_strText; }
+
+private:
+    QString m_strText;
 };

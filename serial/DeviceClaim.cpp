@@ -1,5 +1,7 @@
 #include "DeviceClaim.h"
 
+#include "NetPortAddress.h"
+
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
@@ -14,7 +16,9 @@ QSet<QString> g_claims;
 bool CDeviceClaim::Claim(const QString &device)
 {
     Release();
-    const QString canonical = QFileInfo(device).canonicalFilePath();
+    // Two terminals of the console on one network port would each see half
+    // of its bytes, as on one device.
+    const QString canonical = IsNetPortAddress(device) ? device.toLower() : QFileInfo(device).canonicalFilePath();
     if (canonical.isEmpty())
         return true;
     QMutexLocker locker(&g_claimsLock);

@@ -1,6 +1,9 @@
 #include "SerialPort.h"
 
+#include "NetPortAddress.h"
+#include "NetworkWorker.h"
 #include "PortNames.h"
+#include "SerialTrace.h"
 #include "SerialWorker.h"
 
 #include <QCoreApplication>
@@ -13,7 +16,7 @@ CSerialPort::~CSerialPort()
 {
     // The owner may be half destroyed by now: leave its queue alone.
     StopWorker(false);
-    qDebug("Thread ended\n");
+    qCDebug(lcSerialTrace, "Thread ended\n");
 }
 
 bool CSerialPort::InitialisePort(QObject *pPortOwner, unsigned portnr, unsigned baud, char parity,
@@ -24,7 +27,7 @@ bool CSerialPort::InitialisePort(QObject *pPortOwner, unsigned portnr, unsigned 
     Q_ASSERT_X(pPortOwner != nullptr, "InitialisePort", "pPortOwner != NULL");
     if (m_pWorkerThread) {
         StopWorker(true);
-        qDebug("Thread ended\n");
+        qCDebug(lcSerialTrace, "Thread ended\n");
     }
     if (pPortOwner == nullptr || portnr == 0 || portnr > 254)
         return false;
@@ -35,14 +38,20 @@ bool CSerialPort::InitialisePort(QObject *pPortOwner, unsigned portnr, unsigned 
 bool CSerialPort::InitialiseDevice(QObject *pPortOwner, const QString &device, unsigned baud,
                                    std::uint32_t dwCommEvents, unsigned writebuffersize)
 {
+    return InitialiseLine(pPortOwner, 0, device, baud, dwCommEvents, writebuffersize);
+}
+
+bool CSerialPort::InitialiseLine(QObject *pPortOwner, unsigned portnr, const QString &device, unsigned baud,
+                                 std::uint32_t dwCommEvents, unsigned writebuffersize)
+{
     Q_ASSERT_X(pPortOwner != nullptr, "InitialiseDevice", "pPortOwner != NULL");
     if (m_pWorkerThread) {
         StopWorker(true);
-        qDebug("Thread ended\n");
+        qCDebug(lcSerialTrace, "Thread ended\n");
     }
-    if (pPortOwner == nullptr)
+    if (pPortOwner == nullptr || portnr > 254)
         return false;
-    return OpenDevice(pPortOwner, 0, SerialLineSettings{baud, 'N', 8, 1, device}, dwCommEvents,
+    return OpenDevice(pPortOwner, portnr, SerialLineSettings{baud, 'N', 8, 1, device}, dwCommEvents,
                       writebuffersize);
 }
 
@@ -52,7 +61,7 @@ bool CSerialPort::ReopenPort(const QString &device)
 {
     if (m_pWorkerThread) {
         StopWorker(true);
-        qDebug("Thread ended\n");
+        qCDebug(lcSerialTrace, "Thread ended\n");
     }
     if (m_pPortOwner == nullptr)
         return false;
@@ -98,8 +107,9 @@ bool CSerialPort::OpenDevice(QObject *pPortOwner, unsigned portnr, const SerialL
         StopWorker(false);
         return false;
     }
-    qDebug("Initialisation for communicationport %d completed.\nUse Startmonitor to communicate.\n",
-           int(m_nPortNumber));
+    qCDebug(lcSerialTrace,
+            "Initialisation for communicationport %d completed.\nUse Startmonitor to communicate.\n",
+            int(m_nPortNumber));
     return true;
 }
 
@@ -107,8 +117,11 @@ bool CSerialPort::StartWorker()
 {
     m_pWorkerThread = std::make_unique<QThread>();
     m_pWorkerThread->setObjectName(QStringLiteral("COM%1").arg(m_nPortNumber));
-    m_pWorker = new CSerialWorker(m_pPortOwner, m_nPortNumber, ++m_nSession,
-                                  RxBacklogLimit{m_pRxBacklog, m_nRxBacklogLimit});
+    const RxBacklogLimit backlog{m_pRxBacklog, m_nRxBacklogLimit};
+    if (IsNetworkLine())
+        m_pWorker = new CNetworkWorker(m_pPortOwner, m_nPortNumber, ++m_nSession, backlog);
+    else
+        m_pWorker = new CSerialWorker(m_pPortOwner, m_nPortNumber, ++m_nSession, backlog);
     m_pWorker->moveToThread(m_pWorkerThread.get());
     m_pWorkerThread->start();
     if (m_pWorkerThread->isRunning())
@@ -125,15 +138,16 @@ bool CSerialPort::StartMonitor()
         return false;
     if (!m_bWorkerAlive) {
         m_bWorkerAlive = true;
-        QMetaObject::invokeMethod(m_pWorker, &CSerialWorker::StartDelivery, Qt::QueuedConnection);
-        qDebug("Thread started\n");
+        QMetaObject::invokeMethod(
+            m_pWorker, [worker = m_pWorker] { worker->StartDelivery(); }, Qt::QueuedConnection);
+        qCDebug(lcSerialTrace, "Thread started\n");
     }
     return true;
 }
 
 bool CSerialPort::ResumeMonitor()
 {
-    qDebug("Thread resumed\n");
+    qCDebug(lcSerialTrace, "Thread resumed\n");
     if (!m_pWorker)
         return false;
     QMetaObject::invokeMethod(
@@ -144,7 +158,7 @@ bool CSerialPort::ResumeMonitor()
 
 bool CSerialPort::SuspendMonitor()
 {
-    qDebug("Thread suspended\n");
+    qCDebug(lcSerialTrace, "Thread suspended\n");
     if (!m_pWorker)
         return false;
     QMetaObject::invokeMethod(
@@ -197,7 +211,7 @@ bool CSerialPort::QueueWrite(const QByteArray &bytes)
 SerialCloseResult CSerialPort::Close()
 {
     SerialCloseResult result = StopWorker(true);
-    qDebug("Thread ended\n");
+    qCDebug(lcSerialTrace, "Thread ended\n");
     return result;
 }
 
@@ -213,7 +227,8 @@ SerialCloseResult CSerialPort::StopWorker(bool deliverPending)
     if (!m_pWorkerThread)
         return SerialCloseResult{};
     m_pWorker->RequestStop();
-    QMetaObject::invokeMethod(m_pWorker, &CSerialWorker::Shutdown, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_pWorker, [worker = m_pWorker] { worker->Shutdown(); }, Qt::QueuedConnection);
     m_pWorkerThread->wait();
     const SerialCloseResult result = m_pWorker->CloseResult();
     delete m_pWorker;
@@ -258,4 +273,9 @@ bool CSerialPort::IsInputEmpty() const
 bool CSerialPort::IsOpen() const
 {
     return m_pWorker != nullptr && m_pWorker->IsPortOpen();
+}
+
+bool CSerialPort::IsNetworkLine() const
+{
+    return IsNetPortAddress(m_lineSettings.deviceName);
 }

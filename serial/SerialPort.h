@@ -17,7 +17,7 @@
 
 class QObject;
 class QThread;
-class CSerialWorker;
+class CLineWorker;
 
 struct SerialLineSettings {
     unsigned baud = 0;
@@ -56,6 +56,11 @@ public:
     bool InitialiseDevice(QObject *pPortOwner, const QString &device, unsigned baud = 19200,
                           std::uint32_t dwCommEvents = EV_RXCHAR | EV_RXFLAG,
                           unsigned writebuffersize = 512);
+    // The same for a device path or a network address (socket://HOST:PORT,
+    // rfc2217://HOST:PORT) that stands for COM<portnr>, 0 for none. A
+    // network port is connected to within a few seconds or not at all.
+    bool InitialiseLine(QObject *pPortOwner, unsigned portnr, const QString &device, unsigned baud,
+                        std::uint32_t dwCommEvents, unsigned writebuffersize);
 
     // Opens `device` again as the port it was, with the owner, port number,
     // line settings and buffer of the last InitialisePort: a device that went
@@ -106,6 +111,8 @@ public:
     bool IsInputEmpty() const;
     bool IsOpen() const;
     unsigned PortNumber() const { return m_nPortNumber; }
+    // The line is a network port rather than a device of this machine.
+    bool IsNetworkLine() const;
 
 private:
     bool OpenDevice(QObject *pPortOwner, unsigned portnr, const SerialLineSettings &settings,
@@ -128,6 +135,6 @@ private:
     // The worker thread runs from a successful InitialisePort to Close: the
     // device is opened on it, so no port object ever changes threads.
     std::unique_ptr<QThread> m_pWorkerThread;
-    CSerialWorker *m_pWorker = nullptr;   // lives on m_pWorkerThread
+    CLineWorker *m_pWorker = nullptr;   // lives on m_pWorkerThread
     std::atomic<bool> m_bWorkerAlive{false};   // delivering bytes: from StartMonitor to Close
 };

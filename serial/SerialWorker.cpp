@@ -1,12 +1,11 @@
 #include "SerialWorker.h"
 
-#include "CommError.h"
+#include "SerialTrace.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QThread>
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -87,8 +86,7 @@ QString LossReason(int descriptor, const QString &reportedText)
 
 CSerialWorker::CSerialWorker(QObject *pPortOwner, unsigned portnr, unsigned session,
                              RxBacklogLimit rxBacklog)
-    : m_pPortOwner(pPortOwner), m_nPortNumber(portnr), m_nSession(session),
-      m_rxBacklog(std::move(rxBacklog)), m_gatherTimer(this)
+    : CLineWorker(pPortOwner, portnr, session, std::move(rxBacklog)), m_gatherTimer(this)
 {
     m_gatherTimer.setSingleShot(true);
     m_gatherTimer.setTimerType(Qt::PreciseTimer);
@@ -103,12 +101,13 @@ bool CSerialWorker::OpenPort(const SerialLineSettings &settings, SerialOpenFailu
     m_pPort->setPortName(settings.deviceName);
     if (!m_pPort->open(QIODevice::ReadWrite)) {
         const QString reason = m_pPort->errorString();
-        qDebug("Cannot open %s: %s", qUtf8Printable(settings.deviceName), qUtf8Printable(reason));
+        qCDebug(lcSerialTrace, "Cannot open %s: %s", qUtf8Printable(settings.deviceName),
+                qUtf8Printable(reason));
         *failure = SerialOpenFailure{ClassifyOpenError(m_pPort->error(), reason), settings.deviceName, reason};
         m_pPort.reset();
         return false;
     }
-    m_reportedCalls.clear();
+    ForgetReportedErrors();
     m_bPortOpen = true;
     Configure(settings);
     // Bytes that sat in the driver before we opened the port answer nothing
@@ -152,7 +151,8 @@ void CSerialWorker::HoldRequestToSend()
     const QString reason = m_pPort->errorString();
     m_pPort->clearError();
     if (reason == qt_error_string(ENOTTY)) {
-        qDebug("RTS not held on %s: %s", qUtf8Printable(m_pPort->portName()), qUtf8Printable(reason));
+        qCDebug(lcSerialTrace, "RTS not held on %s: %s", qUtf8Printable(m_pPort->portName()),
+                qUtf8Printable(reason));
         return;
     }
     ReportError(QStringLiteral("SetCommState()"), reason);
@@ -191,7 +191,7 @@ void CSerialWorker::ResumeReading()
 {
     if (!m_pPort)
         return;
-    if (*m_rxBacklog.count > m_rxBacklog.limit) {
+    if (IsOwnerBehind()) {
         m_gatherTimer.start(kGatherMs);
         return;
     }
@@ -209,9 +209,7 @@ qint64 CSerialWorker::DeliverInput()
     const qint64 size = bytes.size();
     if (size == 0)
         return 0;
-    *m_rxBacklog.count += size;   // before the owner can handle it
-    QCoreApplication::postEvent(
-        m_pPortOwner, new CCommRxEvent(m_nPortNumber, std::move(bytes), m_nSession, m_rxBacklog.count));
+    PostReceived(std::move(bytes));
     return size;
 }
 
@@ -219,17 +217,14 @@ void CSerialWorker::Write(quint64 id, const QByteArray &bytes)
 {
     const qint64 written = m_pPort ? m_pPort->write(bytes) : -1;
     if (written == bytes.size()) {
-        ForgetDeliveredWrites();
-        m_nQueuedBytes += written;
-        m_writeRecords.push_back(WriteRecord{id, m_nQueuedBytes});
+        NoteWriteTaken(id, written);
         return;
     }
-    m_closeResult.unsentWriteIds.append(id);
-    m_closeResult.unsentBytes += bytes.size();
+    NoteWriteRefused(id, bytes.size());
     if (!m_pPort)
         return;   // the device went away after the write was queued; the owner has been told
-    qDebug("WARNING: WriteFile() error.. Bytes Sent: %d; Message Length: %d\n", int(written),
-           int(bytes.size()));
+    qCDebug(lcSerialTrace, "WARNING: WriteFile() error.. Bytes Sent: %d; Message Length: %d\n", int(written),
+            int(bytes.size()));
     if (written < 0)
         ReportError(QStringLiteral("WriteFile()"), m_pPort->errorString());
 }
@@ -250,13 +245,6 @@ qint64 CSerialWorker::BytesNotHandedOn() const
     return m_pPort ? m_pPort->bytesToWrite() + DriverOutputQueued() : 0;
 }
 
-void CSerialWorker::ForgetDeliveredWrites()
-{
-    const qint64 delivered = m_nQueuedBytes - BytesNotHandedOn();
-    while (!m_writeRecords.empty() && m_writeRecords.front().end <= delivered)
-        m_writeRecords.pop_front();
-}
-
 // The owner counted every accepted write as sent: the line gets a while to
 // take what is still queued before the port closes and drops it.
 void CSerialWorker::FlushWrites()
@@ -269,21 +257,6 @@ void CSerialWorker::FlushWrites()
     }
     while (m_pPort->bytesToWrite() == 0 && BytesNotHandedOn() > 0 && !deadline.hasExpired())
         QThread::msleep(2);
-}
-
-// Puts the writes that have not reached the line into the close result.
-void CSerialWorker::CollectUnsentWrites()
-{
-    const qint64 unsent = BytesNotHandedOn();
-    for (const WriteRecord &record : m_writeRecords) {
-        if (record.end > m_nQueuedBytes - unsent)
-            m_closeResult.unsentWriteIds.append(record.id);
-    }
-    m_writeRecords.clear();
-    m_closeResult.unsentBytes += unsent;
-    QList<quint64> &ids = m_closeResult.unsentWriteIds;
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
 bool CSerialWorker::IsInputEmpty() const
@@ -329,7 +302,7 @@ void CSerialWorker::HandleDeviceLoss(const QString &systemText)
     ReportError(QStringLiteral("ReadFile()"), systemText);
     CollectUnsentWrites();
     ClosePort();
-    QCoreApplication::postEvent(m_pPortOwner, new CCommPortLostEvent(m_nPortNumber, m_nSession));
+    PostPortLost();
 }
 
 void CSerialWorker::ClosePort()
@@ -354,13 +327,4 @@ void CSerialWorker::Shutdown()
         m_pPort->clear(QSerialPort::Output);
     ClosePort();
     QThread::currentThread()->quit();
-}
-
-void CSerialWorker::ReportError(const QString &call, const QString &systemText)
-{
-    if (m_reportedCalls.contains(call))
-        return;
-    m_reportedCalls.insert(call);
-    const QString text = FormatCommError(call, systemText, m_nPortNumber);
-    QCoreApplication::postEvent(m_pPortOwner, new CCommErrorEvent(m_nPortNumber, text, m_nSession));
 }

@@ -85,6 +85,19 @@ QString ReasonsHtml(const QStringList &reasons)
     return html + QStringLiteral("</ul>");
 }
 
+// The bench exported from the window is judged as it stands: its runs go
+// on, and no process ends with a status.
+QString BenchEndingText(const BenchSummary &verdict)
+{
+    const bool live = !verdict.terminals.isEmpty() && verdict.terminals.first().end == RunEnd::Exported;
+    if (live)
+        return BenchText::tr("终端%1个，链路%2条，导出时的判定").arg(verdict.terminals.size()).arg(verdict.links.size());
+    return BenchText::tr("终端%1个，链路%2条，退出状态：%3")
+        .arg(verdict.terminals.size())
+        .arg(verdict.links.size())
+        .arg(verdict.exitStatus);
+}
+
 // Why a link failed, under its row.
 QString LinkReasonsRow(const LinkSummary &v)
 {
@@ -164,18 +177,23 @@ QStringList BenchTerminalTitles()
 QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, const RunSummary &v)
 {
     const CTerminal &terminal = *t.terminal;
-    const ReportFacts f = ReportFactsOf(terminal.Session(), terminal.Evidence());
     const QString device = terminal.DeviceName();
     const QString port = terminal.State() == CTerminal::PortState::Closed && device.isEmpty()
         ? QStringLiteral("—")
         : QStringLiteral("%1 (%2)").arg(terminal.Port().Name(), device);
     const std::optional<qint64> since = bench.SecondsSinceAnswer(t);
+    // A live bench shows what runs now (普通模式 after 全部停止); a run that
+    // is over, the test that ran.
+    const CTestScheduler &scheduler = terminal.Session().Scheduler();
+    const bool over = v.end != RunEnd::Exported;
+    const TestMethod method = over ? terminal.Evidence().LastTestMethod() : scheduler.Running();
+    const std::uint32_t periodMs = over ? terminal.Evidence().LastTestPeriodMs() : scheduler.TestPeriodMs();
     return {QStringLiteral("[%1]").arg(t.number),
             port,
-            f.terminalAddress.isEmpty() ? QStringLiteral("—") : f.terminalAddress,
+            v.localAddress.isEmpty() ? QStringLiteral("—") : v.localAddress,
             StateText(terminal.State()),
-            f.method,
-            f.period,
+            TestMethodText(method),
+            TestPeriodText(method, periodMs),
             QString::number(v.positioning.Requests()),
             QString::number(v.positioning.Of(RequestOutcome::Succeeded)),
             Percent(v.PosSuccessRate()),
@@ -230,11 +248,7 @@ QString BenchReportHtml(const CBench &bench, const BenchSummary &verdict, const 
     body += QStringLiteral("<h2>%1</h2><p><span class=\"verdict %2\">%3</span> %4</p>")
                 .arg(BenchText::tr("测试台判定"), verdict.Passed() ? QStringLiteral("pass") : QStringLiteral("fail"),
                      verdict.Passed() ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
-                     BenchText::tr("终端%1个，链路%2条，退出状态：%3")
-                         .arg(verdict.terminals.size())
-                         .arg(verdict.links.size())
-                         .arg(verdict.exitStatus)
-                         .toHtmlEscaped());
+                     BenchEndingText(verdict).toHtmlEscaped());
     body += ReasonsHtml(verdict.reasons);
     body += QStringLiteral("<h2>%1</h2><table>").arg(BenchText::tr("终端")) + Row(BenchTerminalTitles(), "th");
     const std::vector<BenchTerminal> &terminals = bench.Terminals();
@@ -254,10 +268,14 @@ QString BenchReportHtml(const CBench &bench, const BenchSummary &verdict, const 
                     + CriteriaTableHtml(v.criteria);
         }
     }
+    // Each terminal's section tells the verdict its row tells.
     for (int i = 0; i < facts.size() && i < int(terminals.size()); ++i) {
         const int number = terminals[std::size_t(i)].number;
+        ReportFacts section = facts[i];
+        if (i < verdict.terminals.size())
+            section.verdict = verdict.terminals[i];
         body += QStringLiteral("<section>")
-            + TestReportSection(facts[i], BenchText::tr("窗口[%1]的终端").arg(number), true) + QStringLiteral("</section>");
+            + TestReportSection(section, BenchText::tr("窗口[%1]的终端").arg(number), true) + QStringLiteral("</section>");
     }
     return ReportPageHtml(BenchText::tr("测试台报告"), body);
 }

@@ -61,10 +61,50 @@ std::vector<ChartPoint> CTimeSeries::Points() const
     std::vector<ChartPoint> points;
     points.reserve(Buckets());
     for (const auto *buckets : {&m_minutes, &m_seconds}) {
+        const qint64 width = buckets == &m_minutes ? kMinuteMs : kSecondMs;
         for (const Bucket &b : *buckets)
-            points.push_back({b.start, b.sum / b.count, b.min, b.max, b.last});
+            points.push_back({b.start, b.sum / b.count, b.min, b.max, b.last, width});
     }
     return points;
+}
+
+namespace {
+
+// The median time between two values of the last hour (per second), or
+// between any two when there are only minutes; 0 with fewer than two.
+qint64 UsualSpacing(const std::vector<ChartPoint> &points)
+{
+    std::vector<qint64> seconds;
+    std::vector<qint64> all;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const qint64 gap = points[i].ms - points[i - 1].ms;
+        all.push_back(gap);
+        if (points[i - 1].widthMs == CTimeSeries::kSecondMs)
+            seconds.push_back(gap);
+    }
+    std::vector<qint64> &gaps = seconds.empty() ? all : seconds;
+    if (gaps.empty())
+        return 0;
+    const auto middle = gaps.begin() + std::ptrdiff_t((gaps.size() - 1) / 2);
+    std::nth_element(gaps.begin(), middle, gaps.end());
+    return *middle;
+}
+
+} // namespace
+
+std::vector<std::vector<ChartPoint>> CurveRuns(const std::vector<ChartPoint> &points)
+{
+    std::vector<std::vector<ChartPoint>> runs;
+    const qint64 usual = UsualSpacing(points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const bool breaks = i == 0
+            || points[i].ms - points[i - 1].ms
+                > std::max({2 * usual, kCurveBreakMinMs, 2 * points[i - 1].widthMs, 2 * points[i].widthMs});
+        if (breaks)
+            runs.emplace_back();
+        runs.back().push_back(points[i]);
+    }
+    return runs;
 }
 
 // A clock that stepped back gives no negative time.

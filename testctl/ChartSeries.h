@@ -19,7 +19,17 @@ struct ChartPoint {
     double min;
     double max;
     double last;    // as it stood at the end of the second or minute
+    qint64 widthMs; // a second, or a minute past the last hour
 };
+
+// The runs of points that a curve joins with lines. A curve is broken where
+// no value came for longer than twice its usual spacing (the median time
+// between two values of the last hour), and never for less than
+// kCurveBreakMinMs or two of its buckets: a test that stopped or a port
+// that was away shows as a gap, not as a line drawn straight over it, while
+// one request left unanswered does not break it.
+constexpr qint64 kCurveBreakMinMs = 3000;
+std::vector<std::vector<ChartPoint>> CurveRuns(const std::vector<ChartPoint> &points);
 
 class CTimeSeries {
 public:

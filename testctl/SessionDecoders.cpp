@@ -24,7 +24,6 @@ QByteArray CTerminalSession::DecodeDWXX(const PositionFix &fix)
 QByteArray CTerminalSession::DecodeICXX(const CardInfo &card)
 {
     m_card = card;
-    m_scheduler.SetServiceFrequency(card.serviceFreq);
     m_localAddr.Set(ScreenText::Decimal(card.address));
     m_serviceFreq.Set(ScreenText::Decimal(card.serviceFreq));
     return m_localAddr.Text() + ' ' + m_serviceFreq.Text();

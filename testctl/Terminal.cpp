@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "HexText.h"
+#include "NetPortAddress.h"
 #include "PortNames.h"
 
 #include <utility>
@@ -21,6 +22,18 @@ constexpr int kRecordDelayMs = 100;
 QString TerminalPort::Name() const
 {
     return number != 0 ? QStringLiteral("COM%1").arg(number) : device;
+}
+
+bool TerminalPort::IsNetwork() const
+{
+    return IsNetPortAddress(device);
+}
+
+// The journal says which port was a network port: its response times hold
+// the network's delay as well as the terminal's.
+QString CTerminal::NetworkNote() const
+{
+    return m_port.IsNetwork() ? QStringLiteral("network port %1").arg(m_port.device) : QString();
 }
 
 CTerminal::CTerminal(EvidenceClock clock, QObject *parent)
@@ -61,14 +74,16 @@ bool CTerminal::Open(const TerminalPort &port, QString *failure)
         return false;
     }
     m_port = port;
-    if (port.number != 0) {
+    m_lineNotices.clear();
+    const bool network = port.IsNetwork();
+    if (port.number != 0 && !network) {
         const QString linkNotice = PortLinkNotice(port.number);
         if (!linkNotice.isEmpty())
             m_session.ShowNotice(linkNotice);
     }
-    const bool opened = port.number != 0
+    const bool opened = port.number != 0 && !network
         ? m_Port.InitialisePort(this, port.number, port.baud, 'N', 8, 1, kPortEvents, Frame::kTxBufferSize)
-        : m_Port.InitialiseDevice(this, port.device, port.baud, kPortEvents, Frame::kTxBufferSize);
+        : m_Port.InitialiseLine(this, port.number, port.device, port.baud, kPortEvents, Frame::kTxBufferSize);
     // A port whose worker cannot start delivers nothing: it is closed again
     // and reported like one that cannot be opened, rather than shown open.
     if (!opened || !m_Port.StartMonitor()) {
@@ -82,8 +97,13 @@ bool CTerminal::Open(const TerminalPort &port, QString *failure)
     }
     m_session.SetPortOpen(true);
     // Once the device is gone it can no longer say what it was.
-    m_portReturn.Remember(IdentifyOpenPort(port.number, m_Port.GetLineSettings().deviceName));
-    m_evidence.OnPortOpened();
+    if (network)
+        m_portReturn.RememberAddress(port.device);
+    else
+        m_portReturn.Remember(IdentifyOpenPort(port.number, m_Port.GetLineSettings().deviceName));
+    if (network && port.number != 0)
+        m_session.ShowNotice(tr("%1 经网络端口 %2").arg(port.Name(), port.device));
+    m_evidence.OnPortOpened(NetworkNote());
     SetState(PortState::Open);
     return true;
 }
@@ -164,6 +184,10 @@ bool CTerminal::event(QEvent *e)
         if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)))
             emit commError(static_cast<const CCommErrorEvent &>(*e).Text());
         return true;
+    case WM_COMM_NOTICE:
+        if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)))
+            ShowLineNotice(static_cast<const CCommNoticeEvent &>(*e).Text());
+        return true;
     case WM_COMM_PORTLOST:
         if (m_Port.IsCurrentEvent(static_cast<const CCommEvent &>(*e)))
             OnPortLost();
@@ -189,6 +213,17 @@ void CTerminal::HandleReceived(const QByteArray &bytes)
     m_bHandlingRead = false;
     if (m_session.HasHeldRecords() && !m_recordTimer.isActive())
         m_recordTimer.start();
+}
+
+// A server says the same at every reconnection (a pty behind ser2net never
+// confirms RTS): it is told once for each open by the operator, and the
+// notice of the return stays on the line.
+void CTerminal::ShowLineNotice(const QString &text)
+{
+    if (m_lineNotices.contains(text))
+        return;
+    m_lineNotices.insert(text);
+    m_session.ShowNotice(text);
 }
 
 // The records held since the last tick, and the journal's lines.
@@ -226,7 +261,7 @@ void CTerminal::OnDeviceBack(const QString &device)
     const qint64 awayMs = m_portReturn.AwayMs();
     m_portReturn.Cancel();
     m_session.OnPortReturned();
-    m_evidence.OnPortOpened();
+    m_evidence.OnPortOpened(NetworkNote());
     SetState(PortState::Open);
     emit portReturned(awayMs);
 }

@@ -16,20 +16,24 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 
 // Which port to open and how fast. A port number opens COMn (a port-link
-// or the n-th serial device); number 0 opens `device` by its path.
+// or the n-th serial device); number 0 opens `device` by its path. A
+// network address in `device` (socket://HOST:PORT, rfc2217://HOST:PORT) is
+// opened instead of COMn's device, or alone with number 0.
 struct TerminalPort {
     unsigned number = 1;
     QString device;
     unsigned baud = 115200;
 
-    // "COM3", or the device's path.
+    // "COM3", or the device's path or address.
     QString Name() const;
+    bool IsNetwork() const;
 };
 
 class CTerminal : public QObject {
@@ -121,6 +125,8 @@ private:
     void OnDeviceBack(const QString &device);
     void CloseLine();
     void SetState(PortState state);
+    QString NetworkNote() const;
+    void ShowLineNotice(const QString &text);
 
     CQtTestTimers m_timers;
     CSerialPort m_Port;
@@ -135,6 +141,7 @@ private:
     QByteArray m_rxBacklog;
     bool m_bHandlingRead = false;
     OpenGuard m_openGuard;
+    QSet<QString> m_lineNotices;   // told since the operator opened the port
     // Result-log records wait for this tick, at most a tenth of a second.
     QTimer m_recordTimer;
 };

@@ -145,8 +145,9 @@ void CTerminalSession::Fill(FilledInput input, QByteArray &field, const QByteArr
     emit inputFilled(input, text);
 }
 
-void CTerminalSession::ShowNotice(const QString &text)
+void CTerminalSession::ShowNotice(const QString &text, NoticeTone tone)
 {
+    m_eNoticeTone = tone;
     m_notice.Set(text.toUtf8());
     Changed();
 }

@@ -158,8 +158,12 @@ public:
     const CShownText &BeamLevel(int beam) const { return m_beamLevel[beam]; }
     // The notice line: trouble that must not raise a box per event. UTF-8,
     // since it names what the operator typed even where GBK cannot.
+    // Most tell of trouble; a few of something done that the operator
+    // looks for (where an exported file went).
+    enum class NoticeTone { Trouble, Done };
     const CShownText &Notice() const { return m_notice; }
-    void ShowNotice(const QString &text);
+    NoticeTone NoticeToneShown() const { return m_eNoticeTone; }
+    void ShowNotice(const QString &text, NoticeTone tone = NoticeTone::Trouble);
 
 signals:
     // Something shown has changed; a view refreshes at its own pace.
@@ -206,6 +210,7 @@ private:
 
     // The notice line comes first: the logs report to it until they are gone.
     CShownText m_notice;
+    NoticeTone m_eNoticeTone = NoticeTone::Trouble;
     bool m_bWriteFailureShown = false;  // the notice of a refused write is up
     bool m_bLogFailureShown = false;    // the notice of a log that failed is up
 

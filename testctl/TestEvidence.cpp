@@ -222,10 +222,11 @@ void CTestEvidence::OnPortLost()
     Record(line);
 }
 
-void CTestEvidence::OnPortOpened()
+void CTestEvidence::OnPortOpened(const QString &note)
 {
     JournalLine line = LineFor(Now(), QByteArrayLiteral("event"), Instruction::Unknown, std::nullopt, QByteArray());
     line.outcome = QByteArrayLiteral("port open");
+    line.shown = note.toUtf8();
     Record(line);
 }
 

@@ -68,7 +68,8 @@ public:
 
     // The window tells of the port; the session never sees it go.
     void OnPortLost();
-    void OnPortOpened();
+    // `note` says more of the port (a network port, its address).
+    void OnPortOpened(const QString &note = QString());
     // An event of this terminal's run that no frame tells (a message link's
     // delivery, with its time).
     void RecordEvent(const QByteArray &outcome, const QString &shown, std::optional<qint64> ms = std::nullopt);

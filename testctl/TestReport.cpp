@@ -104,6 +104,17 @@ QString ChartsHtml(const ReportFacts &f)
 
 } // namespace
 
+// How the run ended, beside its verdict. A report taken from the window
+// while its run goes on has no ending and no exit status yet.
+QString EndingText(const RunSummary &verdict, bool withExitStatus)
+{
+    if (verdict.end == RunEnd::Exported)
+        return TestReport::tr("导出时的判定，测试未结束");
+    if (!withExitStatus)
+        return TestReport::tr("终端判定，结束方式：%1").arg(EndName(verdict.end));
+    return TestReport::tr("结束方式：%1，退出状态：%2").arg(EndName(verdict.end)).arg(verdict.exitStatus);
+}
+
 QString VerdictCellHtml(const std::optional<bool> &passed)
 {
     if (!passed)
@@ -120,11 +131,7 @@ QString VerdictHtml(const std::optional<RunSummary> &verdict, bool withExitStatu
     html += QStringLiteral("<p><span class=\"verdict %1\">%2</span> %3</p>")
                 .arg(passed ? QStringLiteral("pass") : QStringLiteral("fail"),
                      passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
-                     (withExitStatus ? TestReport::tr("结束方式：%1，退出状态：%2")
-                                           .arg(EndName(verdict->end))
-                                           .arg(verdict->exitStatus)
-                                     : TestReport::tr("终端判定，结束方式：%1").arg(EndName(verdict->end)))
-                         .toHtmlEscaped());
+                     EndingText(*verdict, withExitStatus).toHtmlEscaped());
     if (!verdict->reasons.isEmpty()) {
         html += QStringLiteral("<ul>");
         for (const QString &reason : verdict->reasons)
@@ -236,9 +243,16 @@ QString TimeZoneText(const QDateTime &at)
     return text;
 }
 
-QString PortText(const QString &device, unsigned baud)
+// A network port's response times hold the network's delay: the report
+// says so beside the port.
+QString PortText(const QString &device, unsigned baud, bool network)
 {
-    return device.isEmpty() ? QString() : QStringLiteral("%1, %2 bps").arg(device).arg(baud);
+    if (device.isEmpty())
+        return QString();
+    const QString text = QStringLiteral("%1, %2 bps").arg(device).arg(baud);
+    if (!network)
+        return text;
+    return text + QCoreApplication::translate("TestReport", "（网络端口：响应时间含网络延迟）");
 }
 
 QString ReportPageHtml(const QString &title, const QString &body)
@@ -304,6 +318,19 @@ QString TestReportHtml(const ReportFacts &f)
                           TestReportSection(f, TestReport::tr("终端测试报告")));
 }
 
+QString TestMethodText(TestMethod method)
+{
+    static const char *const kMethods[] = {
+        QT_TRANSLATE_NOOP("TestReport", "普通模式"), QT_TRANSLATE_NOOP("TestReport", "连续通信"),
+        QT_TRANSLATE_NOOP("TestReport", "连续定位"), QT_TRANSLATE_NOOP("TestReport", "混合测试")};
+    return Tr(kMethods[int(method)]);
+}
+
+QString TestPeriodText(TestMethod method, std::uint32_t periodMs)
+{
+    return method == TestMethod::Normal ? QStringLiteral("—") : QStringLiteral("%1 s").arg(periodMs / 1000);
+}
+
 ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &evidence)
 {
     const CTestCounters &c = session.Counters();
@@ -316,16 +343,12 @@ ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &
     f.start = evidence.TestStart();
     f.end = evidence.RunLatest();
     f.timeZone = TimeZoneText((f.end.isValid() ? f.end : QDateTime::currentDateTime()).toLocalTime());
-    static const char *const kMethods[] = {
-        QT_TRANSLATE_NOOP("TestReport", "普通模式"), QT_TRANSLATE_NOOP("TestReport", "连续通信"),
-        QT_TRANSLATE_NOOP("TestReport", "连续定位"), QT_TRANSLATE_NOOP("TestReport", "混合测试")};
+    // The report tells the test that ran, also once it has stopped.
     const CTestScheduler &scheduler = session.Scheduler();
     const bool running = scheduler.Running() != TestMethod::Normal;
-    const TestMethod method = running ? scheduler.Running() : evidence.LastTestMethod();
-    f.method = Tr(kMethods[int(method)]);
-    f.period = method == TestMethod::Normal
-        ? QStringLiteral("—")
-        : QStringLiteral("%1 s").arg((running ? scheduler.TestPeriodMs() : evidence.LastTestPeriodMs()) / 1000);
+    f.method = TestMethodText(running ? scheduler.Running() : evidence.LastTestMethod());
+    f.period = running ? TestPeriodText(scheduler.Running(), scheduler.TestPeriodMs())
+                       : TestPeriodText(evidence.LastTestMethod(), evidence.LastTestPeriodMs());
 
     const CRequestLedger &ledger = evidence.Ledger();
     f.positioning = {TestReport::tr("定位"), ledger.Tally(RequestType::Positioning),

@@ -4,6 +4,7 @@
 // prints on plain pages.
 
 #include "RequestLedger.h"
+#include "TestScheduler.h"
 #include "Verdict.h"
 
 #include <QByteArray>
@@ -60,7 +61,12 @@ struct ReportFacts {
 QString TimeZoneText(const QDateTime &at);
 
 // "/dev/ttyUSB0, 115200 bps"; empty for a port never opened.
-QString PortText(const QString &device, unsigned baud);
+// A network port adds that its times hold the network's delay.
+QString PortText(const QString &device, unsigned baud, bool network = false);
+
+// "混合测试"; "6 s", or "—" for 普通模式, which has no period.
+QString TestMethodText(TestMethod method);
+QString TestPeriodText(TestMethod method, std::uint32_t periodMs);
 
 // The facts of the session and its evidence; the port and the verdict are
 // the caller's to add.

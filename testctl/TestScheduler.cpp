@@ -13,9 +13,6 @@ constexpr std::uint32_t kPeriodWithoutServiceFreq = 61;
 // fits both, and no test of a terminal needs a longer pause.
 constexpr std::uint32_t kLongestPeriod = 86400;
 constexpr std::uint32_t kMsPerSecond = 1000;
-// The terminal measures its service frequency from when it took the last
-// request; the line's jitter must not make the next one look early.
-constexpr qint64 kServiceMarginMs = 100;
 
 } // namespace
 
@@ -47,7 +44,6 @@ void CTestScheduler::Start(TestMethod method, std::uint32_t periodSeconds)
         return;
     m_eRunning = method;
     m_nTestPeriod = std::min(periodSeconds, kLongestPeriod) * kMsPerSecond;
-    m_lastRequestMs = m_timers.NowMs();
     switch (method) {
     case TestMethod::ContinuousMessage:
         m_requests.message();
@@ -69,7 +65,6 @@ void CTestScheduler::Start(TestMethod method, std::uint32_t periodSeconds)
 
 void CTestScheduler::Stop()
 {
-    CancelHold();
     m_timers.KillTimer(TIMER_POS);
     m_timers.KillTimer(TIMER_MSG);
     m_timers.KillTimer(TIMER_MIXED);
@@ -78,7 +73,6 @@ void CTestScheduler::Stop()
 
 void CTestScheduler::Pause()
 {
-    CancelHold();
     if (const int id = RunningTimer())
         m_timers.KillTimer(id);
 }
@@ -105,25 +99,15 @@ int CTestScheduler::RunningTimer() const
 }
 
 // Each tick sends at most one request: ticks that came due while the window
-// was busy arrive as one, and the rhythm simply goes on from there. A tick
-// that comes before the service frequency allows (a period shorter than it,
-// or a timer that fires a little early) waits until it does.
+// was busy arrive as one, and the rhythm simply goes on from there.
 void CTestScheduler::OnTimer(int id)
 {
     switch (id) {
     case TIMER_POS:
     case TIMER_MSG:
     case TIMER_MIXED:
-        if (!HoldIfEarly(id))
-            SendDue(id);
+        SendDue(id);
         break;
-    case TIMER_HOLD: {
-        const int held = m_nHeldTimer;
-        CancelHold();
-        if (held != 0 && held == RunningTimer())
-            SendDue(held);
-        break;
-    }
     case TIMER_COUNTDOWN:
         CountdownTick();
         break;
@@ -132,31 +116,8 @@ void CTestScheduler::OnTimer(int id)
     }
 }
 
-bool CTestScheduler::HoldIfEarly(int id)
-{
-    if (m_nHeldTimer != 0)
-        return true;   // one request already waits; a tick adds none
-    if (m_nServiceGapMs == 0 || !m_lastRequestMs)
-        return false;
-    const qint64 wait = *m_lastRequestMs + m_nServiceGapMs + kServiceMarginMs - m_timers.NowMs();
-    if (wait <= 0)
-        return false;
-    m_nHeldTimer = id;
-    m_timers.SetTimer(TIMER_HOLD, unsigned(wait));
-    return true;
-}
-
-void CTestScheduler::CancelHold()
-{
-    if (m_nHeldTimer == 0)
-        return;
-    m_nHeldTimer = 0;
-    m_timers.KillTimer(TIMER_HOLD);
-}
-
 void CTestScheduler::SendDue(int id)
 {
-    m_lastRequestMs = m_timers.NowMs();
     switch (id) {
     case TIMER_POS:
         m_requests.positioning();

@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 enum class TestMethod { Normal, ContinuousMessage, ContinuousPositioning, Mixed };
 
@@ -37,10 +36,10 @@ public:
     // whole period from now, so that a terminal that never left is not
     // asked before its service frequency allows.
     void Resume();
+    // Every tick of the running method sends its request, whatever the
+    // service frequency: a period below it is how an operator sees the
+    // terminal refuse requests as too early.
     void OnTimer(int id);
-    // Requests of a test method leave no sooner after the one before than
-    // the terminal's service frequency allows (0: not known yet).
-    void SetServiceFrequency(std::uint32_t seconds) { m_nServiceGapMs = qint64(seconds) * 1000; }
 
     // Counts down from `seconds` once a second.
     void RestartCountdown(std::uint32_t seconds);
@@ -53,9 +52,7 @@ public:
 
 private:
     void CountdownTick();
-    bool HoldIfEarly(int id);
     void SendDue(int id);
-    void CancelHold();
     int RunningTimer() const;   // 0 for 普通模式
 
     ITestTimers &m_timers;
@@ -65,8 +62,4 @@ private:
     int m_nMixedTurn = 0;
     std::uint32_t m_nCountdown = 0;
     CShownText m_countdownText{"0"};
-    qint64 m_nServiceGapMs = 0;
-    std::optional<qint64> m_lastRequestMs;   // of the running method's last request
-    int m_nHeldTimer = 0;                    // the tick that waits on TIMER_HOLD
-
 };

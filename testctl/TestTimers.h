@@ -3,11 +3,11 @@
 // id. The scheduler talks to this interface only, so that tests can step
 // time instead of waiting real seconds.
 
-#include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
+#include <map>
 
 class QTimer;
 
@@ -17,7 +17,6 @@ enum TimerId {
     TIMER_MSG = 2,
     TIMER_MIXED = 3,
     TIMER_COUNTDOWN = 4,
-    TIMER_HOLD = 5,      // a due request waits for the service frequency
 };
 
 class ITestTimers {
@@ -27,12 +26,13 @@ public:
     virtual void SetTimer(int id, unsigned periodMs) = 0;
     virtual void KillTimer(int id) = 0;
     virtual bool IsTimerRunning(int id) const = 0;
-    // Milliseconds on a clock that never goes back.
-    virtual qint64 NowMs() const = 0;
 };
 
-// Timers on the owner's event loop. Ticks that came due while the loop was
-// busy arrive as one, as on the original platform.
+// Timers on the owner's event loop. A tick never comes before its period
+// has passed since the timer was started or since the tick before came (a
+// test at the service frequency would otherwise be refused as too early
+// now and then); ticks that came due while the loop was busy arrive as one,
+// as on the original platform.
 class CQtTestTimers : public QObject, public ITestTimers {
 public:
     explicit CQtTestTimers(std::function<void(int)> onTimer, QObject *parent = nullptr);
@@ -40,12 +40,20 @@ public:
     void SetTimer(int id, unsigned periodMs) override;
     void KillTimer(int id) override;
     bool IsTimerRunning(int id) const override;
-    qint64 NowMs() const override { return m_clock.elapsed(); }
     int Interval(int id) const;        // -1 for a timer never set
     int RemainingTime(int id) const;   // -1 when not running
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Beat {
+        QTimer *timer = nullptr;   // single-shot, armed for what is left until `due`
+        Clock::duration period{};
+        Clock::time_point due;
+        bool running = false;
+    };
+    void Arm(Beat &beat, Clock::time_point now);
+    void OnTimeout(int id);
+
     std::function<void(int)> m_onTimer;
-    QHash<int, QTimer *> m_timers;
-    QElapsedTimer m_clock;
+    std::map<int, Beat> m_beats;   // a map: a tick's handler may set further ids
 };

@@ -279,6 +279,10 @@
         <source>测试台报告未能写入文件“%1”：%2</source>
         <translation>The bench report could not be written to &quot;%1&quot;: %2</translation>
     </message>
+    <message>
+        <source>测试台报告已写入：%1</source>
+        <translation>Bench report written to %1</translation>
+    </message>
 </context>
 <context>
     <name>CChartsDlg</name>
@@ -389,6 +393,14 @@
         <source>定位精度</source>
         <translation>Accuracy</translation>
     </message>
+    <message>
+        <source>测试报告已写入：%1</source>
+        <translation>Test report written to %1</translation>
+    </message>
+    <message>
+        <source>网络串口…</source>
+        <translation>Network port…</translation>
+    </message>
 </context>
 <context>
     <name>CConsoleWindows</name>
@@ -412,6 +424,25 @@ Close it anyway?</translation>
     <message>
         <source>收发日志未能写入文件“%1”：%2</source>
         <translation>The journal could not be written to “%1”: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CNetPortDlg</name>
+    <message>
+        <source>网络串口</source>
+        <translation>Network port</translation>
+    </message>
+    <message>
+        <source>socket://主机:端口（原始 TCP）或 rfc2217://主机:端口（RFC 2217）；IPv6 地址写在方括号中。留空则该端口恢复为本机串口。</source>
+        <translation>socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (RFC 2217); an IPv6 address goes in brackets. Left empty, the entry opens its serial device again.</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
     </message>
 </context>
 <context>
@@ -439,6 +470,30 @@ Close it anyway?</translation>
     <message>
         <source>no device</source>
         <translation>no device</translation>
+    </message>
+    <message>
+        <source>COM%1 不再经网络端口，重新打开本机串口</source>
+        <translation>COM%1 is no longer a network port: it opens its serial device again</translation>
+    </message>
+    <message>
+        <source>COM%1 绑定到网络端口 %2</source>
+        <translation>COM%1 is bound to the network port %2</translation>
+    </message>
+    <message>
+        <source>网络端口 %1</source>
+        <translation>network port %1</translation>
+    </message>
+    <message>
+        <source>已停止连接%1</source>
+        <translation>Stopped connecting to %1</translation>
+    </message>
+    <message>
+        <source>正在连接%1…</source>
+        <translation>Connecting to %1…</translation>
+    </message>
+    <message>
+        <source>未能连接%1：%2</source>
+        <translation>Could not connect to %1: %2</translation>
     </message>
 </context>
 <context>
@@ -473,6 +528,10 @@ Close it anyway?</translation>
     <message>
         <source>发送数据 %1 字节，超过串口发送缓冲区的 %2 字节，未发送。</source>
         <translation>The data to send is %1 bytes, more than the port&apos;s %2-byte send buffer; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>%1 经网络端口 %2</source>
+        <translation>%1 through the network port %2</translation>
     </message>
 </context>
 <context>
@@ -761,6 +820,80 @@ Options:
 Qt&apos;s options for programs with a window are accepted too, such as
 -platform offscreen or -style fusion. See man corvane.
 </translation>
+    </message>
+</context>
+<context>
+    <name>NetPortAddress</name>
+    <message>
+        <source>不是 socket://主机:端口 或 rfc2217://主机:端口</source>
+        <translation>not socket://HOST:PORT or rfc2217://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>缺少端口号（主机:端口）</source>
+        <translation>the port number is missing (HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>端口号须为 1 到 65535：%1</source>
+        <translation>the port number must be 1 to 65535: %1</translation>
+    </message>
+    <message>
+        <source>方括号中不是 IPv6 地址：%1</source>
+        <translation>not an IPv6 address in the brackets: %1</translation>
+    </message>
+    <message>
+        <source>IPv6 地址须写在方括号中，如 [::1]:4001</source>
+        <translation>an IPv6 address goes in brackets, as in [::1]:4001</translation>
+    </message>
+    <message>
+        <source>主机名无效：%1</source>
+        <translation>not a valid host name: %1</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkWorker</name>
+    <message>
+        <source>服务器%1秒内未接受连接</source>
+        <translation>the server did not take the connection within %1 s</translation>
+    </message>
+    <message>
+        <source>%1：服务器将 %2 设为 %3（所请求为 %4）</source>
+        <translation>%1: the server set %2 to %3 (asked: %4)</translation>
+    </message>
+    <message>
+        <source>%1：服务器未接受 COM-PORT-OPTION，波特率等线路参数未能设置，按服务器现有设置继续</source>
+        <translation>%1: the server refused the COM-PORT-OPTION; the rate and line settings could not be set, going on with the server&apos;s own</translation>
+    </message>
+    <message>
+        <source>%1：服务器未应答 Telnet 选项协商，波特率等线路参数未能设置，按服务器现有设置继续</source>
+        <translation>%1: the server answered no Telnet option; the rate and line settings could not be set, going on with the server&apos;s own</translation>
+    </message>
+    <message>
+        <source>%1：服务器%2秒内未确认 %3，按现有设置继续</source>
+        <translation>%1: the server did not confirm %3 within %2 s; going on as it is</translation>
+    </message>
+    <message>
+        <source>溢出</source>
+        <translation>overrun</translation>
+    </message>
+    <message>
+        <source>校验错</source>
+        <translation>parity error</translation>
+    </message>
+    <message>
+        <source>帧错误</source>
+        <translation>framing error</translation>
+    </message>
+    <message>
+        <source>中断信号</source>
+        <translation>break</translation>
+    </message>
+    <message>
+        <source>%1：服务器串口报告%2</source>
+        <translation>%1: the server&apos;s serial port reports %2</translation>
+    </message>
+    <message>
+        <source>服务器关闭了连接</source>
+        <translation>the server closed the connection</translation>
     </message>
 </context>
 <context>
@@ -1130,6 +1263,10 @@ Qt&apos;s options for programs with a window are accepted too, such as
         <source>，</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>（网络端口：响应时间含网络延迟）</source>
+        <translation> (network port: response times include the network&apos;s delay)</translation>
+    </message>
 </context>
 <context>
     <name>corvane-run</name>
@@ -1300,10 +1437,6 @@ Qt&apos;s options for programs with a window are accepted too, such as
     <message>
         <source>--port is required</source>
         <translation>--port is required</translation>
-    </message>
-    <message>
-        <source>COM1 to COM254 or a device path</source>
-        <translation>COM1 to COM254 or a device path</translation>
     </message>
     <message>
         <source>one of 110 300 600 1200 2400 4800 9600 14400 19200 38400 57600 115200 230400 460800 921600</source>
@@ -1676,10 +1809,6 @@ Try &apos;corvane-run --help&apos;.</translation>
         <translation>every test is over; waiting up to %1 s for the links&apos; last messages</translation>
     </message>
     <message>
-        <source>COM1 to COM254 (as the window&apos;s port list finds them), or a device path such as /dev/ttyUSB0. Required; once per terminal to test several.</source>
-        <translation>COM1 to COM254 (as the window&apos;s port list finds them), or a device path such as /dev/ttyUSB0. Required; once per terminal to test several.</translation>
-    </message>
-    <message>
         <source>The terminal&apos;s serial number: names the result logs. With several --port: once per port, in their order.</source>
         <translation>The terminal&apos;s serial number: names the result logs. With several --port: once per port, in their order.</translation>
     </message>
@@ -1854,6 +1983,14 @@ suite per terminal and per link.</translation>
     <message>
         <source>Write the HTML test report to this new file (charts only in the console&apos;s report); with several ports, one section per terminal.</source>
         <translation>Write the HTML test report to this new file (charts only in the console&apos;s report); with several ports, one section per terminal.</translation>
+    </message>
+    <message>
+        <source>COM1 to COM254 (as the window&apos;s port list finds them), a device path such as /dev/ttyUSB0, or a serial device server&apos;s port: socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (RFC 2217). Required; once per terminal to test several.</source>
+        <translation>COM1 to COM254 (as the window&apos;s port list finds them), a device path such as /dev/ttyUSB0, or a serial device server&apos;s port: socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (RFC 2217). Required; once per terminal to test several.</translation>
+    </message>
+    <message>
+        <source>COM1 to COM254, a device path, socket://HOST:PORT or rfc2217://HOST:PORT</source>
+        <translation>COM1 to COM254, a device path, socket://HOST:PORT or rfc2217://HOST:PORT</translation>
     </message>
 </context>
 <context>

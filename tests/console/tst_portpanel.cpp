@@ -5,7 +5,21 @@
 #include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
 
+#include "NetPortBindings.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +50,8 @@ private slots:
     void entriesNameTheirDevice();
     void deviceGone_data();
     void deviceGone();
+    void entryBoundToNetworkPort();
+    void networkOpenNeverHoldsTheWindow();
 
 private:
     QTemporaryDir m_config;
@@ -160,6 +176,119 @@ void TestPortPanel::deviceGone()
 void TestPortPanel::init()
 {
     FailOnQtWarnings();
+}
+
+// "网络串口…" binds COM5 to a server of the test: the box refuses an
+// address it cannot use and says why, the entry's tool tip and the notice
+// line name the address, OPEN connects there, and the binding stays for the
+// next run until it is cleared.
+void TestPortPanel::entryBoundToNetworkPort()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("socket://127.0.0.1:%1").arg(server.serverPort());
+    CShownWindow window;
+    QStringList problems;
+    const auto fillIn = [&](const QString &typed) {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        auto *entry = box->findChild<QComboBox *>(QStringLiteral("netPortEntry"));
+        entry->setCurrentIndex(entry->findText(QStringLiteral("COM5")));
+        box->findChild<QLineEdit *>(QStringLiteral("netPortAddress"))->setText(typed);
+        QMetaObject::invokeMethod(box, "accept");
+        problems << box->findChild<QLabel *>(QStringLiteral("netPortProblem"))->text();
+    };
+    QTimer::singleShot(0, [&] {
+        fillIn(QStringLiteral("rfc2217://::1:4000"));
+        fillIn(address);
+    });
+    emit window.probe.d.Menu().networkPortRequested();
+    QCOMPARE(problems.size(), 2);
+    QVERIFY2(problems[0].contains(QLatin1String("IPv6")), qPrintable(problems[0]));
+    QCOMPARE(BoundNetPortAddress(5), address);
+    QVERIFY2(window.probe.NoticeText().contains(address), qPrintable(window.probe.NoticeText()));
+
+    auto *ports = window.probe.Control<QComboBox>("IDC_PORT");
+    QVERIFY(ports->itemData(4, Qt::ToolTipRole).toString().contains(address));
+    Choose(window.probe, "IDC_PORT", QStringLiteral("COM5"));
+    window.probe.Control<QPushButton>("IDC_OPEN")->click();
+    QTRY_COMPARE(window.probe.PortOpen(), 1);
+    // The server was called first, then the port connected: the last
+    // connection is the port's.
+    std::unique_ptr<QTcpSocket> client;
+    int connections = 0;
+    QTRY_VERIFY([&] {
+        while (QTcpSocket *next = server.nextPendingConnection()) {
+            client.reset(next);
+            ++connections;
+        }
+        return connections == 2;
+    }());
+    QVERIFY2(window.probe.NoticeText().contains(address), qPrintable(window.probe.NoticeText()));
+    client->write("hello");
+    QTRY_COMPARE(window.probe.Text(IDC_RAW_RECV), QStringLiteral("hello"));
+    window.probe.Control<QPushButton>("IDC_OPEN")->click();
+    QCOMPARE(window.probe.PortOpen(), 0);
+
+    BindNetPortAddress(5, QString());
+    QVERIFY(BoundNetPortAddress(5).isEmpty());
+}
+
+// OPEN on a network port calls its server in the background: a refused
+// call is the "COMn Unavailable" box with the reason; one that nobody
+// answers (a server whose queue of connections is full drops the call)
+// leaves the window free, reading CLOSE, and CLOSE stops it at once.
+void TestPortPanel::networkOpenNeverHoldsTheWindow()
+{
+    QTcpServer nobody;
+    QVERIFY(nobody.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("socket://127.0.0.1:%1").arg(nobody.serverPort());
+    nobody.close();
+    BindNetPortAddress(7, refused);
+    CShownWindow window;
+    Choose(window.probe, "IDC_PORT", QStringLiteral("COM7"));
+    {
+        CModalBoxCloser boxes;
+        window.probe.Control<QPushButton>("IDC_OPEN")->click();
+        QTRY_COMPARE(boxes.Boxes().size(), 1);
+        QVERIFY2(boxes.Boxes()[0].text.startsWith(QLatin1String("COM7 Unavailable\n") + refused),
+                 qPrintable(boxes.Boxes()[0].text));
+        QCOMPARE(window.probe.PortOpen(), 0);
+        QCOMPARE(window.probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
+    }
+
+    const int full = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    QVERIFY(::bind(full, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && ::listen(full, 0) == 0
+            && ::getsockname(full, reinterpret_cast<sockaddr *>(&at), &length) == 0);
+    const QString unanswered = QStringLiteral("socket://127.0.0.1:%1").arg(ntohs(at.sin_port));
+    QTcpSocket queued[2];
+    for (QTcpSocket &socket : queued)
+        socket.connectToHost(QHostAddress::LocalHost, ntohs(at.sin_port));
+    QTest::qWait(200);
+    BindNetPortAddress(7, unanswered);
+    CModalBoxCloser boxes;
+    QElapsedTimer clock;
+    clock.start();
+    window.probe.Control<QPushButton>("IDC_OPEN")->click();
+    QVERIFY(clock.elapsed() < 200);
+    QCOMPARE(window.probe.Text(IDC_OPEN), QStringLiteral("CLOSE"));
+    QVERIFY(!window.probe.Enabled(IDC_PORT));
+    QTest::qWait(300);
+    QCOMPARE(window.probe.PortOpen(), 0);
+    clock.restart();
+    window.probe.Control<QPushButton>("IDC_OPEN")->click();
+    QVERIFY(clock.elapsed() < 200);
+    QCOMPARE(window.probe.Text(IDC_OPEN), QStringLiteral("OPEN"));
+    QVERIFY(window.probe.Enabled(IDC_PORT));
+    QTest::qWait(CServerCall::kCallMs + 300);
+    QVERIFY(boxes.Boxes().isEmpty());
+    QCOMPARE(window.probe.PortOpen(), 0);
+    ::close(full);
+    BindNetPortAddress(7, QString());
 }
 
 QTEST_MAIN(TestPortPanel)

@@ -16,9 +16,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -219,7 +222,11 @@ class TestTextFit : public QObject {
 
 private slots:
     void init() { FailOnQtWarnings(); }
-    void cleanup() { InstallTranslation(UiLanguage::Chinese); }
+    void cleanup()
+    {
+        InstallTranslation(UiLanguage::Chinese);
+        InstallQtTranslation(UiLanguage::English);
+    }
     void windowTextsFit_data();
     void windowTextsFit();
     void aboutBoxTextsFit_data();
@@ -227,6 +234,8 @@ private slots:
     void reportTextsFit_data();
     void reportTextsFit();
     void englishWindowHasNoChineseLeft();
+    void qtDialogsReadInTheWindowsLanguage_data();
+    void qtDialogsReadInTheWindowsLanguage();
 };
 
 void TestTextFit::windowTextsFit_data()
@@ -307,6 +316,49 @@ void TestTextFit::englishWindowHasNoChineseLeft()
     }
     QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1String(", "))));
     QCOMPARE(dlg.findChild<QGroupBox *>(QStringLiteral("grpPort"))->title(), QStringLiteral("Port Settings"));
+}
+
+// Qt's own boxes and file dialog speak the window's language: a Chinese
+// window with "OK" and "Cancel" buttons, or an English one with "确定".
+// Chinese first: the English row finds Qt's translation taken out again.
+void TestTextFit::qtDialogsReadInTheWindowsLanguage_data()
+{
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QStringList>("buttons");   // OK, Cancel, Yes, No
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("Chinese") << UiLanguage::Chinese
+                             << QStringList{QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("是(&Y)"),
+                                            QStringLiteral("否(&N)")}
+                             << QStringLiteral("保存(&S)") << QStringLiteral("文件名称(&N)：");
+    QTest::newRow("English") << UiLanguage::English
+                             << QStringList{QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("&Yes"),
+                                            QStringLiteral("&No")}
+                             << QStringLiteral("&Save") << QStringLiteral("File &name:");
+}
+
+void TestTextFit::qtDialogsReadInTheWindowsLanguage()
+{
+    QFETCH(UiLanguage, language);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, save);
+    QFETCH(QString, fileName);
+    QVERIFY(InstallTranslation(language));
+    QVERIFY2(InstallQtTranslation(language), qPrintable(QtTranslationFile(language)));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Corvane"), QStringLiteral("?"),
+                    QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+    const QStringList shown{box.button(QMessageBox::Ok)->text(), box.button(QMessageBox::Cancel)->text(),
+                            box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()};
+    QCOMPARE(shown, buttons);
+
+    // The console's file dialogs are Qt's own where the desktop has none.
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    auto *buttonBox = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QVERIFY(buttonBox);
+    QCOMPARE(buttonBox->buttons().first()->text(), save);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text(), fileName);
 }
 
 QTEST_MAIN(TestTextFit)

@@ -62,7 +62,11 @@ void TstE2eReport::reportFiguresEqualTheSimulatorsCounts()
     QCOMPARE(ReportFact(html, U("测试方式")), U("混合测试"));
     QCOMPARE(ReportFact(html, U("测试周期")), QStringLiteral("1 s"));
     QCOMPARE(ReportFact(html, U("串口")), rig.sim.DevicePath() + QStringLiteral(", 115200 bps"));
-    QVERIFY(html.contains(U("<h2>判定</h2><p>由操作员导出，无判定标准</p>")));
+    // Judged as the run stands, without criteria: every kind of request
+    // made succeeded at least once.
+    QVERIFY2(html.contains(U("<h2>判定</h2><p><span class=\"verdict pass\">PASS</span> 导出时的判定，测试未结束</p>")),
+             qPrintable(html));
+    QVERIFY(html.contains(U("<p>未设判定标准</p>")));
     // No self-check was made: a sentence, not an empty chart; the rates,
     // response times and the positions' scatter are drawn (no reference: no
     // error over time).

@@ -19,6 +19,9 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -146,6 +149,50 @@ QString Link(const PortLinkSandbox &sandbox, const char *com)
     return sandbox.LinkFolder() + QLatin1Char('/') + QLatin1String(com);
 }
 
+QString Link(const PortLinkSandbox &sandbox, const QString &com)
+{
+    return sandbox.LinkFolder() + QLatin1Char('/') + com;
+}
+
+// The flag of each feedback frame in what a console read, in order.
+QByteArray FeedbackFlags(const QByteArray &read)
+{
+    constexpr int kFlagOffset = 10;
+    QByteArray flags;
+    for (qsizetype at = read.indexOf("$FKXX"); at >= 0 && at + kFlagOffset < read.size();
+         at = read.indexOf("$FKXX", at + 1))
+        flags += read[at + kFlagOffset];
+    return flags;
+}
+
+// The feedback flags for `requests` messages sent from each of `ports`
+// (addresses 1, 2, ...) to an address nobody plays, from one corvane-sim.
+QList<QByteArray> FeedbackFlagsOf(const QStringList &options, const QStringList &ports, int requests)
+{
+    PortLinkSandbox sandbox;
+    SimProcess sim;
+    QStringList arguments = options;
+    for (int i = 0; i < ports.size(); ++i)
+        arguments << QStringLiteral("--port") << ports[i] << QStringLiteral("--address") << QString::number(i + 1);
+    if (!sim.StartTerminals(arguments, int(ports.size())))
+        return {};
+    std::vector<std::unique_ptr<SlaveEnd>> lines;
+    for (const QString &port : ports)
+        lines.push_back(std::make_unique<SlaveEnd>(Link(sandbox, port)));
+    QTest::qWait(2 * 100 + 50);   // each line looks for its opener every 100 ms
+    QList<QByteArray> flags;
+    for (int i = 0; i < ports.size(); ++i) {
+        QByteArray content;
+        QByteArray requestsOfOne;
+        for (int n = 0; n < requests; ++n)
+            requestsOfOne += CodeMessage(std::uint32_t(i + 1), 777, 1000 + n, &content);
+        lines[size_t(i)]->Write(requestsOfOne);
+        flags << FeedbackFlags(lines[size_t(i)]->ReadAtLeast(16 * requests, 3000));
+    }
+    sim.Stop();
+    return flags;
+}
+
 } // namespace
 
 class TstSimProcess : public QObject {
@@ -162,9 +209,28 @@ private slots:
     void killedSimulatorsLinkLeadsNowhere();
     void leavesAHandMadeLinkAlone();
     void messagesCrossTheNetwork();
+    void eachTerminalDrawsItsOwnFaults();
     void rejectsBadOptions_data();
     void rejectsBadOptions();
 };
+
+// One seed for the whole run: each terminal fails its own requests, not all
+// of them in step, and the first fails as a lone terminal with that seed.
+void TstSimProcess::eachTerminalDrawsItsOwnFaults()
+{
+    constexpr int kRequests = 40;
+    const QStringList options{"--service-freq", "0", "--seed", "5", "--fail-rate", "0.5"};
+    const QList<QByteArray> three = FeedbackFlagsOf(options, {"COM5", "COM6", "COM7"}, kRequests);
+    const QList<QByteArray> alone = FeedbackFlagsOf(options, {"COM5"}, kRequests);
+    QCOMPARE(three.size(), 3);
+    QCOMPARE(alone.size(), 1);
+    for (const QByteArray &flags : three + alone) {
+        QCOMPARE(flags.size(), kRequests);
+        QVERIFY2(flags.contains('\x00') && flags.contains('\x01'), flags.toHex().constData());
+    }
+    QVERIFY2(three[0] != three[1] && three[0] != three[2] && three[1] != three[2], three[0].toHex().constData());
+    QCOMPARE(three[0].toHex(), alone[0].toHex());
+}
 
 void TstSimProcess::publishesAnswersAndEndsCleanly()
 {

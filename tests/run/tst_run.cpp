@@ -47,6 +47,18 @@ QStringList Journals(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*_journal_*.csv")}, QDir::Files);
 }
 
+// When the journal says each request of an instruction was sent, in ms.
+QList<qint64> SentAtMs(const QString &journalPath, const QByteArray &instruction)
+{
+    QList<qint64> sent;
+    for (const QByteArray &line : FileBytes(journalPath).split('\n')) {
+        const QByteArrayList fields = line.split(',');
+        if (fields.size() > 3 && fields[2] == "sent" && fields[3] == instruction)
+            sent << fields[1].toLongLong();
+    }
+    return sent;
+}
+
 QStringList Entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -130,6 +142,8 @@ private slots:
     void noTerminalBehindThePort();
     void badUsage_data();
     void badUsage();
+    void everyPeriodWhateverTheServiceFrequency_data();
+    void everyPeriodWhateverTheServiceFrequency();
     void endings_data();
     void endings();
     void returningPortLetsTheRunGoOn();
@@ -367,6 +381,48 @@ void TstRun::badUsage()
 // every file, whose exit status is the process's. A run passes only when it
 // ran as asked, wrote its evidence and held; a signal, a port away at the
 // end, a kind of request that never succeeded or a file not written fails.
+void TstRun::everyPeriodWhateverTheServiceFrequency_data()
+{
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<QByteArray>("instruction");
+
+    QTest::newRow("messages") << "messages" << QByteArray("TXSQ");
+    QTest::newRow("positioning") << "positioning" << QByteArray("DWSQ");
+}
+
+// A terminal with a service frequency of 60 s and --period 1: four requests
+// a second apart, three of them refused as too early, which is what such a
+// test is run to see.
+void TstRun::everyPeriodWhateverTheServiceFrequency()
+{
+    QFETCH(QString, test);
+    QFETCH(QByteArray, instruction);
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--service-freq", "60"}), qPrintable(sim.Error()));
+    RunProcess run(m_pFolder->path());
+    run.Start({"--port", "COM1", "--test", test, "--count", "4", "--period", "1", "--serial-no", "R1", "--json"});
+    QVERIFY(run.Finish());
+    const QJsonObject summary = run.Json();
+    QCOMPARE(summary.value(QLatin1String("ended_by")).toString(), QStringLiteral("count"));
+    QVERIFY2(summary.value(QLatin1String("warnings")).toArray().first().toString().contains(
+                 QLatin1String("below the terminal's service frequency (60 s)")),
+             qPrintable(run.Out()));
+
+    const QJsonObject counts = sim.Stop();
+    QCOMPARE(Count(counts, "requests", instruction.constData()), 4);
+    QCOMPARE(Count(counts, "feedback", "04"), 3);
+    const QStringList journals = Journals(m_pFolder->path());
+    QCOMPARE(journals.size(), 1);
+    const QList<qint64> sent = SentAtMs(m_pFolder->filePath(journals.first()), instruction);
+    QCOMPARE(sent.size(), 4);
+    // A second apart, never less; held back to the service frequency they
+    // would be a minute apart.
+    for (int i = 1; i < sent.size(); ++i) {
+        const qint64 gap = sent[i] - sent[i - 1];
+        QVERIFY2(gap >= 1000 && gap < 2500, qPrintable(QString::number(gap)));
+    }
+}
+
 void TstRun::endings_data()
 {
     QTest::addColumn<QStringList>("simArgs");      // empty: no simulator
@@ -404,7 +460,7 @@ void TstRun::endings_data()
         << away << timed("60") << "waiting up to" << SIGTERM << Folder::Plain << 1 << "signal"
         << "not back when the run ended" << none;
     QTest::newRow("SIGTERM in the card check") << QStringList{"--drop-rate", "1"}
-                                               << counted("3") + QStringList{"--card-timeout", "30"} << "asking again"
+                                               << counted("3") + QStringList{"--card-timeout", "9"} << "asking again"
                                                << SIGTERM << Folder::Plain << 1 << "signal"
                                                << "interrupted by SIGTERM after 0 of 3 requests" << none;
     QTest::newRow("SIGTERM while the last answer is awaited")

@@ -212,6 +212,8 @@ void TstRunBench::threeTerminalsEachWithItsOwnFiles()
     QVERIFY(html.indexOf(QStringLiteral("<span class=\"verdict fail\">FAIL</span> 终端3个，链路0条，退出状态：1"))
             < html.indexOf(QStringLiteral("<section>")));
     QCOMPARE(html.count(QStringLiteral("<td class=\"pass\">PASS</td>")), 2);
+    // The rows of a run that is over name the test that ran.
+    QCOMPARE(html.count(QStringLiteral("<td>混合测试</td>")), 3);
     QCOMPARE(html.count(QStringLiteral("<td class=\"fail\">FAIL</td>")), 1);
 }
 

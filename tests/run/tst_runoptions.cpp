@@ -13,9 +13,13 @@ Q_DECLARE_METATYPE(MessageType)
 
 namespace {
 
+// Words split at blanks; a "␣" stands for a blank inside a word.
 QStringList Args(const QString &line)
 {
-    return QStringList{QStringLiteral("corvane-run")} + line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString &word : words)
+        word.replace(QChar(0x2423), QLatin1Char(' '));
+    return QStringList{QStringLiteral("corvane-run")} + words;
 }
 
 const QString kBase = QStringLiteral("--port COM1 --test positioning --count 3 ");
@@ -148,6 +152,18 @@ void TstRunOptions::refused_data()
     QTest::newRow("unknown message type") << kMessages + "--message-type text" << "--message-type text";
     QTest::newRow("汉字 without a text") << kMessages + "--message-type 汉字" << "--message is required";
     QTest::newRow("代码 without a text") << kMessages + "--message-type code" << "--message is required";
+    // The window would send what it reads up to the first character that is
+    // not a digit; a run refuses the text instead.
+    QTest::newRow("code with a letter past F") << kMessages + "--message-type code --message A1G2"
+                                             << "character 3 (“G”) is not one";
+    QTest::newRow("code with a blank") << kMessages + "--message-type 代码 --message A1␣B2"
+                                     << "character 3 (“ ”) is not one";
+    QTest::newRow("code with a 0x prefix") << kMessages + "--message-type 代码 --message 0xA1"
+                                         << "character 2 (“x”) is not one";
+    QTest::newRow("code with a Chinese character") << kMessages + "--message-type 代码 --message 12北斗"
+                                                 << "character 3 (“北”) is not one";
+    QTest::newRow("code with a full-width digit") << kMessages + "--message-type code --message １２"
+                                                << "character 1 (“１”) is not one";
     QTest::newRow("too many code digits")
         << kMessages + "--message-type 代码 --message " + QString(1025, QLatin1Char('A')) << "at most 1024 code digits";
     QTest::newRow("text too long") << kMessages + "--message " + QString(1007, QLatin1Char('x'))
@@ -221,6 +237,7 @@ void TstRunOptions::messageTextsAsTheRequestReadsThem_data()
     QTest::newRow("mixed, test text") << "混发" << QString() << MessageType::Mixed << QByteArray();
     QTest::newRow("chinese alias") << "chinese" << "北斗" << MessageType::Chinese << gbk("北斗");
     QTest::newRow("code") << "代码" << "A1B2" << MessageType::Code << QByteArray("A1B2");
+    QTest::newRow("code in small letters, odd") << "code" << "0a1b2" << MessageType::Code << QByteArray("0a1b2");
     QTest::newRow("line break as CR LF") << "mixed" << "a\nb" << MessageType::Mixed << QByteArray("a\r\nb");
 }
 

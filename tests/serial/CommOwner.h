@@ -14,6 +14,7 @@ public:
     QByteArray received;
     int rxEvents = 0;
     QStringList errors;
+    QStringList notices;
     int portLost = 0;
     int stale = 0;
     const CSerialPort *port = nullptr;
@@ -32,6 +33,10 @@ protected:
             if (IsStale(e))
                 return true;
             errors << static_cast<CCommErrorEvent *>(e)->Text();
+            return true;
+        case WM_COMM_NOTICE:
+            if (!IsStale(e))
+                notices << static_cast<CCommNoticeEvent *>(e)->Text();
             return true;
         case WM_COMM_PORTLOST:
             if (IsStale(e))

@@ -89,6 +89,7 @@ private slots:
     void refusesWritesThatDoNotFit();
     void deliversNothingAfterClose();
     void opensAgainAfterClose();
+    void progressIsADebugTraceOnly();
     void failsSilentlyWithoutDevice_data();
     void failsSilentlyWithoutDevice();
     void acceptsEveryListedBaudRate_data();
@@ -318,6 +319,41 @@ void TestSerialPort::opensAgainAfterClose()
     m_port->Close();
     QVERIFY(!m_port->IsOpen());
     QCOMPARE(m_owner->errors, QStringList());
+}
+
+namespace {
+
+QStringList g_messages;   // "category type text" of what the port said
+
+void KeepMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_messages << QStringLiteral("%1 %2 %3").arg(QLatin1String(context.category)).arg(int(type)).arg(text);
+}
+
+} // namespace
+
+// A pseudo-terminal has no RTS and the worker says so, as it says when it
+// starts and ends: its debug trace, and nothing at all in a release build,
+// whose output is the operator's.
+void TestSerialPort::progressIsADebugTraceOnly()
+{
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepMessage);
+    const bool opened = OpenAndMonitor();
+    m_port->SuspendMonitor();
+    m_port->ResumeMonitor();
+    m_port->WriteText("pong");
+    m_pty->Read(4);
+    m_port->Close();
+    qInstallMessageHandler(previous);
+    QVERIFY(opened);
+#ifdef QT_NO_DEBUG
+    QCOMPARE(g_messages, QStringList());
+#else
+    QVERIFY(g_messages.filter(QStringLiteral("Thread started")).size() == 1);
+    for (const QString &message : std::as_const(g_messages))
+        QVERIFY2(message.startsWith(QStringLiteral("corvane.serial %1 ").arg(int(QtDebugMsg))), qPrintable(message));
+#endif
 }
 
 void TestSerialPort::failsSilentlyWithoutDevice_data()

@@ -198,9 +198,9 @@ void TstSoak::floodAndMixedTestWithFaults()
     for (const char *fault : {"fail", "suppress", "no_fix", "drop"})
         requestFaults += SimCount(simCounts, "faults", fault);
     QVERIFY(requestFaults > 0);
-    // The period (1 s) is below the service frequency (2 s): the test waits
-    // for the service frequency rather than ask too early.
-    QCOMPARE(SimCount(simCounts, "feedback", "04"), 0);
+    // The period (1 s) is below the service frequency (2 s): the test asks
+    // every second all the same, and the terminal refuses some as too early.
+    QVERIFY(SimCount(simCounts, "feedback", "04") > 0);
 
     CompareWithSimulator(counts, simCounts);
     if (QTest::currentTestFailed())

@@ -24,17 +24,14 @@ public:
         m_calls << QStringLiteral("kill %1").arg(id);
     }
     bool IsTimerRunning(int id) const override { return m_periods.contains(id); }
-    qint64 NowMs() const override { return now; }
 
     // The period of a running timer, -1 when it does not run.
     qint64 Period(int id) const { return m_periods.contains(id) ? qint64(m_periods.value(id)) : -1; }
-    // A running timer's tick goes to `onTick`, a period after it was set or
-    // last ticked; a stopped one has none.
+    // A running timer's tick goes to `onTick`; a stopped one has none.
     bool Fire(int id)
     {
         if (!IsTimerRunning(id) || !onTick)
             return false;
-        now += m_periods.value(id);
         onTick(id);
         return true;
     }
@@ -47,7 +44,6 @@ public:
     }
 
     std::function<void(int)> onTick;
-    qint64 now = 0;   // the clock; a tick moves it on by its timer's period
 
 private:
     QMap<int, unsigned> m_periods;

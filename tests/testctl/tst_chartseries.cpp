@@ -1,7 +1,8 @@
 // The charts' data without a window: seconds, then minutes past the last
 // hour, a day that stays small, the response-time distribution binned to
 // the answers that came, and the success-rate curve of a scripted run held
-// against the counters.
+// against the counters; the runs a curve is drawn in, broken across idle
+// gaps.
 
 #include "ChartSeries.h"
 #include "RateText.h"
@@ -22,6 +23,8 @@ private slots:
     void distribution_data();
     void distribution();
     void rateCurveIsTheCountersRate();
+    void curveRuns_data();
+    void curveRuns();
 };
 
 void TestChartSeries::pointsPerSecond()
@@ -193,6 +196,69 @@ void TestChartSeries::rateCurveIsTheCountersRate()
     const std::map<qint64, double> msg = Lasts(run.evidence.Charts().msgRate);
     QCOMPARE(pos, posExpected);
     QCOMPARE(msg, msgExpected);
+}
+
+namespace {
+
+QList<qint64> Every(qint64 fromMs, qint64 stepMs, int count)
+{
+    QList<qint64> times;
+    for (int i = 0; i < count; ++i)
+        times << fromMs + i * stepMs;
+    return times;
+}
+
+} // namespace
+
+// Times at which values came, and the lengths of the runs their curve is
+// drawn in: gaps of more than twice the usual spacing (at least 3 s, or two
+// minutes past the last hour) break it.
+void TestChartSeries::curveRuns_data()
+{
+    QTest::addColumn<QList<qint64>>("times");
+    QTest::addColumn<QList<int>>("runs");
+    QTest::newRow("no values") << QList<qint64>{} << QList<int>{};
+    QTest::newRow("one value") << QList<qint64>{5000} << QList<int>{1};
+    QTest::newRow("a steady test") << Every(0, 6000, 10) << QList<int>{10};
+    QTest::newRow("one answer missing: still one curve") << QList<qint64>{0, 6000, 12000, 24000, 30000, 36000}
+                                                       << QList<int>{6};
+    QTest::newRow("three answers missing: a gap")
+        << (Every(0, 6000, 4) + Every(42000, 6000, 3)) << QList<int>{4, 3};
+    QTest::newRow("test stopped for a minute") << (Every(0, 6000, 6) + Every(90000, 6000, 6)) << QList<int>{6, 6};
+    QTest::newRow("a lone request between two pauses")
+        << (Every(0, 6000, 4) + QList<qint64>{300000} + Every(600000, 6000, 3)) << QList<int>{4, 1, 3};
+    QTest::newRow("every second, one missing") << QList<qint64>{0, 1000, 2000, 4000, 5000} << QList<int>{5};
+    QTest::newRow("every second, a 4 s pause") << (Every(0, 1000, 6) + Every(9000, 1000, 4)) << QList<int>{6, 4};
+    QTest::newRow("a slower period after a quick one: each its own curve")
+        << (Every(0, 2000, 20) + Every(100000, 60000, 3)) << QList<int>{20, 1, 1, 1};
+    // Every 30 s for 20 minutes and for 5 minutes after a pause, then an
+    // hour later every 6 s: the first two are minutes by then.
+    QTest::newRow("minutes past the hour: a pause of minutes breaks")
+        << (Every(0, 30000, 41) + Every(25 * 60000, 30000, 11) + Every(90 * 60000, 6000, 5))
+        << QList<int>{21, 6, 5};
+}
+
+void TestChartSeries::curveRuns()
+{
+    QFETCH(QList<qint64>, times);
+    QFETCH(QList<int>, runs);
+    CTimeSeries series;
+    for (qint64 ms : times)
+        series.Add(ms, double(ms % 97));
+    const std::vector<ChartPoint> points = series.Points();
+    QList<int> lengths;
+    std::vector<ChartPoint> joined;
+    for (const std::vector<ChartPoint> &run : CurveRuns(points)) {
+        lengths << int(run.size());
+        joined.insert(joined.end(), run.begin(), run.end());
+    }
+    QCOMPARE(lengths, runs);
+    // The runs are the points, in order, none lost or changed.
+    QCOMPARE(joined.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        QCOMPARE(joined[i].ms, points[i].ms);
+        QCOMPARE(joined[i].mean, points[i].mean);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChartSeries)

@@ -25,6 +25,7 @@ using TestFrames::Hex;
 using TestFrames::PositionReport;
 
 Q_DECLARE_METATYPE(MessageType)
+Q_DECLARE_METATYPE(TestMethod)
 
 namespace {
 
@@ -159,6 +160,8 @@ private slots:
     void refusedWriteIsToldOnce();
     void inputFilled_data();
     void inputFilled();
+    void everyTickSendsItsRequest_data();
+    void everyTickSendsItsRequest();
     void closedPortPausesTest();
     void testChosenWithThePortClosedStartsNone();
     void feedbackMovesNoCount_data();
@@ -733,12 +736,64 @@ void TestTerminalSession::inputFilled()
         QCOMPARE(bench.timers.Period(TIMER_POS), qint64(shown.toInt()) * 1000);
 }
 
+// The period is the operator's, whatever the card says: a test at a period
+// below the service frequency sends a request every period, and the
+// terminal's refusals as too early are what it measures.
+void TestTerminalSession::everyTickSendsItsRequest_data()
+{
+    QTest::addColumn<TestMethod>("method");
+    QTest::addColumn<int>("serviceFreq");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QByteArrayList>("sent");   // the first request, then one a tick
+
+    const QByteArrayList fivePositions(5, "$DWSQ");
+    QTest::newRow("连续通信 at 1 s, service frequency 60")
+        << TestMethod::ContinuousMessage << 60 << QByteArray("1") << QByteArrayList(5, "$TXSQ");
+    QTest::newRow("连续定位 at 1 s, service frequency 60")
+        << TestMethod::ContinuousPositioning << 60 << QByteArray("1") << fivePositions;
+    QTest::newRow("混合测试 at 2 s, service frequency 5")
+        << TestMethod::Mixed << 5 << QByteArray("2")
+        << QByteArrayList{"$DWSQ", "$TXSQ", "$DWSQ", "$TXSQ", "$DWSQ"};
+    QTest::newRow("period equal to the service frequency")
+        << TestMethod::ContinuousPositioning << 1 << QByteArray("1") << fivePositions;
+}
+
+void TestTerminalSession::everyTickSendsItsRequest()
+{
+    QFETCH(TestMethod, method);
+    QFETCH(int, serviceFreq);
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArrayList, sent);
+
+    Bench bench;
+    bench.OpenWithCard(kOwnAddress, serviceFreq);
+    bench.ChineseMessage(QStringLiteral("A"));
+    bench.session.Inputs().testFreq = typed;
+    bench.session.OnTestMethodChange(method);
+    const int timer = method == TestMethod::ContinuousMessage       ? TIMER_MSG
+                      : method == TestMethod::ContinuousPositioning ? TIMER_POS
+                                                                    : TIMER_MIXED;
+    QCOMPARE(bench.timers.Period(timer), qint64(typed.toInt()) * 1000);
+    for (int tick = 1; tick < sent.size(); ++tick)
+        QVERIFY(bench.timers.Fire(timer));
+    QByteArrayList instructions;
+    for (const QByteArray &frame : bench.TakeWritten())
+        instructions << frame.left(5);
+    QCOMPARE(instructions, sent);
+    // Nothing but the test's own timer and the countdown was ever started.
+    for (const QString &call : bench.timers.TakeCalls()) {
+        if (call.startsWith(QLatin1String("set ")))
+            QVERIFY2(call.startsWith(QStringLiteral("set %1 ").arg(timer)) || call == QLatin1String("set 4 1000"),
+                     qPrintable(call));
+    }
+}
+
 // Closing the port leaves the test running: its ticks send nothing, the
 // mixed turn moves on, and the requests resume when the port opens again.
 void TestTerminalSession::closedPortPausesTest()
 {
     Bench bench;
-    bench.OpenWithCard(kOwnAddress, 4);
+    bench.OpenWithCard();
     bench.ChineseMessage(QStringLiteral("A"));
     bench.session.Inputs().testFreq = "5";
     bench.session.OnTestMethodChange(TestMethod::Mixed);

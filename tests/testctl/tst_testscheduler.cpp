@@ -56,8 +56,6 @@ private slots:
     void ticks();
     void laterChoice_data();
     void laterChoice();
-    void neverBeforeTheServiceFrequency_data();
-    void neverBeforeTheServiceFrequency();
     void pauseAndResume_data();
     void pauseAndResume();
     void periodSeconds_data();
@@ -330,71 +328,6 @@ void TestSchedulerTest::countdownOutlivesTests()
     QVERIFY(!bench.timers.TakeCalls().contains("kill 4"));
     QVERIFY(bench.timers.Fire(TIMER_COUNTDOWN));
     QCOMPARE(bench.scheduler.CountdownText().Text(), QByteArray("4"));
-}
-
-// A period at or below the service frequency, or a timer that fires a
-// little early, would have the terminal refuse the request as too early:
-// the request waits until the service frequency (and a margin) has passed
-// since the one before, and the ticks that come meanwhile add nothing.
-void TestSchedulerTest::neverBeforeTheServiceFrequency_data()
-{
-    QTest::addColumn<TestMethod>("method");
-    QTest::addColumn<int>("periodS");
-    QTest::addColumn<int>("serviceFreqS");
-    QTest::addColumn<QList<qint64>>("sentAtMs");   // the first request at 0
-
-    QTest::newRow("period equal to the service frequency")
-        << TestMethod::ContinuousPositioning << 1 << 1 << QList<qint64>{0, 1100, 2200, 3300};
-    QTest::newRow("period below it") << TestMethod::Mixed << 2 << 5 << QList<qint64>{0, 5100, 10200};
-    QTest::newRow("period above it: the rhythm as it is") << TestMethod::ContinuousMessage << 3 << 1
-                                                        << QList<qint64>{0, 3000, 6000, 9000};
-    QTest::newRow("service frequency not known") << TestMethod::ContinuousPositioning << 1 << 0
-                                                 << QList<qint64>{0, 1000, 2000, 3000};
-}
-
-void TestSchedulerTest::neverBeforeTheServiceFrequency()
-{
-    QFETCH(TestMethod, method);
-    QFETCH(int, periodS);
-    QFETCH(int, serviceFreqS);
-    QFETCH(QList<qint64>, sentAtMs);
-    Bench bench;
-    // When each timer is due next, followed from what the scheduler set
-    // and killed; the test timers repeat, the hold does not.
-    QMap<int, qint64> due;
-    const auto follow = [&] {
-        for (const QString &call : bench.timers.TakeCalls()) {
-            const QStringList parts = call.split(QLatin1Char(' '));
-            if (parts[0] == QLatin1String("set"))
-                due[parts[1].toInt()] = bench.timers.now + parts[2].toLongLong();
-            else
-                due.remove(parts[1].toInt());
-        }
-    };
-    QList<qint64> sent;
-    const auto record = [&] {
-        for (qsizetype i = bench.TakeRequests().size(); i > 0; --i)
-            sent << bench.timers.now;
-    };
-    bench.scheduler.SetServiceFrequency(std::uint32_t(serviceFreqS));
-    bench.scheduler.Start(method, std::uint32_t(periodS));
-    follow();
-    record();
-    while (sent.size() < sentAtMs.size() && bench.timers.now < 60000) {
-        bench.timers.now += 100;
-        for (int id : due.keys()) {
-            if (!due.contains(id) || due[id] > bench.timers.now)
-                continue;
-            if (id == TIMER_HOLD)
-                due.remove(id);
-            else
-                due[id] += bench.timers.Period(id);
-            bench.scheduler.OnTimer(id);
-            follow();
-        }
-        record();
-    }
-    QCOMPARE(sent, sentAtMs);
 }
 
 QTEST_APPLESS_MAIN(TestSchedulerTest)

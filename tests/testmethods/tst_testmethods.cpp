@@ -291,23 +291,32 @@ void TestMethodsTest::closedPortPausesTest()
 void TestMethodsTest::onePeriodInRealTime_data()
 {
     QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("serviceFreq");   // 0: no card report
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
 
-    QTest::newRow("messages") << kMessages << QByteArray("$TXSQ") << QByteArray("$TXSQ");
-    QTest::newRow("positioning") << kPositioning << QByteArray("$DWSQ") << QByteArray("$DWSQ");
-    QTest::newRow("mixed") << kMixed << QByteArray("$DWSQ") << QByteArray("$TXSQ");
+    QTest::newRow("messages") << kMessages << 0 << QByteArray("$TXSQ") << QByteArray("$TXSQ");
+    QTest::newRow("positioning") << kPositioning << 0 << QByteArray("$DWSQ") << QByteArray("$DWSQ");
+    QTest::newRow("mixed") << kMixed << 0 << QByteArray("$DWSQ") << QByteArray("$TXSQ");
+    // The terminal refuses most of these as too early: that is what such a
+    // test measures, and the console asks every period all the same.
+    QTest::newRow("messages, service frequency 60") << kMessages << 60 << QByteArray("$TXSQ") << QByteArray("$TXSQ");
+    QTest::newRow("positioning, service frequency 60")
+        << kPositioning << 60 << QByteArray("$DWSQ") << QByteArray("$DWSQ");
 }
 
 // Frames at a one-second period for a bounded few seconds: the first at once,
-// then one a second, in the method's order.
+// then one a second, in the method's order, whatever the service frequency.
 void TestMethodsTest::onePeriodInRealTime()
 {
     QFETCH(QString, method);
+    QFETCH(int, serviceFreq);
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
 
     OpenPort();
+    if (serviceFreq > 0)
+        FeedCard(serviceFreq);
     m_probe->SetText(IDC_TEST_FREQ, QStringLiteral("1"));
     QElapsedTimer clock;
     clock.start();

@@ -1,7 +1,9 @@
 #include "RunOptions.h"
 
 #include "Gbk.h"
+#include "HexText.h"
 #include "LogRecord.h"
+#include "NetPortAddress.h"
 #include "ProgramVersion.h"
 #include "ReferencePoint.h"
 #include "Requests.h"
@@ -157,8 +159,10 @@ struct OptionEntry {
 
 const OptionEntry kOptions[] = {
     {"port", "port", nullptr,
-     QT_TRANSLATE_NOOP("corvane-run", "COM1 to COM254 (as the window's port list finds them), or a device path "
-                                      "such as /dev/ttyUSB0. Required; once per terminal to test several.")},
+     QT_TRANSLATE_NOOP("corvane-run", "COM1 to COM254 (as the window's port list finds them), a device path "
+                                      "such as /dev/ttyUSB0, or a serial device server's port: "
+                                      "socket://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (RFC 2217). Required; "
+                                      "once per terminal to test several.")},
     {"baud", "rate", "115200", QT_TRANSLATE_NOOP("corvane-run", "Line rate, one of the window's: 110 to 921600.")},
     {"test", "test", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "positioning, messages or mixed (positioning and messages in turn). "
@@ -256,8 +260,15 @@ bool ReadPort(Reader &reader, const QString &given, RunPort *p)
     }
     if (p->port.startsWith(QLatin1Char('/')))
         return true;
+    if (IsNetPortAddress(p->port)) {
+        QString why;
+        if (ParseNetPortAddress(p->port, &why))
+            return true;
+        return reader.Invalid("port", p->port, why);
+    }
     return reader.Invalid("port", p->port,
-                          QCoreApplication::translate("corvane-run", "COM1 to COM254 or a device path"));
+                          QCoreApplication::translate("corvane-run", "COM1 to COM254, a device path, "
+                                                                     "socket://HOST:PORT or rfc2217://HOST:PORT"));
 }
 
 // The index of the port given as `name`; -1 when none is.
@@ -557,6 +568,23 @@ bool ReadGbkText(Reader &reader, const char *name, const QString &typed, COperat
                            .arg(text->unencodable.character));
 }
 
+// The window reads a code text up to its first character that is not a
+// digit and sends the rest of it nowhere; a run is told instead, before it
+// sends a message that is not the one asked for.
+bool ReadCodeDigits(Reader &reader, const QString &typed)
+{
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed[i];
+        if (c.unicode() > 0x7F || HexDigitValue(char(c.unicode())) >= 16)
+            return reader.Fail(QCoreApplication::translate("corvane-run", "--message: 代码 takes hexadecimal digits "
+                                                                          "only (0-9, A-F); character %1 (“%2”) is "
+                                                                          "not one")
+                                   .arg(i + 1)
+                                   .arg(c));
+    }
+    return true;
+}
+
 // The message is checked as the request would build it, so that a run
 // never starts with a message that every tick would refuse.
 bool ReadMessage(Reader &reader, RunOptions *o)
@@ -578,6 +606,8 @@ bool ReadMessage(Reader &reader, RunOptions *o)
             QCoreApplication::translate("corvane-run", "汉字, 代码 or 混发 (chinese, code or mixed)"));
     o->messageType = chosen->type;
     if (!ReadGbkText(reader, "message", &o->message))
+        return false;
+    if (o->messageType == MessageType::Code && !ReadCodeDigits(reader, reader.Value("message")))
         return false;
     MessagePayload payload;
     switch (BuildMessagePayload(o->messageType, o->message.gbk, &payload)) {

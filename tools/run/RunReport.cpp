@@ -2,6 +2,7 @@
 
 #include "BenchRows.h"
 #include "BenchSummary.h"
+#include "NetPortAddress.h"
 #include "RunBench.h"
 #include "RunConsole.h"
 #include "RunSummary.h"
@@ -13,7 +14,7 @@ namespace {
 ReportFacts RunFacts(const CRunConsole &console, const RunSummary &summary)
 {
     ReportFacts facts = ReportFactsOf(console.Session(), console.Evidence());
-    facts.port = PortText(console.Options().port, console.Options().baud);
+    facts.port = PortText(console.Options().port, console.Options().baud, IsNetPortAddress(console.Options().port));
     facts.verdict = summary;
     facts.chartsNote = QCoreApplication::translate(
         "corvane-run", "本报告由 corvane-run 生成，不含图表；图表请在控制台窗口中查看并导出报告。");

@@ -1,8 +1,8 @@
 #include "OutputQueue.h"
 
-#include "PtyLine.h"
+#include "SimLine.h"
 
-COutputQueue::COutputQueue(CPtyLine &line, CSimCounts &counts, unsigned baud, QObject *parent)
+COutputQueue::COutputQueue(CSimLine &line, CSimCounts &counts, unsigned baud, QObject *parent)
     : QObject(parent), m_line(line), m_counts(counts), m_pacing(baud)
 {
     m_clock.start();

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <functional>
 
-class CPtyLine;
+class CSimLine;
 
 class COutputQueue : public QObject {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     // A full pty is tried again after this long.
     static constexpr int kRetryMs = 10;
 
-    COutputQueue(CPtyLine &line, CSimCounts &counts, unsigned baud, QObject *parent = nullptr);
+    COutputQueue(CSimLine &line, CSimCounts &counts, unsigned baud, QObject *parent = nullptr);
 
     void Enqueue(const QVector<OutFrame> &frames);
     // Frames not yet written, the one being written included.
@@ -46,7 +46,7 @@ private:
     std::int64_t WriteFrames(std::int64_t budget, bool *blocked);
     void Schedule(bool blocked);
 
-    CPtyLine &m_line;
+    CSimLine &m_line;
     CSimCounts &m_counts;
     CLinePacing m_pacing;
     QElapsedTimer m_clock;

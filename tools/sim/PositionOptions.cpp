@@ -59,10 +59,13 @@ bool ReadTruth(const QString &text, PositionModelOptions *o, QString *message)
 bool ReadBias(const QString &text, PositionModelOptions *o, QString *message)
 {
     const QStringList parts = text.split(QLatin1Char(','));
-    const auto east = parts.size() == 2 ? Number(parts[0]) : std::nullopt;
-    const auto north = parts.size() == 2 ? Number(parts[1]) : std::nullopt;
+    const QString expected = QStringLiteral("EAST,NORTH in metres");
+    if (parts.size() != 2)
+        return Invalid(QStringLiteral("bias-m"), text, expected, message);
+    const std::optional<double> east = Number(parts[0]);
+    const std::optional<double> north = Number(parts[1]);
     if (!east || !north || std::fabs(*east) > 1e6 || std::fabs(*north) > 1e6)
-        return Invalid(QStringLiteral("bias-m"), text, QStringLiteral("EAST,NORTH in metres"), message);
+        return Invalid(QStringLiteral("bias-m"), text, expected, message);
     o->biasEastM = *east;
     o->biasNorthM = *north;
     return true;

@@ -10,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-CPtyLine::CPtyLine(QObject *parent) : QObject(parent)
+CPtyLine::CPtyLine(QObject *parent) : CSimLine(parent)
 {
     m_peerPoll.setInterval(kReopenPollMs);
     connect(&m_peerPoll, &QTimer::timeout, this, &CPtyLine::LookForPeer);

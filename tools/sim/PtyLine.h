@@ -5,15 +5,13 @@
 // hang-up; the line then waits, looking every 100 ms, for the next open, and
 // writes nothing meanwhile (the pty would keep it for the next opener).
 
-#include <QByteArray>
-#include <QObject>
-#include <QString>
+#include "SimLine.h"
+
 #include <QTimer>
-#include <cstdint>
 
 class QSocketNotifier;
 
-class CPtyLine : public QObject {
+class CPtyLine : public CSimLine {
     Q_OBJECT
 
 public:
@@ -24,21 +22,18 @@ public:
 
     // Opens a raw pseudo-terminal (a new one, if one is open). False with
     // *error set on failure.
-    bool Open(QString *error);
+    bool Open(QString *error) override;
     // Closes the master: the device goes away, and a console that has the
     // slave open sees it lost, as with an adapter pulled out.
-    void Close();
+    void Close() override;
     QString SlavePath() const { return m_strSlave; }
-    bool IsPeerOpen() const { return m_bPeerOpen; }
+    QString Where() const override { return m_strSlave; }
+    bool IsDevice() const override { return true; }
+    bool IsPeerOpen() const override { return m_bPeerOpen; }
 
     // Writes what the master takes now: the count written, 0 when the pty
     // is full or nobody has the slave open, -1 on a failure.
-    std::int64_t Write(const char *bytes, std::int64_t count);
-
-signals:
-    void BytesReceived(const QByteArray &bytes);
-    void PeerOpened();
-    void PeerClosed();
+    std::int64_t Write(const char *bytes, std::int64_t count) override;
 
 private:
     void OnReadable();

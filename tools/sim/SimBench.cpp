@@ -5,9 +5,27 @@
 #include <QJsonObject>
 #include <QTimer>
 
+namespace {
+
+// Spreads the terminals' seeds over the whole 32 bits: neighbouring seeds
+// would give neighbouring engines (each terminal also seeds one more engine
+// with its seed + 1).
+constexpr std::uint32_t kSeedStride = 0x9E3779B9u;
+
+} // namespace
+
+std::uint32_t TerminalSeed(std::uint32_t seed, int index)
+{
+    return seed + kSeedStride * std::uint32_t(index);
+}
+
+// Terminals given one seed would otherwise fail, drop and drift in step,
+// so that a fault on one line always came with the same fault on the other.
 CSimBench::CSimBench(const SimPlan &plan, QObject *parent) : QObject(parent), m_network(plan.network)
 {
-    for (const SimOptions &options : plan.terminals) {
+    for (int i = 0; i < plan.terminals.size(); ++i) {
+        SimOptions options = plan.terminals[i];
+        options.seed = TerminalSeed(options.seed, i);
         m_sessions.push_back(std::make_unique<CSimSession>(options));
         m_network.Join(options.address);
         connect(m_sessions.back().get(), &CSimSession::MessageSent, this, &CSimBench::Carry);

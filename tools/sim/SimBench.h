@@ -12,6 +12,11 @@
 #include <memory>
 #include <vector>
 
+// The seed terminal `index` (0 for the first, in command-line order) draws
+// its faults, positions and levels from: each its own stream, the first the
+// one a lone terminal draws from the same seed.
+std::uint32_t TerminalSeed(std::uint32_t seed, int index);
+
 class CSimBench : public QObject {
     Q_OBJECT
 

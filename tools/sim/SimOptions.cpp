@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include "NetPortAddress.h"
 #include "PositionOptions.h"
 #include "ProgramVersion.h"
 
@@ -93,7 +94,8 @@ void AddOptions(QCommandLineParser &parser, OptionReader &reader)
 {
     const SimOptions defaults;
     parser.setApplicationDescription(QStringLiteral(
-        "Plays a BeiDou RDSS terminal on a pseudo-terminal published as a COM port.\n"
+        "Plays a BeiDou RDSS terminal on a pseudo-terminal published as a COM port,\n"
+        "or behind a network port that it listens on (raw TCP or RFC 2217).\n"
         "\n"
         "Several terminals: give --port once for each. Options before the first --port\n"
         "apply to every terminal, options after a --port to that terminal alone;\n"
@@ -102,10 +104,12 @@ void AddOptions(QCommandLineParser &parser, OptionReader &reader)
         "address reaches that one as $TXXX after the network delay, unless the network\n"
         "loses it or nobody has its line open; one for an address not played here is\n"
         "accepted and goes nowhere. The network draws from the --seed given before the\n"
-        "first --port."));
+        "first --port. Each terminal draws its faults from its seed and its place on\n"
+        "the command line, so that no two fail in step; the first draws as a lone\n"
+        "terminal with that seed."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("COM name to publish; repeat for more terminals."),
+    parser.addOption(QCommandLineOption(QStringLiteral("port"), QStringLiteral("COM name to publish, or socket://HOST:PORT or rfc2217://HOST:PORT to listen on as a serial device server; repeat for more terminals."),
                                         QStringLiteral("COMn"), defaults.portName));
     reader.Add(kAddress, QString::number(defaults.address));
     reader.Add(kServiceFreq, QString::number(defaults.serviceFreq));
@@ -144,9 +148,16 @@ bool ReadPort(OptionReader &reader, SimOptions *o)
     if (!reader.IsSet("port"))
         return true;
     const QString text = reader.Value("port");
+    if (IsNetPortAddress(text)) {
+        QString why;
+        if (!ParseNetPortAddress(text, &why))
+            return reader.Invalid("port", text, why);
+        o->portName = text;
+        return true;
+    }
     const QString upper = text.toUpper();
     if (!QRegularExpression(QStringLiteral("^COM[1-9][0-9]{0,2}$")).match(upper).hasMatch())
-        return reader.Invalid("port", text, QStringLiteral("COM1 to COM999"));
+        return reader.Invalid("port", text, QStringLiteral("COM1 to COM999, socket://HOST:PORT or rfc2217://HOST:PORT"));
     o->portName = upper;
     return true;
 }

@@ -1,6 +1,9 @@
 #include "SimSession.h"
 
+#include "NetPortAddress.h"
 #include "PortNames.h"
+#include "PtyLine.h"
+#include "SocketLine.h"
 
 #include <cstdio>
 
@@ -11,6 +14,15 @@ unsigned OutputBaud(const SimOptions &options)
     if (options.baud == 0 && options.flood)
         return CSimSession::kFloodDefaultBaud;
     return options.baud;
+}
+
+// A network address given for --port is listened on; a COM name gets a
+// pseudo-terminal.
+std::unique_ptr<CSimLine> MakeLine(const SimOptions &options)
+{
+    if (const std::optional<NetPortAddress> address = ParseNetPortAddress(options.portName))
+        return std::make_unique<CSocketLine>(*address);
+    return std::make_unique<CPtyLine>();
 }
 
 TerminalIdentity IdentityOf(const SimOptions &options)
@@ -28,26 +40,34 @@ CSimSession::CSimSession(const SimOptions &options, QObject *parent)
       m_options(options),
       m_dice(options.faults, options.seed),
       m_terminal(IdentityOf(options), m_dice, m_counts, options.seed),
-      m_output(m_line, m_counts, OutputBaud(options))
+      m_pLine(MakeLine(options)),
+      m_output(*m_pLine, m_counts, OutputBaud(options))
 {
     m_clock.start();
     m_terminal.StandOn(options.position);
     m_periodic.setSingleShot(true);
     m_outage.setSingleShot(true);
     connect(&m_periodic, &QTimer::timeout, this, &CSimSession::OnPeriodic);
-    connect(&m_line, &CPtyLine::BytesReceived, this, &CSimSession::OnBytes);
-    connect(&m_line, &CPtyLine::PeerOpened, this, &CSimSession::OnPeerOpened);
-    connect(&m_line, &CPtyLine::PeerClosed, this, &CSimSession::OnPeerClosed);
+    connect(m_pLine.get(), &CSimLine::BytesReceived, this, &CSimSession::OnBytes);
+    connect(m_pLine.get(), &CSimLine::PeerOpened, this, &CSimSession::OnPeerOpened);
+    connect(m_pLine.get(), &CSimLine::PeerClosed, this, &CSimSession::OnPeerClosed);
     if (options.flood)
         m_output.SetRefill([this] { return m_terminal.FloodReports(Now()); });
 }
 
 bool CSimSession::Start(QString *error)
 {
-    if (!m_line.Open(error) || !m_link.Publish(PortLinkFolder(), m_options.portName, m_line.SlavePath(), error))
+    if (!OpenLine(error))
         return false;
     ScheduleOutage();
     return true;
+}
+
+bool CSimSession::OpenLine(QString *error)
+{
+    if (!m_pLine->Open(error))
+        return false;
+    return !m_pLine->IsDevice() || m_link.Publish(PortLinkFolder(), m_options.portName, m_pLine->Where(), error);
 }
 
 void CSimSession::Stop()
@@ -72,7 +92,7 @@ void CSimSession::ScheduleOutage()
 void CSimSession::GoAway()
 {
     m_link.Remove();
-    m_line.Close();
+    m_pLine->Close();
     OnPeerClosed();
     m_outage.disconnect();
     connect(&m_outage, &QTimer::timeout, this, &CSimSession::ComeBack);
@@ -86,7 +106,7 @@ void CSimSession::ComeBack()
 {
     ++m_nNextOutage;
     QString error;
-    if (!m_line.Open(&error) || !m_link.Publish(PortLinkFolder(), m_options.portName, m_line.SlavePath(), &error)) {
+    if (!OpenLine(&error)) {
         std::fprintf(stderr, "corvane-sim: cannot come back: %s\n", qPrintable(error));
         return;
     }
@@ -108,7 +128,7 @@ void CSimSession::OnBytes(const QByteArray &bytes)
 
 bool CSimSession::Deliver(const SentMessage &message)
 {
-    if (!m_line.IsPeerOpen())
+    if (!m_pLine->IsPeerOpen())
         return false;
     m_output.Enqueue({m_terminal.DeliveredFrame(message)});
     return true;

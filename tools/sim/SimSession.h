@@ -5,7 +5,7 @@
 
 #include "OutputQueue.h"
 #include "PortLink.h"
-#include "PtyLine.h"
+#include "SimLine.h"
 #include "RequestReader.h"
 #include "SimCounts.h"
 #include "SimOptions.h"
@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <memory>
 
 class CSimSession : public QObject {
     Q_OBJECT
@@ -29,7 +30,8 @@ public:
     // Takes the link away; the counts stay readable.
     void Stop();
 
-    QString DevicePath() const { return m_line.SlavePath(); }
+    // The pseudo-terminal's path, or the address listened on.
+    QString DevicePath() const { return m_pLine->Where(); }
     QString PortName() const { return m_options.portName; }
     std::uint32_t Address() const { return m_options.address; }
     const CSimCounts &Counts() const { return m_counts; }
@@ -52,13 +54,15 @@ private:
     void GoAway();
     void ComeBack();
     SimClock Now() const;
+    // Opens the line and publishes a device's COM name.
+    bool OpenLine(QString *error);
 
     SimOptions m_options;
     CSimCounts m_counts;
     CFaultDice m_dice;
     CSimTerminal m_terminal;
     CRequestReader m_reader;
-    CPtyLine m_line;
+    std::unique_ptr<CSimLine> m_pLine;   // before m_output, which writes to it
     COutputQueue m_output;
     CPortLink m_link;
     QTimer m_periodic;
