@@ -79,7 +79,7 @@ std::optional<double> ParseAngle(const QString &typed, AngleAxis axis, QString *
     }
     const QString allowed = latitude ? QStringLiteral("NS") : QStringLiteral("EW");
     if (!hemisphere.isNull() && (!allowed.contains(hemisphere) || negative)) {
-        *error = Tr("%1 \"%2\": the hemisphere is %3, without a sign").arg(what, typed, allowed.split(QString(), Qt::SkipEmptyParts).join(QStringLiteral(" or ")));
+        *error = Tr("%1 \"%2\": the hemisphere is %3 or %4, without a sign").arg(what, typed, allowed.left(1), allowed.mid(1));
         return std::nullopt;
     }
     double degrees = p[0] + (p.size() > 1 ? p[1] / 60 : 0) + (p.size() > 2 ? p[2] / 3600 : 0);
