@@ -17,6 +17,8 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -174,6 +176,33 @@ CChartsDlg::CChartsDlg(const CTestEvidence &evidence, QWidget *parent)
     connect(&m_refresh, &QTimer::timeout, this, &CChartsDlg::Refresh);
     m_refresh.start();
     Refresh();
+}
+
+// The charts move onto the first tab as they were laid out: the window
+// has no room beside them for more on a laptop's screen.
+void CChartsDlg::AddPage(QWidget *page, const QString &title)
+{
+    if (!m_pPages) {
+        auto *grid = static_cast<QGridLayout *>(layout());
+        auto *charts = new QWidget;
+        auto *moved = new QGridLayout(charts);
+        moved->setContentsMargins(grid->contentsMargins());
+        moved->setSpacing(grid->spacing());
+        while (grid->count() > 0) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(0, &row, &column, &rows, &columns);
+            QLayoutItem *item = grid->takeAt(0);
+            moved->addWidget(item->widget(), row, column, rows, columns);
+            delete item;
+        }
+        delete grid;
+        auto *pages = new QVBoxLayout(this);
+        pages->setContentsMargins(2, 2, 2, 2);
+        m_pPages = new QTabWidget(this);
+        m_pPages->addTab(charts, windowTitle());
+        pages->addWidget(m_pPages);
+    }
+    m_pPages->addTab(page, title);
 }
 
 CChartsDlg::~CChartsDlg()

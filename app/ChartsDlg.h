@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class QChart;
+class QTabWidget;
 class QChartView;
 class QBarSet;
 class QLineSeries;
@@ -34,6 +35,10 @@ public:
     // left out, its caption then saying what did not happen.
     QList<QPair<QString, QByteArray>> ChartImages();
     void Refresh();
+    // A page of its own behind the charts (the positions' accuracy): the
+    // window then shows its charts and the page as two tabs.
+    void AddPage(QWidget *page, const QString &title);
+    QTabWidget *Pages() const { return m_pPages; }
     // The curves of the beam levels over time, beams 1 to 10, and of the
     // response times, in ResponseKind's order.
     const QList<CChartCurve> &BeamCurves() const { return m_beamLines; }
@@ -55,6 +60,7 @@ private:
     void RememberPlace();
 
     const CTestEvidence &m_evidence;
+    QTabWidget *m_pPages = nullptr;   // made by the first AddPage
     QTimer m_refresh;
     quint64 m_shownVersion = ~0ull;
     QSize m_fittedSize;

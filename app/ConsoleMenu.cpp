@@ -1,6 +1,7 @@
 #include "ConsoleMenu.h"
 
 #include "AboutDlg.h"
+#include "AccuracyPanel.h"
 #include "BenchRows.h"
 #include "ChartsDlg.h"
 #include "ConsoleSettings.h"
@@ -168,6 +169,7 @@ ReportFacts CConsoleMenu::ReportFactsWithCharts()
 {
     ReportFacts facts = ReportFactsOf(m_terminal.Session(), m_terminal.Evidence());
     facts.charts = Charts()->ChartImages();
+    facts.charts += m_pAccuracy->ChartImages();   // made with the charts window
     facts.port = PortText(m_terminal.DeviceName(), m_terminal.Port().baud, m_terminal.Port().IsNetwork());
     // The run as it stands, judged without criteria as the bench judges it
     // when none is set.
@@ -187,7 +189,10 @@ QString CConsoleMenu::WriteTestReport(const QString &path)
 
 CChartsDlg *CConsoleMenu::Charts()
 {
-    if (!m_pCharts)
+    if (!m_pCharts) {
         m_pCharts = new CChartsDlg(m_terminal.Evidence(), m_pWindow);
+        m_pAccuracy = new CAccuracyPanel(m_terminal, m_pCharts);
+        m_pCharts->AddPage(m_pAccuracy, tr("定位精度"));
+    }
     return m_pCharts;
 }

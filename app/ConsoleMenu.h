@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+class CAccuracyPanel;
 class CChartsDlg;
 class CTerminal;
 class QMenu;
@@ -62,4 +63,5 @@ private:
     CTerminal &m_terminal;
     QWidget *m_pWindow;
     CChartsDlg *m_pCharts = nullptr;   // made when first asked for
+    CAccuracyPanel *m_pAccuracy = nullptr;   // in the charts window
 };

@@ -8,6 +8,8 @@
 
 #include "EditorText.h"
 #include "Gbk.h"
+#include "ReferenceMemory.h"
+#include "ReferencePoint.h"
 #include "ui_TerminalTestDlg.h"
 
 namespace {
@@ -41,6 +43,8 @@ void CTerminalTestDlg::ConnectHandlers()
     for (const auto &route : sessionClicks)
         connect(route.button, &QAbstractButton::clicked, &m_session, route.handler);
     // IDC_OPEN is the port panel's.
+    // The positioning counters' clear starts the accuracy again too.
+    connect(ui.IDC_POS_CLEAR, &QAbstractButton::clicked, this, [this] { m_terminal.Evidence().ClearAccuracy(); });
     connect(ui.IDC_RAW_SEND_BTN, &QAbstractButton::clicked, this, &CTerminalTestDlg::OnSendRaw);
     connect(ui.IDC_RAW_CLEAR, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawReceiveBox::Clear);
     connect(ui.IDC_HEX_SEND, &QAbstractButton::clicked, this, &CTerminalTestDlg::OnHexSendToggled);
@@ -61,6 +65,15 @@ void CTerminalTestDlg::ConnectHandlers()
 // it into the control (keys, a paste, an input method, assistive
 // technology). Texts the session keeps for a control that the operator
 // types over are not put back by the next refresh.
+void CTerminalTestDlg::ApplyRememberedReference()
+{
+    const std::optional<GeodeticPoint> remembered = RememberedReference(m_session.Inputs().serialNo.gbk);
+    const std::optional<GeodeticPoint> &current = m_terminal.Evidence().Accuracy().Reference();
+    if (bool(remembered) == bool(current) && (!remembered || ReferenceValue(*remembered) == ReferenceValue(*current)))
+        return;
+    m_terminal.Evidence().SetReference(remembered, remembered ? tr("按序列号记住") : QString());
+}
+
 void CTerminalTestDlg::ConnectInputs()
 {
     Ui::CTerminalTestDlg &ui = *m_pUi;
@@ -80,8 +93,12 @@ void CTerminalTestDlg::ConnectInputs()
                 [this, edit = input.edit, field = input.field] { m_session.Inputs().*field = LineText(edit); });
     }
     inputs.serialNo = COperatorText::FromUnicode(ui.IDC_SERIAL_NO->text());
+    ApplyRememberedReference();
     connect(ui.IDC_SERIAL_NO, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_session.Inputs().serialNo = COperatorText::FromUnicode(text); });
+            [this](const QString &text) {
+                m_session.Inputs().serialNo = COperatorText::FromUnicode(text);
+                ApplyRememberedReference();
+            });
     inputs.msgText = TypedEditorText(ui.IDC_MSG_TEXT->toPlainText());
     connect(ui.IDC_MSG_TEXT, &QPlainTextEdit::textChanged, this,
             [this] { m_session.Inputs().msgText = TypedEditorText(m_pUi->IDC_MSG_TEXT->toPlainText()); });

@@ -88,6 +88,8 @@ private:
     // The one place that ties every control event to its handler.
     void ConnectHandlers();
     void ConnectInputs();   // what the operator types reaches the session
+    // The surveyed point remembered for the serial number now typed, or none.
+    void ApplyRememberedReference();
     void OnInputFilled(FilledInput input, const QByteArray &gbkText);
 
     // ---- Selection lists (app/SelectionLists.cpp) ------------------------

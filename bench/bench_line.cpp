@@ -3,7 +3,9 @@
 // 921600 baud, for a minute. Figures: the console's processor time as a
 // share of one core, its resident memory, and whether every report the
 // simulator sent was decoded.
-//   bench_line [seconds]      (60 by default)
+//   bench_line [seconds] [--reference]      (60 s by default)
+// With --reference the terminal is judged against a surveyed point, as a
+// lab runs it: the accuracy's cost on a flood shows beside the plain run.
 
 #include "BenchLine.h"
 #include "ConsoleOnLine.h"
@@ -31,6 +33,15 @@ int RunSeconds(int argc, char *argv[])
 {
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 0;
     return seconds > 0 ? seconds : kDefaultSeconds;
+}
+
+bool WithReference(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--reference")
+            return true;
+    }
+    return false;
 }
 
 // The window's own event loop, left to wait as it does for the operator.
@@ -78,6 +89,8 @@ int main(int argc, char *argv[])
     CConsoleOnLine console(dlg);
     console.SetText(IDC_SERIAL_NO, QStringLiteral("bench"));
     dlg.Terminal().Evidence().SetJournalOn(true);   // as by default, whatever the settings say
+    if (WithReference(argc, argv))
+        dlg.Terminal().Evidence().SetReference(GeodeticPoint{39.9075, 116.3911, 60});
     if (!console.Open(1, kBaud)) {
         std::printf("line: COM1 did not open\n");
         return 1;

@@ -45,6 +45,21 @@ QString FeedbackP95(const RunSummary &v)
     return QString::number(std::max(pos.count ? pos.p95 : 0, msg.count ? msg.p95 : 0));
 }
 
+// Metres about the reference; about the fixes' mean it says so, and a
+// figure of few fixes is marked.
+QString Cep95(const RunSummary &v)
+{
+    if (!v.accuracy || !v.accuracy->HasFixes())
+        return QStringLiteral("—");
+    const AccuracyFigures &f = *v.accuracy;
+    QString text = QString::number(f.cep95M, 'f', 2);
+    if (!f.AboutReference())
+        text = BenchText::tr("%1（均值）").arg(text);
+    if (f.Few())
+        text = BenchText::tr("%1（少）").arg(text);
+    return text;
+}
+
 QString Row(const QStringList &cells, const char *tag)
 {
     QString html = QStringLiteral("<tr>");
@@ -112,6 +127,7 @@ RunSummary TerminalVerdictNow(const CTerminal &terminal, const VerdictCriteria &
     v.sendsMessages = ledger.Tally(RequestType::Message).Requests() > 0;
     TakeLedger(ledger, ledger.MessagesToSelf() > 0, &v);
     TakeCounters(session.Counters(), &v);
+    TakeAccuracy(evidence.Accuracy(), &v);
     v.suppressions = evidence.Suppressions();
     v.unwritten = terminal.UnwrittenFiles();
     Judge(criteria, &v);
@@ -155,7 +171,7 @@ QStringList BenchTerminalTitles()
             BenchText::tr("状态"),     BenchText::tr("测试方式"),   BenchText::tr("周期"),
             BenchText::tr("定位申请"), BenchText::tr("定位成功"),   BenchText::tr("定位成功率"),
             BenchText::tr("通信发送"), BenchText::tr("通信成功"),   BenchText::tr("通信成功率"),
-            BenchText::tr("反馈P95(ms)"), BenchText::tr("距上次应答(s)"), BenchText::tr("判定")};
+            BenchText::tr("反馈P95(ms)"), BenchText::tr("距上次应答(s)"), BenchText::tr("CEP95(m)"), BenchText::tr("判定")};
 }
 
 QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, const RunSummary &v)
@@ -186,6 +202,7 @@ QStringList BenchTerminalCells(const CBench &bench, const BenchTerminal &t, cons
             Percent(v.MsgSuccessRate()),
             FeedbackP95(v),
             since ? QString::number(*since) : QStringLiteral("—"),
+            Cep95(v),
             VerdictText(ShownVerdict(v))};
 }
 

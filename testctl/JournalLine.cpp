@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,27 @@ public:
         }
         m_at = at - 1;
     }
+    // Metres to the millimetre, as "%.3f" writes them, without printf: a
+    // flood brings a position's two errors a thousand times a second.
+    void Metres(double value)
+    {
+        const double millimetres = std::round(std::fabs(value) * 1000);
+        if (!(millimetres < 1e15)) {   // beyond any error on the earth, or not a number
+            char digits[32];
+            const int length = std::snprintf(digits, sizeof digits, "%.3f", value);
+            Put(QByteArrayView(digits, std::clamp(length, 0, int(sizeof digits) - 1)));
+            return;
+        }
+        const auto whole = std::uint64_t(millimetres);
+        if (std::signbit(value) && whole != 0)
+            Put('-');
+        Decimal(qint64(whole / 1000));
+        Put('.');
+        const auto fraction = int(whole % 1000);
+        Put(char('0' + fraction / 100));
+        Put(char('0' + fraction / 10 % 10));
+        Put(char('0' + fraction % 10));
+    }
     // What Qt::ISODateWithMs writes for the time with its offset from UTC,
     // without the detour through QString.
     void IsoTime(const QDateTime &at)
@@ -203,10 +225,10 @@ private:
     static qsizetype MostBytes(const JournalLine &line)
     {
         constexpr qsizetype kFixed = (sizeof SecondText::date - 1) + 4 + (sizeof SecondText::zone - 1)
-            + 2 * 20 + 10 + 8 + 2;
+            + 2 * 20 + 10 + 8 + 2 + 3 + 2 * 31;
         const auto text = [](const QByteArray &field) { return 2 * field.size() + 3; };
         return kFixed + text(line.direction) + text(line.instruction) + text(line.shown) + text(line.outcome)
-            + 3 * line.frame.size();
+            + 3 * line.frame.size() + (line.fixUnusable ? 2 * qsizetype(std::strlen(line.fixUnusable)) + 3 : 0);
     }
 
     QByteArray &m_out;
@@ -217,7 +239,8 @@ private:
 
 QByteArray JournalHeader()
 {
-    return "local_time,run_ms,direction,instruction,user_address,shown,outcome,response_ms,frame_hex\r\n";
+    return "local_time,run_ms,direction,instruction,user_address,shown,outcome,response_ms,frame_hex,"
+           "horizontal_error_m,vertical_error_m,fix_unusable\r\n";
 }
 
 void AppendJournalRecord(QByteArray &out, const JournalLine &line, qint64 sinceStartMs)
@@ -242,6 +265,14 @@ void AppendJournalRecord(QByteArray &out, const JournalLine &line, qint64 sinceS
         writer.Decimal(*line.responseMs);
     writer.Put(',');
     writer.UpperHex(line.frame);
+    for (const std::optional<double> *metres : {&line.horizontalErrorM, &line.verticalErrorM}) {
+        writer.Put(',');
+        if (*metres)
+            writer.Metres(**metres);
+    }
+    writer.Put(',');
+    if (line.fixUnusable)
+        writer.Text(line.fixUnusable);
     writer.Put("\r\n");
 }
 

@@ -2,7 +2,9 @@
 // One line of the journal and its bytes: the local time to the millisecond
 // with its offset from UTC, the time since the run began, the direction,
 // the instruction, the user address, what the window showed, the outcome,
-// the response time and the frame's bytes in hexadecimal. UTF-8, RFC 4180,
+// the response time, the frame's bytes in hexadecimal and, for a position,
+// its horizontal and vertical error about the surveyed point in metres (or
+// why the fix is unusable for accuracy). UTF-8, RFC 4180,
 // CR LF line ends. A text cell that begins with = + - @, a tab or a CR gets
 // an apostrophe in front, so that a spreadsheet shows it as text instead of
 // running it as a formula (a message can hold anything its sender wrote);
@@ -24,6 +26,9 @@ struct JournalLine {
     QByteArray outcome;
     std::optional<qint64> responseMs;
     QByteArray frame;
+    std::optional<double> horizontalErrorM;
+    std::optional<double> verticalErrorM;
+    const char *fixUnusable = nullptr;   // a static text
 };
 
 QByteArray JournalHeader();

@@ -116,6 +116,50 @@ QJsonObject JsonLink(const LinkSummary &l)
         {QStringLiteral("verdict"), l.reasons.isEmpty() ? QStringLiteral("pass") : QStringLiteral("fail")}};
 }
 
+QJsonValue JsonMetres(double metres)
+{
+    return std::round(metres * 1000) / 1000;
+}
+
+QJsonObject JsonUnusable(const AccuracyFigures &f)
+{
+    QJsonObject why;
+    for (int i = 1; i < kFixUnusableKinds; ++i)
+        why.insert(QString::fromLatin1(UnusableName(FixUnusable(i))).replace(QLatin1Char(' '), QLatin1Char('_')),
+                   qint64(f.unusableBy[std::size_t(i)]));
+    return why;
+}
+
+// Figures are null before the first usable fix.
+QJsonObject JsonAccuracy(const AccuracyFigures &f)
+{
+    const auto figure = [&f](double metres) { return f.HasFixes() ? JsonMetres(metres) : QJsonValue(QJsonValue::Null); };
+    const QJsonValue reference = f.reference
+        ? QJsonValue(QJsonObject{{QStringLiteral("latitude"), f.reference->latitudeDeg},
+                                 {QStringLiteral("longitude"), f.reference->longitudeDeg},
+                                 {QStringLiteral("height_m"), f.reference->heightM},
+                                 {QStringLiteral("datum"), QStringLiteral("WGS-84")}})
+        : QJsonValue(QJsonValue::Null);
+    return QJsonObject{
+        {QStringLiteral("reference"), reference},
+        {QStringLiteral("about"), f.AboutReference() ? QStringLiteral("reference") : QStringLiteral("mean")},
+        {QStringLiteral("fixes"), qint64(f.fixes)},
+        {QStringLiteral("few"), f.Few()},
+        {QStringLiteral("unusable"), qint64(f.unusable)},
+        {QStringLiteral("unusable_by"), JsonUnusable(f)},
+        {QStringLiteral("cep50_m"), figure(f.cep50M)},
+        {QStringLiteral("cep95_m"), figure(f.cep95M)},
+        {QStringLiteral("drms2_m"), figure(f.drms2M)},
+        {QStringLiteral("bias_east_m"), figure(f.biasEastM)},
+        {QStringLiteral("bias_north_m"), figure(f.biasNorthM)},
+        {QStringLiteral("bias_m"), figure(f.biasM)},
+        {QStringLiteral("max_horizontal_m"), figure(f.maxHorizontalM)},
+        {QStringLiteral("vertical_mean_m"), figure(f.verticalMeanM)},
+        {QStringLiteral("vertical95_m"), figure(f.vertical95M)},
+        {QStringLiteral("max_vertical_m"), figure(f.maxVerticalM)},
+    };
+}
+
 } // namespace
 
 QByteArray SummaryJson(const RunSummary &s)
@@ -130,7 +174,7 @@ QByteArray SummaryJson(const RunSummary &s)
         criteria.append(QJsonObject{{QStringLiteral("name"), c.name},
                                     {QStringLiteral("kind"), c.kind},
                                     {QStringLiteral("required"), c.required},
-                                    {QStringLiteral("actual"), JsonRate(c.actual)},
+                                    {QStringLiteral("actual"), c.InMetres() && c.actual ? JsonMetres(*c.actual) : JsonRate(c.actual)},
                                     {QStringLiteral("held"), c.Held()}});
     }
     QJsonArray unwritten;
@@ -173,6 +217,7 @@ QByteArray SummaryJson(const RunSummary &s)
         {QStringLiteral("suppressions"), qint64(s.suppressions)},
         {QStringLiteral("port_losses"), s.portLosses},
         {QStringLiteral("response_times"), times},
+        {QStringLiteral("accuracy"), s.accuracy ? QJsonValue(JsonAccuracy(*s.accuracy)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("criteria"), criteria},
         {QStringLiteral("unwritten"), unwritten},
         {QStringLiteral("warnings"), JsonList(s.warnings)},

@@ -160,8 +160,23 @@ void CTestEvidence::OnReportReceived(const ReceivedReport &report)
     line.outcome = OutcomeOf(report.value);
     if (IsSuppression(report.value))
         ++m_nSuppressions;
+    if (const auto *fix = std::get_if<PositionFix>(&report.value))
+        JudgeFix(*fix, line);
     Record(line);
     Chart(line, answer);
+}
+
+// The fix's error goes into its journal line, beside what the window showed.
+void CTestEvidence::JudgeFix(const PositionFix &fix, JournalLine &line)
+{
+    const qint64 runMs = m_runStart.isValid() ? line.monotonicMs - m_runStartMs : 0;
+    const FixAccuracy judged = m_accuracy.Add(fix, runMs);
+    if (judged.unusable != FixUnusable::None)
+        line.fixUnusable = UnusableName(judged.unusable);
+    if (judged.error) {
+        line.horizontalErrorM = judged.error->horizontalM;
+        line.verticalErrorM = judged.error->verticalM;
+    }
 }
 
 void CTestEvidence::OnRequestTakenBack(Instruction instruction)

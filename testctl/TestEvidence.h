@@ -7,6 +7,7 @@
 
 #include "ChartSeries.h"
 #include "Journal.h"
+#include "PositionAccuracy.h"
 #include "RequestLedger.h"
 #include "SessionTraffic.h"
 #include "TestScheduler.h"
@@ -46,6 +47,17 @@ public:
     // Every request of the run and what it got: what the run is judged on.
     const CRequestLedger &Ledger() const { return m_ledger; }
     const ChartSeries &Charts() const { return m_charts; }
+    // How far the fixes lie from the surveyed point (or from their mean).
+    const CPositionAccuracy &Accuracy() const { return m_accuracy; }
+    // `source` says where the point came from, as the report names it.
+    void SetReference(const std::optional<GeodeticPoint> &reference, const QString &source = QString())
+    {
+        m_accuracy.SetReference(reference);
+        m_referenceSource = source;
+    }
+    QString ReferenceSource() const { return m_referenceSource; }
+    // With the positioning counters' clear button.
+    void ClearAccuracy() { m_accuracy.Clear(); }
 
     // The received lines of one read carry one time, the read's, taken for
     // its first line: its reports arrived together, and reading both clocks
@@ -102,11 +114,14 @@ private:
     void Chart(const JournalLine &line, const std::optional<ResponseAnswer> &answer,
                const SentRequest *sent = nullptr);
     void ChartRates(qint64 runMs);
+    void JudgeFix(const PositionFix &fix, JournalLine &line);
 
     CTerminalSession &m_session;
     EvidenceClock m_clock;
     CRequestLedger m_ledger;
     ChartSeries m_charts;
+    CPositionAccuracy m_accuracy;
+    QString m_referenceSource;
     qint64 m_runStartMs = 0;
     CJournal m_journal;
     QTimer m_flushTimer;

@@ -1,6 +1,7 @@
 #include "TestReport.h"
 
 #include "Gbk.h"
+#include "ReferencePoint.h"
 #include "TerminalSession.h"
 #include "TestEvidence.h"
 
@@ -148,17 +149,78 @@ QString CriteriaTableHtml(const QList<RunCriterion> &criteria)
                        .arg(TestReport::tr("判定标准"), TestReport::tr("要求"), TestReport::tr("实测"),
                             TestReport::tr("结果"));
     for (const RunCriterion &c : criteria) {
-        const QString bound =
-            c.atMost ? QStringLiteral("≤ %1 ms").arg(c.required) : QStringLiteral("≥ %1%").arg(c.required);
-        const QString actual = !c.actual ? QStringLiteral("—")
-            : c.atMost                   ? QStringLiteral("%1 ms").arg(*c.actual)
-                                         : QStringLiteral("%1%").arg(*c.actual, 0, 'f', 2);
+        const QString bound = c.InMetres() ? QStringLiteral("≤ %1 m").arg(c.required)
+            : c.atMost                     ? QStringLiteral("≤ %1 ms").arg(c.required)
+                                           : QStringLiteral("≥ %1%").arg(c.required);
+        const QString actual = !c.actual  ? QStringLiteral("—")
+            : c.InMetres()                ? QStringLiteral("%1 m").arg(*c.actual, 0, 'f', 3)
+            : c.atMost                    ? QStringLiteral("%1 ms").arg(*c.actual)
+                                          : QStringLiteral("%1%").arg(*c.actual, 0, 'f', 2);
         const QString outcome = c.Held() ? QStringLiteral("<td class=\"pass\">%1</td>").arg(TestReport::tr("满足"))
                                          : QStringLiteral("<td class=\"fail\">%1</td>").arg(TestReport::tr("未满足"));
         html += QStringLiteral("<tr>") + Cell(c.name + QLatin1Char(' ') + c.kind) + Cell(bound) + Cell(actual)
             + outcome + QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table>");
+}
+
+namespace {
+
+QString Metres(double metres)
+{
+    return QStringLiteral("%1 m").arg(metres, 0, 'f', 2);
+}
+
+QString UnusableText(const AccuracyFigures &f)
+{
+    static const char *const kWhy[] = {
+        "", QT_TRANSLATE_NOOP("TestReport", "秒小数不小于10"), QT_TRANSLATE_NOOP("TestReport", "分不小于60"),
+        QT_TRANSLATE_NOOP("TestReport", "秒不小于60"), QT_TRANSLATE_NOOP("TestReport", "度超出范围")};
+    QStringList parts;
+    for (int i = 1; i < kFixUnusableKinds; ++i) {
+        if (f.unusableBy[std::size_t(i)] != 0)
+            parts << QStringLiteral("%1 %2").arg(Tr(kWhy[i])).arg(f.unusableBy[std::size_t(i)]);
+    }
+    return parts.isEmpty() ? QString::number(f.unusable)
+                           : TestReport::tr("%1（%2）").arg(f.unusable).arg(parts.join(TestReport::tr("，")));
+}
+
+} // namespace
+
+QString AccuracyHtml(const AccuracyFigures &f, const QString &referenceSource)
+{
+    QString html = QStringLiteral("<h2>%1</h2><dl>").arg(TestReport::tr("定位精度"));
+    const QString fixes = f.HasFixes() && f.Few()
+        ? TestReport::tr("%1（少于%2个，仅供参考）").arg(f.fixes).arg(kFewFixes)
+        : QString::number(f.fixes);
+    const QPair<QString, QString> facts[] = {
+        {TestReport::tr("参考点"), f.reference ? ReferenceText(*f.reference) : TestReport::tr("未设")},
+        {TestReport::tr("参考点来源"), f.reference ? referenceSource : QStringLiteral("—")},
+        {TestReport::tr("统计中心"), f.AboutReference() ? TestReport::tr("参考点（准确度）")
+                                                         : TestReport::tr("定位均值（精度，而非准确度）")},
+        {TestReport::tr("定位数"), fixes},
+        {TestReport::tr("不可用"), UnusableText(f)},
+    };
+    for (const auto &fact : facts)
+        html += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(fact.first.toHtmlEscaped(), fact.second.toHtmlEscaped());
+    html += QStringLiteral("</dl>");
+    if (!f.HasFixes())
+        return html;
+    html += QStringLiteral("<table><tr>");
+    for (const char *heading :
+         {"CEP50", "CEP95", "2DRMS", QT_TRANSLATE_NOOP("TestReport", "偏差 东 / 北"), QT_TRANSLATE_NOOP("TestReport", "偏差距离"),
+          QT_TRANSLATE_NOOP("TestReport", "最大水平误差"), QT_TRANSLATE_NOOP("TestReport", "高程误差 均值"),
+          QT_TRANSLATE_NOOP("TestReport", "高程误差 95%"), QT_TRANSLATE_NOOP("TestReport", "最大高程误差")})
+        html += QStringLiteral("<th>%1</th>").arg(Tr(heading).toHtmlEscaped());
+    html += QStringLiteral("</tr><tr>");
+    const QString bias = f.AboutReference()
+        ? QStringLiteral("%1 / %2").arg(Metres(f.biasEastM), Metres(f.biasNorthM))
+        : QStringLiteral("—");
+    for (const QString &cell : {Metres(f.cep50M), Metres(f.cep95M), Metres(f.drms2M), bias,
+                                f.AboutReference() ? Metres(f.biasM) : QStringLiteral("—"), Metres(f.maxHorizontalM),
+                                Metres(f.verticalMeanM), Metres(f.vertical95M), Metres(f.maxVerticalM)})
+        html += QStringLiteral("<td>%1</td>").arg(cell.toHtmlEscaped());
+    return html + QStringLiteral("</tr></table>");
 }
 
 QString TimeZoneText(const QDateTime &at)
@@ -245,6 +307,8 @@ QString TestReportSection(const ReportFacts &f, const QString &heading, bool ofB
                          .arg(u.afterEnd)
                          .arg(f.crcErrors)
                          .toHtmlEscaped());
+    if (f.accuracy)
+        html += AccuracyHtml(*f.accuracy, f.referenceSource);
     return html + ChartsHtml(f);
 }
 
@@ -296,5 +360,9 @@ ReportFacts ReportFactsOf(const CTerminalSession &session, const CTestEvidence &
     f.crcErrors = c.MsgCrcErrors();
     f.suppressions = evidence.Suppressions();
     f.portLosses = evidence.PortLosses();
+    const AccuracyFigures accuracy = evidence.Accuracy().Figures();
+    if (accuracy.fixes + accuracy.unusable > 0 || accuracy.reference)
+        f.accuracy = accuracy;
+    f.referenceSource = evidence.ReferenceSource();
     return f;
 }

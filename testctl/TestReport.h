@@ -46,6 +46,10 @@ struct ReportFacts {
     UnpairedAnswers unpaired;
     qint64 crcErrors = 0;       // messages received with a CRC error, as the window counts them
     int portLosses = 0;
+    // The positions' accuracy and where the reference came from; none when
+    // the run had no position and no reference.
+    std::optional<AccuracyFigures> accuracy;
+    QString referenceSource;
     // Caption and PNG bytes; without bytes the caption says in the chart's
     // place why there is none.
     QList<QPair<QString, QByteArray>> charts;
@@ -78,6 +82,8 @@ QString TestReportSection(const ReportFacts &facts, const QString &heading, bool
 // A verdict as the reports show it: PASS or FAIL, how the run ended, its
 // reasons, and each criterion with its figure.
 QString VerdictHtml(const std::optional<RunSummary> &verdict, bool withExitStatus = true);
+// The reference, what the figures are about, and the figures.
+QString AccuracyHtml(const AccuracyFigures &figures, const QString &referenceSource);
 // Each criterion with what it asked, the figure and whether it held.
 QString CriteriaTableHtml(const QList<RunCriterion> &criteria);
 // "PASS", "FAIL", or "—" for no verdict; with its class for the page.

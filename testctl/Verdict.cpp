@@ -22,6 +22,32 @@ bool IsPositioning(const QString &kind)
     return kind.startsWith(QLatin1String("positioning"));
 }
 
+// Against the surveyed point only: figures about the fixes' mean, or of no
+// fix at all, hold no criterion of accuracy.
+void AddAccuracyCriteria(const VerdictCriteria &criteria, RunSummary *s)
+{
+    if (!s->sendsPositioning)
+        return;
+    const std::optional<AccuracyFigures> &f = s->accuracy;
+    const bool judged = f && f->AboutReference() && f->HasFixes();
+    const struct {
+        const std::optional<double> &required;
+        const char *name;
+        double AccuracyFigures::*figure;
+    } accuracy[] = {
+        {criteria.maxCep50M, "max-cep50-m", &AccuracyFigures::cep50M},
+        {criteria.maxCep95M, "max-cep95-m", &AccuracyFigures::cep95M},
+        {criteria.maxVertical95M, "max-vertical95-m", &AccuracyFigures::vertical95M},
+    };
+    for (const auto &a : accuracy) {
+        if (!a.required)
+            continue;
+        const std::optional<double> actual =
+            judged ? std::optional<double>(std::round((*f).*(a.figure) * 1000) / 1000) : std::nullopt;
+        s->criteria.append({QLatin1String(a.name), QStringLiteral("positioning"), *a.required, actual, true});
+    }
+}
+
 void AddCriteria(const VerdictCriteria &criteria, RunSummary *s)
 {
     if (criteria.minSuccessRate) {
@@ -41,6 +67,7 @@ void AddCriteria(const VerdictCriteria &criteria, RunSummary *s)
             s->criteria.append({QStringLiteral("max-response-ms"), t.name, double(*criteria.maxResponseMs), p95, true});
         }
     }
+    AddAccuracyCriteria(criteria, s);
 }
 
 QString TextMs(const std::optional<double> &ms)
@@ -80,6 +107,12 @@ void TakeLedger(const CRequestLedger &ledger, bool msgReturns, RunSummary *s)
 void TakeCounters(const CTestCounters &c, RunSummary *s)
 {
     s->counters = {c.PosRequests(), c.PosSuccesses(), c.MsgTx(), c.MsgRx(), c.MsgCrcErrors(), c.SuppressCount()};
+}
+
+void TakeAccuracy(const CPositionAccuracy &accuracy, RunSummary *s)
+{
+    if (s->sendsPositioning)
+        s->accuracy = accuracy.Figures();
 }
 
 void Judge(const VerdictCriteria &criteria, RunSummary *s)
@@ -164,11 +197,13 @@ QString CriterionText(const RunCriterion &c)
     return QStringLiteral("%1 %2 %3 %4%5")
         .arg(c.kind, c.name, c.atMost ? QStringLiteral("<=") : QStringLiteral(">="))
         .arg(c.required)
-        .arg(c.atMost ? QStringLiteral(" ms") : QStringLiteral("%"));
+        .arg(c.InMetres() ? QStringLiteral(" m") : c.atMost ? QStringLiteral(" ms") : QStringLiteral("%"));
 }
 
 QString CriterionActual(const RunCriterion &c)
 {
+    if (c.InMetres())
+        return c.actual ? Tr("%1 m").arg(*c.actual, 0, 'f', 3) : QStringLiteral("-");
     return c.atMost ? TextMs(c.actual) : RateText(c.actual);
 }
 

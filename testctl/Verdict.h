@@ -10,6 +10,7 @@
 // that took it. Answers with no request waiting are counted apart and
 // never make a request succeed, so no rate here passes 100 %.
 
+#include "PositionAccuracy.h"
 #include "RequestLedger.h"
 #include "ResponseTimes.h"
 #include "UnwrittenFile.h"
@@ -29,6 +30,10 @@ struct VerdictCriteria {
     std::optional<qint64> maxResponseMs;    // 95th percentile of each awaited answer
     std::optional<double> minDeliveryRate;  // percent, of each link
     std::optional<qint64> maxLatencyMs;     // 95th percentile of each link's deliveries
+    // Metres about the surveyed point; never about the fixes' own mean.
+    std::optional<double> maxCep50M;
+    std::optional<double> maxCep95M;
+    std::optional<double> maxVertical95M;
 };
 
 // How the run ended. Exported: a report the operator took from the window,
@@ -36,11 +41,14 @@ struct VerdictCriteria {
 enum class RunEnd { Count, Duration, Signal, PortLost, MessageRefused, Exported };
 
 struct RunCriterion {
-    QString name;                  // "min-success-rate" or "max-response-ms"
+    QString name;                  // "min-success-rate", "max-response-ms", "max-cep95-m" ...
     QString kind;                  // "positioning", "messages", or one of RunTimes' names
     double required = 0;
     std::optional<double> actual;  // none when nothing of the kind was sent or timed
     bool atMost = false;           // a ceiling rather than a floor
+    // Accuracy's criteria are metres ("max-cep95-m"); other ceilings are
+    // milliseconds and floors percentages.
+    bool InMetres() const { return name.endsWith(QLatin1String("-m")); }
     bool Held() const { return actual && (atMost ? *actual <= required : *actual >= required); }
 };
 
@@ -95,6 +103,8 @@ struct RunSummary {
     std::int64_t suppressions = 0; // every suppression seen, unpaired ones included
     WindowCounts counters;
     QList<RunTimes> times;
+    // The positions' accuracy, when the test asks for positions.
+    std::optional<AccuracyFigures> accuracy;
 
     QList<RunUnwritten> unwritten;
     QStringList warnings;
@@ -112,6 +122,7 @@ struct RunSummary {
 // back: with `msgReturns` false they are judged by their acceptance.
 void TakeLedger(const CRequestLedger &ledger, bool msgReturns, RunSummary *summary);
 void TakeCounters(const CTestCounters &counters, RunSummary *summary);
+void TakeAccuracy(const CPositionAccuracy &accuracy, RunSummary *summary);
 // The criteria for the kinds of request the test makes, the reasons for
 // failing and the exit status: 0 only when the run ran as asked, every file
 // was written and every criterion held (with no criterion given, every kind

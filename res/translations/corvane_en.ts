@@ -147,6 +147,18 @@
         <source>窗口[%1]的终端</source>
         <translation>Terminal of window [%1]</translation>
     </message>
+    <message>
+        <source>CEP95(m)</source>
+        <translation>CEP95 (m)</translation>
+    </message>
+    <message>
+        <source>%1（均值）</source>
+        <translation>%1 (mean)</translation>
+    </message>
+    <message>
+        <source>%1（少）</source>
+        <translation>%1 (few)</translation>
+    </message>
 </context>
 <context>
     <name>CAboutDlg</name>
@@ -376,6 +388,10 @@
     <message>
         <source>测试台	F3</source>
         <translation>Test bench	F3</translation>
+    </message>
+    <message>
+        <source>定位精度</source>
+        <translation>Accuracy</translation>
     </message>
     <message>
         <source>测试报告已写入：%1</source>
@@ -847,6 +863,10 @@ Close it anyway?</translation>
         <comment>button</comment>
         <translation>Set Beam</translation>
     </message>
+    <message>
+        <source>按序列号记住</source>
+        <translation>remembered for the serial number</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1284,6 +1304,94 @@ Qt&apos;s options for programs with a window are accepted too, such as
     <message>
         <source>测试报告 %1</source>
         <translation>Test report %1</translation>
+    </message>
+    <message>
+        <source>秒小数不小于10</source>
+        <translation>fraction of 10 or more</translation>
+    </message>
+    <message>
+        <source>分不小于60</source>
+        <translation>minutes of 60 or more</translation>
+    </message>
+    <message>
+        <source>秒不小于60</source>
+        <translation>seconds of 60 or more</translation>
+    </message>
+    <message>
+        <source>度超出范围</source>
+        <translation>degrees out of range</translation>
+    </message>
+    <message>
+        <source>定位精度</source>
+        <translation>Accuracy</translation>
+    </message>
+    <message>
+        <source>%1（少于%2个，仅供参考）</source>
+        <translation>%1 (fewer than %2: few)</translation>
+    </message>
+    <message>
+        <source>参考点</source>
+        <translation>Reference point</translation>
+    </message>
+    <message>
+        <source>未设</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>参考点来源</source>
+        <translation>Reference from</translation>
+    </message>
+    <message>
+        <source>统计中心</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>参考点（准确度）</source>
+        <translation>the reference point (accuracy)</translation>
+    </message>
+    <message>
+        <source>定位均值（精度，而非准确度）</source>
+        <translation>the positions&apos; mean (precision, not accuracy)</translation>
+    </message>
+    <message>
+        <source>定位数</source>
+        <translation>Positions</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>Unusable</translation>
+    </message>
+    <message>
+        <source>偏差 东 / 北</source>
+        <translation>Bias east / north</translation>
+    </message>
+    <message>
+        <source>偏差距离</source>
+        <translation>Bias distance</translation>
+    </message>
+    <message>
+        <source>最大水平误差</source>
+        <translation>Largest horizontal error</translation>
+    </message>
+    <message>
+        <source>高程误差 均值</source>
+        <translation>Vertical error, mean</translation>
+    </message>
+    <message>
+        <source>高程误差 95%</source>
+        <translation>Vertical error, 95%</translation>
+    </message>
+    <message>
+        <source>最大高程误差</source>
+        <translation>Largest vertical error</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
     </message>
     <message>
         <source>（网络端口：响应时间含网络延迟）</source>
@@ -2013,6 +2121,128 @@ suite per terminal and per link.</translation>
     <message>
         <source>COM1 to COM254, a device path, socket://HOST:PORT or rfc2217://HOST:PORT</source>
         <translation>COM1 to COM254, a device path, socket://HOST:PORT or rfc2217://HOST:PORT</translation>
+    </message>
+</context>
+<context>
+    <name>CAccuracyPanel</name>
+    <message>
+        <source>参考点（WGS-84，纬度北、经度东，可为度或度分秒）</source>
+        <translation>Reference point (WGS-84; latitude north, longitude east; degrees or d/m/s)</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>metres</translation>
+    </message>
+    <message>
+        <source>纬度</source>
+        <translation>Lat.</translation>
+    </message>
+    <message>
+        <source>经度</source>
+        <translation>Lon.</translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>设定</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>清除参考点</source>
+        <translation>Forget point</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>水平误差 (m)</source>
+        <translation>Horizontal error (m)</translation>
+    </message>
+    <message>
+        <source>高程误差 (m)</source>
+        <translation>Vertical error (m)</translation>
+    </message>
+    <message>
+        <source>参考点未设定：%1</source>
+        <translation>Reference not set: %1</translation>
+    </message>
+    <message>
+        <source>操作员输入</source>
+        <translation>typed by the operator</translation>
+    </message>
+    <message>
+        <source>未设参考点：统计相对定位均值，为精度而非准确度。</source>
+        <translation>No reference point: the figures are about the positions&apos; mean (precision, not accuracy).</translation>
+    </message>
+    <message>
+        <source>参考点 %1，来源：%2</source>
+        <translation>Reference %1, from: %2</translation>
+    </message>
+    <message>
+        <source>定位 %1 个%2，不可用 %3 个</source>
+        <translation>%1 positions%2, %3 unusable</translation>
+    </message>
+    <message>
+        <source>（少于10个，仅供参考）</source>
+        <translation> (fewer than 10: few)</translation>
+    </message>
+    <message>
+        <source>CEP50 %1　CEP95 %2　2DRMS %3　最大 %4</source>
+        <translation>CEP50 %1   CEP95 %2   2DRMS %3   largest %4</translation>
+    </message>
+    <message>
+        <source>偏差 东 %1 北 %2（%3）</source>
+        <translation>Bias east %1, north %2 (%3)</translation>
+    </message>
+    <message>
+        <source>高程误差 均值 %1　95% %2　最大 %3</source>
+        <translation>Vertical error: mean %1   95% %2   largest %3</translation>
+    </message>
+    <message>
+        <source>本次测试无可用定位，无定位散点图。</source>
+        <translation>No usable position in this test: no scatter plot.</translation>
+    </message>
+    <message>
+        <source>定位散点图（东/北，米）</source>
+        <translation>Positions east and north (m)</translation>
+    </message>
+    <message>
+        <source>定位误差随时间 (m，横轴为测试秒数)</source>
+        <translation>Position errors over time (m; seconds of the test)</translation>
+    </message>
+</context>
+<context>
+    <name>CScatterPlot</name>
+    <message>
+        <source>北↑ 东→</source>
+        <translation>N↑ E→</translation>
+    </message>
+    <message>
+        <source>中心：参考点</source>
+        <translation>Centre: reference point</translation>
+    </message>
+    <message>
+        <source>中心：定位均值（精度）</source>
+        <translation>Centre: positions&apos; mean (precision)</translation>
+    </message>
+    <message>
+        <source>　CEP50 %1（绿）　CEP95 %2（红）</source>
+        <translation>   CEP50 %1 (green)   CEP95 %2 (red)</translation>
+    </message>
+    <message>
+        <source>　偏差 %1（橙）</source>
+        <translation>   bias %1 (orange)</translation>
     </message>
 </context>
 </TS>

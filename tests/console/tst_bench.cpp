@@ -70,7 +70,7 @@ struct Bench {
 };
 
 enum Column { Number, Port, Address, State, Method, Period, PosRequests, PosSuccesses, PosRate, MsgSent,
-              MsgReceived, MsgRate, P95, SinceAnswer, Verdict };
+              MsgReceived, MsgRate, P95, SinceAnswer, Cep95, Verdict };
 
 } // namespace
 
@@ -163,6 +163,9 @@ private slots:
         QCOMPARE(bench.Cell(0, PosRate), QStringLiteral("100.00%"));
         QCOMPARE(bench.Cell(1, PosRate), QStringLiteral("—"));
         QCOMPARE(bench.Cell(0, Verdict), QStringLiteral("PASS"));
+        // One fix, with no reference: about its own mean, and few.
+        QCOMPARE(bench.Cell(0, Cep95), QStringLiteral("0.00（均值）（少）"));
+        QCOMPARE(bench.Cell(1, Cep95), QStringLiteral("—"));
         QCOMPARE(bench.Cell(0, Address), QStringLiteral("173041"));
         QCOMPARE(bench.Cell(0, State), QStringLiteral("打开"));
         QCOMPARE(bench.Cell(2, State), QStringLiteral("关闭"));

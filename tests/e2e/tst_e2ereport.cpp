@@ -67,10 +67,12 @@ void TstE2eReport::reportFiguresEqualTheSimulatorsCounts()
     QVERIFY2(html.contains(U("<h2>判定</h2><p><span class=\"verdict pass\">PASS</span> 导出时的判定，测试未结束</p>")),
              qPrintable(html));
     QVERIFY(html.contains(U("<p>未设判定标准</p>")));
-    // No self-check was made: a sentence, not an empty chart; the rates and
-    // response times are drawn.
+    // No self-check was made: a sentence, not an empty chart; the rates,
+    // response times and the positions' scatter are drawn (no reference: no
+    // error over time).
     QVERIFY(html.contains(U("<p>本次测试无自检（波束）报告。</p>")));
-    QCOMPARE(html.count(QLatin1String("data:image/png;base64,")), 3);
+    QVERIFY(html.contains(U("alt=\"定位散点图（东/北，米）\"")));
+    QCOMPARE(html.count(QLatin1String("data:image/png;base64,")), 4);
 }
 
 QTEST_MAIN(TstE2eReport)

@@ -82,7 +82,7 @@ void TstServePage::theTableAsTheSimulatorsCountedIt()
         QVERIFY(!lost[0].toBool() && !lost[1].toBool());
         if (shownLostAt != 0) {
             QVERIFY(lost[2].toBool());
-            QCOMPARE(s.value(QLatin1String("rows")).toArray()[2].toArray()[14].toString(), QStringLiteral("FAIL"));
+            QCOMPARE(s.value(QLatin1String("rows")).toArray()[2].toArray().last().toString(), QStringLiteral("FAIL"));
         }
     }
     QVERIFY(shownLostAt != 0);
@@ -102,7 +102,7 @@ void TstServePage::theTableAsTheSimulatorsCountedIt()
         QCOMPARE(cell(Sent), Count(counts, "requests", "TXSQ"));
         QCOMPARE(cell(MsgSuccesses), Count(counts, "messages", "intact"));
     }
-    QCOMPARE(rows[2].toArray()[14].toString(), QStringLiteral("FAIL"));
+    QCOMPARE(rows[2].toArray().last().toString(), QStringLiteral("FAIL"));
 
     // Nothing from anywhere but the bench; no page wider than a phone.
     const QJsonArray urls = network.value(QLatin1String("network")).toArray();

@@ -242,31 +242,32 @@ void TestJournal::scriptedRunLines()
         PlayScript(run);
     }
     const QByteArray expected = QByteArray()
-        + "local_time,run_ms,direction,instruction,user_address,shown,outcome,response_ms,frame_hex\r\n"
+        + "local_time,run_ms,direction,instruction,user_address,shown,outcome,response_ms,frame_hex,"
+          "horizontal_error_m,vertical_error_m,fix_unusable\r\n"
         + "2026-12-16T04:15:00.000+08:00,0,received,ICXX,173041,173041 60,ok,,"
-          "24 49 43 58 58 00 12 02 A3 F1 00 00 00 00 00 00 3C 50\r\n"
+          "24 49 43 58 58 00 12 02 A3 F1 00 00 00 00 00 00 3C 50,,,\r\n"
         + "2026-12-16T04:15:00.100+08:00,100,sent,DWSQ,173041,,ok,,"
-          "24 44 57 53 51 00 16 02 A3 F1 04 00 00 00 00 00 00 00 00 00 00 77\r\n"
+          "24 44 57 53 51 00 16 02 A3 F1 04 00 00 00 00 00 00 00 00 00 00 77,,,\r\n"
         + "2026-12-16T04:15:00.180+08:00,180,received,FKXX,173041,第1次定位申请成功,ok,80,"
-          "24 46 4B 58 58 00 10 02 A3 F1 00 44 57 53 51 78\r\n"
+          "24 46 4B 58 58 00 10 02 A3 F1 00 44 57 53 51 78,,,\r\n"
         + "2026-12-16T04:15:00.950+08:00,950,received,DWXX,173041,T:12:30:45.50 经:118/5/30.2 纬:24/29/10.5 H:50米 h:10米,ok,850,"
-          "24 44 57 58 58 00 1F 02 A3 F1 00 00 00 00 0C 1E 2D 32 76 05 1E 02 18 1D 0A 05 00 32 00 0A 28\r\n"
+          "24 44 57 58 58 00 1F 02 A3 F1 00 00 00 00 0C 1E 2D 32 76 05 1E 02 18 1D 0A 05 00 32 00 0A 28,,,\r\n"
         + "2026-12-16T04:15:01.000+08:00,1000,sent,TXSQ,173041,\"测,\"\"试\"\"\",ok,,"
-          "24 54 58 53 51 00 19 02 A3 F1 44 02 A3 F1 00 38 00 B2 E2 2C 22 CA D4 22 2D\r\n"
+          "24 54 58 53 51 00 19 02 A3 F1 44 02 A3 F1 00 38 00 B2 E2 2C 22 CA D4 22 2D,,,\r\n"
         + "2026-12-16T04:15:01.040+08:00,1040,received,FKXX,173041,第1次通信申请成功,ok,40,"
-          "24 46 4B 58 58 00 10 02 A3 F1 00 54 58 53 51 67\r\n"
+          "24 46 4B 58 58 00 10 02 A3 F1 00 54 58 53 51 67,,,\r\n"
         + "2026-12-16T04:15:01.500+08:00,1500,received,TXXX,173041,ABC,CRC error,500,"
-          "24 54 58 58 58 00 18 02 A3 F1 60 02 A3 F1 00 00 00 20 A4 41 42 43 01 95\r\n"
+          "24 54 58 58 58 00 18 02 A3 F1 60 02 A3 F1 00 00 00 20 A4 41 42 43 01 95,,,\r\n"
         + "2026-12-16T04:15:02.000+08:00,2000,sent,DWSQ,173041,,ok,,"
-          "24 44 57 53 51 00 16 02 A3 F1 04 00 00 00 00 00 00 00 00 00 00 77\r\n"
+          "24 44 57 53 51 00 16 02 A3 F1 04 00 00 00 00 00 00 00 00 00 00 77,,,\r\n"
         + "2026-12-16T04:15:02.010+08:00,2010,received,FKXX,173041,第2次定位申请成功,ok,10,"
-          "24 46 4B 58 58 00 10 02 A3 F1 00 44 57 53 51 78\r\n"
-        + "2026-12-16T04:15:03.000+08:00,3000,event,DWSQ,,no DWXX before the next request,no fix,,\r\n"
+          "24 46 4B 58 58 00 10 02 A3 F1 00 44 57 53 51 78,,,\r\n"
+        + "2026-12-16T04:15:03.000+08:00,3000,event,DWSQ,,no DWXX before the next request,no fix,,,,,\r\n"
         + "2026-12-16T04:15:03.000+08:00,3000,sent,DWSQ,173041,,ok,,"
-          "24 44 57 53 51 00 16 02 A3 F1 04 00 00 00 00 00 00 00 00 00 00 77\r\n"
+          "24 44 57 53 51 00 16 02 A3 F1 04 00 00 00 00 00 00 00 00 00 00 77,,,\r\n"
         + "2026-12-16T04:15:03.010+08:00,3010,received,FKXX,173041,1,suppressed,10,"
-          "24 46 4B 58 58 00 10 02 A3 F1 07 00 00 00 00 6E\r\n"
-        + "2026-12-16T04:15:03.500+08:00,3500,event,,,,port lost,,\r\n";
+          "24 46 4B 58 58 00 10 02 A3 F1 07 00 00 00 00 6E,,,\r\n"
+        + "2026-12-16T04:15:03.500+08:00,3500,event,,,,port lost,,,,,\r\n";
     const QByteArray actual = FileBytes("SN7_journal_20261216-041500.csv");
     const QList<QByteArray> actualLines = actual.split('\n');
     const QList<QByteArray> expectedLines = expected.split('\n');
@@ -282,6 +283,7 @@ void TestJournal::reportLines_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QString>("cells");   // instruction to outcome
+    QTest::addColumn<QString>("unusable");   // why a fix is no point
 
     using TestFrames::MessageReport;
     using TestFrames::Report;
@@ -291,63 +293,64 @@ void TestJournal::reportLines_data()
     };
     QTest::newRow("position, every field at its top")
         << Report("DWXX", kOwnAddress, Hex("00 000000 FFFFFFFF FFFFFFFF FFFFFFFF FFFF FFFF"))
-        << QStringLiteral("DWXX,173041,T:255:255:255.255 经:255/255/255.255 纬:255/255/255.255 H:65535米 h:65535米,ok");
+        << QStringLiteral("DWXX,173041,T:255:255:255.255 经:255/255/255.255 纬:255/255/255.255 H:65535米 h:65535米,ok") << QString("fraction of 10 or more");
     QTest::newRow("position, all zero") << Report("DWXX", 0, QByteArray(21, '\0'))
-                                        << QStringLiteral("DWXX,0,T:0:0:0.0 经:0/0/0.0 纬:0/0/0.0 H:0米 h:0米,ok");
+                                        << QStringLiteral("DWXX,0,T:0:0:0.0 经:0/0/0.0 纬:0/0/0.0 H:0米 h:0米,ok") << QString();
     QTest::newRow("Chinese") << text(TestFrames::GbkText(u"北斗短报文测试"))
-                             << QStringLiteral("TXXX,173041,北斗短报文测试,ok");
-    QTest::newRow("comma and quotes") << text("a,\"b\"") << QStringLiteral("TXXX,173041,\"a,\"\"b\"\"\",ok");
-    QTest::newRow("line breaks") << text("a\r\nb\nc") << QStringLiteral("TXXX,173041,\"a\r\nb\nc\",ok");
-    QTest::newRow("a formula") << text("=1+1") << QStringLiteral("TXXX,173041,'=1+1,ok");
-    QTest::newRow("a minus inside") << text("1-1") << QStringLiteral("TXXX,173041,1-1,ok");
+                             << QStringLiteral("TXXX,173041,北斗短报文测试,ok") << QString();
+    QTest::newRow("comma and quotes") << text("a,\"b\"") << QStringLiteral("TXXX,173041,\"a,\"\"b\"\"\",ok") << QString();
+    QTest::newRow("line breaks") << text("a\r\nb\nc") << QStringLiteral("TXXX,173041,\"a\r\nb\nc\",ok") << QString();
+    QTest::newRow("a formula") << text("=1+1") << QStringLiteral("TXXX,173041,'=1+1,ok") << QString();
+    QTest::newRow("a minus inside") << text("1-1") << QStringLiteral("TXXX,173041,1-1,ok") << QString();
     QTest::newRow("every ASCII control")
         << text(Hex("01 02 03 04 05 06 07 08 0B 0C 0E 0F 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 7F"))
         << QStringLiteral("TXXX,173041,\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0E\x0F\x10\x11\x12\x13\x14\x15"
-                          "\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F,ok");
-    QTest::newRow("a zero byte") << text(QByteArray("a\0b", 3)) << QString::fromUtf8("TXXX,173041,a\0b,ok", 18);
+                          "\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F,ok") << QString();
+    QTest::newRow("a zero byte") << text(QByteArray("a\0b", 3)) << QString::fromUtf8("TXXX,173041,a\0b,ok", 18) << QString();
     // A lone lead byte at the end is dropped; one before a byte that cannot
     // follow it stands for U+FFFD, and the byte after it stays itself.
     QTest::newRow("bytes that are no GBK character")
         << text(Hex("80 41 FF 42 8140 43 81 20 44 A1A1 AAA1 FE50 FEFE 81"))
-        << QStringLiteral("TXXX,173041,€A\uF8F5B丂C\uFFFD D\u3000\uE000\uE815\uE4C5,ok");
+        << QStringLiteral("TXXX,173041,€A\uF8F5B丂C\uFFFD D\u3000\uE000\uE815\uE4C5,ok") << QString();
     QTest::newRow("code, filler dropped") << MessageReport(123456, 0x60, 12, Hex("F12F"), 0, kOwnAddress)
-                                          << QStringLiteral("TXXX,173041,12,ok");
+                                          << QStringLiteral("TXXX,173041,12,ok") << QString();
     QTest::newRow("code, even") << MessageReport(123456, 0x60, 16, Hex("F12F"), 0, kOwnAddress)
-                                << QStringLiteral("TXXX,173041,F12F,ok");
+                                << QStringLiteral("TXXX,173041,F12F,ok") << QString();
     QTest::newRow("mixed, CRC error")
         << MessageReport(123456, 0x60, 32, Hex("A4") + TestFrames::GbkText(u"北A"), 1, kOwnAddress)
-        << QStringLiteral("TXXX,173041,北A,CRC error");
+        << QStringLiteral("TXXX,173041,北A,CRC error") << QString();
     QTest::newRow("feedback, position ok") << feedback(Hex("00") + "DWSQ")
-                                           << QStringLiteral("FKXX,173041,第0次定位申请成功,ok");
+                                           << QStringLiteral("FKXX,173041,第0次定位申请成功,ok") << QString();
     QTest::newRow("feedback, message failed") << feedback(Hex("01") + "TXSQ")
-                                              << QStringLiteral("FKXX,173041,第0次通信申请失败,failed");
+                                              << QStringLiteral("FKXX,173041,第0次通信申请失败,failed") << QString();
     QTest::newRow("feedback, CRC error") << feedback(Hex("06") + "DWSQ")
-                                         << QStringLiteral("FKXX,173041,第0次定位申请CRC错误,CRC error");
+                                         << QStringLiteral("FKXX,173041,第0次定位申请CRC错误,CRC error") << QString();
     QTest::newRow("feedback, waiting") << feedback(Hex("04 000000 05"))
-                                       << QStringLiteral("FKXX,173041,频度未到，等待5秒!NV,waiting");
+                                       << QStringLiteral("FKXX,173041,频度未到，等待5秒!NV,waiting") << QString();
     QTest::newRow("feedback, suppressed") << feedback(Hex("07 00000000"))
-                                          << QStringLiteral("FKXX,173041,1,suppressed");
+                                          << QStringLiteral("FKXX,173041,1,suppressed") << QString();
     QTest::newRow("feedback, another flag") << feedback(Hex("5A 00000000"))
-                                            << QStringLiteral("FKXX,173041,Others:5A ,other");
+                                            << QStringLiteral("FKXX,173041,Others:5A ,other") << QString();
     QTest::newRow("six beams") << Report("ZJXX", kOwnAddress, Hex("00006400 010203040506"))
-                               << QStringLiteral("ZJXX,173041,1 2 3 4 5 6    ,ok");
+                               << QStringLiteral("ZJXX,173041,1 2 3 4 5 6    ,ok") << QString();
     QTest::newRow("ten beams") << Report("ZJXX", kOwnAddress, Hex("00006400 00010203 04040302 0100"))
-                               << QStringLiteral("ZJXX,173041,0 1 2 3 4 4 3 2 1 0,ok");
+                               << QStringLiteral("ZJXX,173041,0 1 2 3 4 4 3 2 1 0,ok") << QString();
     QTest::newRow("time") << Report("SJXX", kOwnAddress, Hex("07EA 0C 10 04 0F 00"))
-                          << QStringLiteral("SJXX,173041,2026-12-16 04:15:00,ok");
-    QTest::newRow("card") << CardReport() << QStringLiteral("ICXX,173041,173041 60,ok");
+                          << QStringLiteral("SJXX,173041,2026-12-16 04:15:00,ok") << QString();
+    QTest::newRow("card") << CardReport() << QStringLiteral("ICXX,173041,173041 60,ok") << QString();
 }
 
 void TestJournal::reportLines()
 {
     QFETCH(QByteArray, frame);
     QFETCH(QString, cells);
+    QFETCH(QString, unusable);
     {
         Run run;
         run.Feed(0, frame);
     }
     const QByteArray expected = "2026-12-16T04:15:00.000+08:00,0,received," + cells.toUtf8() + ",,"
-        + frame.toHex(' ').toUpper() + "\r\n";
+        + frame.toHex(' ').toUpper() + ",,," + unusable.toUtf8() + "\r\n";
     QCOMPARE(FileBytes(kFirstFile), JournalHeader() + expected);
 }
 
@@ -452,7 +455,7 @@ void TestJournal::bigFilesContinueAndOldOnesGo()
         QVERIFY(QFile(QString::fromUtf8(name)).open(QIODevice::WriteOnly));
     {
         Run run;
-        run.evidence.Journal().SetLimits(600, maxFiles);
+        run.evidence.Journal().SetLimits(660, maxFiles);
         PlayScript(run);
         QCOMPARE(run.evidence.EndJournal(), QString());
     }
@@ -463,7 +466,7 @@ void TestJournal::bigFilesContinueAndOldOnesGo()
     QByteArray lines;
     for (const QString &file : parts) {
         const QByteArray bytes = FileBytes(file);
-        QVERIFY2(bytes.size() <= 600, qPrintable(file));
+        QVERIFY2(bytes.size() <= 660, qPrintable(file));
         QVERIFY(bytes.startsWith(JournalHeader()));
         lines += bytes.mid(JournalHeader().size());
     }
@@ -497,7 +500,7 @@ void TestJournal::eachRunItsOwnFile_data()
         << QStringList({kFirstFile + "->elsewhere.csv"}) << 1 << big
         << QStringList({"SN7_journal_20261216-041500-2.csv"});
     QTest::newRow("a later part has the name")
-        << QStringList({"SN7_journal_20261216-041500_part002.csv"}) << 1 << qint64(600)
+        << QStringList({"SN7_journal_20261216-041500_part002.csv"}) << 1 << qint64(660)
         << QStringList({kFirstFile, "SN7_journal_20261216-041500_part003.csv",
                         "SN7_journal_20261216-041500_part004.csv", "SN7_journal_20261216-041500_part005.csv"});
 }
@@ -729,7 +732,7 @@ void TestJournal::unendedJournalWritesButTellsNoOne()
         journal.Add("SN7", EventLine(0));
     }
     QCOMPARE(told, 0);
-    QCOMPARE(FileBytes(kFirstFile), JournalHeader() + "2026-12-16T04:15:00.000+08:00,0,event,,,,port open,,\r\n");
+    QCOMPARE(FileBytes(kFirstFile), JournalHeader() + "2026-12-16T04:15:00.000+08:00,0,event,,,,port open,,,,,\r\n");
 }
 
 // A frame the line damaged gets its line, bytes as they came; a request
@@ -794,7 +797,7 @@ void TestJournal::localTimeAsQtWritesIt()
 // A time that is none is written as printf writes its parts.
 void TestJournal::invalidTime()
 {
-    QCOMPARE(JournalRecord(JournalLine(), -7), QByteArray("0000-00-00T-1:-1:-1.-01Z,-7,,,,,,,\r\n"));
+    QCOMPARE(JournalRecord(JournalLine(), -7), QByteArray("0000-00-00T-1:-1:-1.-01Z,-7,,,,,,,,,,\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

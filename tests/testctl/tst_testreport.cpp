@@ -65,6 +65,26 @@ ReportFacts JudgedFacts(bool passed)
     return f;
 }
 
+// Two fixes, on a point and 100 m east of it, with one unusable: about the
+// point when it is given, else about their mean.
+AccuracyFigures TwoFixes(bool withReference)
+{
+    CPositionAccuracy accuracy;
+    if (withReference)
+        accuracy.SetReference(GeodeticPoint{(39 * 3600 + 54 * 60 + 27) / 3600.0, (116 * 3600 + 23 * 60 + 28) / 3600.0, 60});
+    PositionFix fix;
+    fix.latitude = {39, 54, 27, 0};
+    fix.longitude = {116, 23, 28, 0};
+    fix.height = 60;
+    accuracy.Add(fix, 0);
+    fix.longitude = {116, 23, 32, 2};
+    fix.height = 64;
+    accuracy.Add(fix, 1000);
+    fix.longitude.fraction = 12;
+    accuracy.Add(fix, 2000);
+    return accuracy.Figures();
+}
+
 } // namespace
 
 class TestTestReport : public QObject {
@@ -82,7 +102,46 @@ private slots:
     void timeZone_data();
     void timeZone();
     void factsOfAScriptedRun();
+    void accuracy_data();
+    void accuracy();
 };
+
+void TestTestReport::accuracy_data()
+{
+    QTest::addColumn<bool>("withReference");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("about the reference")
+        << true
+        << QStringList{"<h2>定位精度</h2>", "<dd>39.9075000°N 116.3911111°E 60.00 m (WGS-84)</dd>",
+                       "<dt>参考点来源</dt><dd>typed</dd>", "<dd>参考点（准确度）</dd>", "<dd>2（少于10个，仅供参考）</dd>",
+                       "<dd>1（秒小数不小于10 1）</dd>",
+                       // CEP50 is the fix on the point; CEP95 the one 100 m off.
+                       "<tr><td>0.00 m</td><td>99.76 m</td><td>141.08 m</td><td>49.88 m / 0.00 m</td><td>49.88 m</td>"
+                       "<td>99.76 m</td><td>2.00 m</td><td>4.00 m</td><td>4.00 m</td></tr>",
+                       "<td>max-cep95-m positioning</td><td>≤ 50 m</td><td>99.761 m</td><td class=\"fail\">"};
+    QTest::newRow("about the mean") << false
+                                    << QStringList{"<dd>未设</dd>", "<dd>定位均值（精度，而非准确度）</dd>",
+                                                   "<tr><td>49.88 m</td><td>49.88 m</td><td>99.76 m</td><td>—</td><td>—</td>",
+                                                   // Precision holds no criterion of accuracy.
+                                                   "<td>≤ 50 m</td><td>—</td><td class=\"fail\">"};
+}
+
+void TestTestReport::accuracy()
+{
+    QFETCH(bool, withReference);
+    QFETCH(QStringList, parts);
+    ReportFacts facts = JudgedFacts(false);
+    facts.accuracy = TwoFixes(withReference);
+    facts.referenceSource = "typed";
+    facts.verdict->accuracy = facts.accuracy;
+    facts.verdict->sendsPositioning = true;
+    VerdictCriteria criteria;
+    criteria.maxCep95M = 50;
+    Judge(criteria, &*facts.verdict);
+    const QString html = TestReportHtml(facts);
+    for (const QString &part : parts)
+        QVERIFY2(html.contains(part), qPrintable(part + "\n" + html.mid(html.indexOf("定位精度"), 1500)));
+}
 
 void TestTestReport::holds_data()
 {

@@ -54,6 +54,7 @@ CRunConsole::CRunConsole(const RunOptions &options, QObject *parent)
 {
     // A journal named after the address begins once the address is known.
     m_terminal.Evidence().SetJournalOn(options.journal && !options.serialNoFromAddress);
+    m_terminal.Evidence().SetReference(options.reference, QStringLiteral("corvane-run --reference"));
     // A loss before the test, or with no wait asked for, ends the run.
     m_terminal.SetAwaitLostPort(options.portWaitS != 0);
     COperatorInputs &inputs = m_session.Inputs();
@@ -181,6 +182,7 @@ RunSummary CRunConsole::Summary() const
         && (m_options.recipient.isEmpty() || m_options.recipient == m_session.LocalAddr().Text());
     TakeLedger(m_terminal.Evidence().Ledger(), returns, &summary);
     TakeCounters(m_session.Counters(), &summary);
+    TakeAccuracy(m_terminal.Evidence().Accuracy(), &summary);
     summary.suppressions = m_terminal.Evidence().Suppressions();
     summary.unwritten = m_unwritten;
     summary.warnings = m_warnings;

@@ -5,6 +5,7 @@
 #include "LogRecord.h"
 #include "NetPortAddress.h"
 #include "ProgramVersion.h"
+#include "ReferencePoint.h"
 #include "Requests.h"
 
 #include <QCommandLineParser>
@@ -188,6 +189,20 @@ const OptionEntry kOptions[] = {
     {"max-response-ms", "MS", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "Pass only if the 95th percentile of each response time the test waits for "
                                       "is at most MS milliseconds, 0 to 3600000.")},
+    {"reference", "LAT,LON,HEIGHT", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "The surveyed point the antenna stands on: latitude and longitude in decimal "
+                                      "degrees or degrees, minutes and seconds, height in metres above the WGS-84 "
+                                      "ellipsoid. The positions' accuracy is judged about it, else about their "
+                                      "mean. With several --port: once for all, or once per port in their order.")},
+    {"max-cep50-m", "M", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Pass only if half the positions lie within M metres of the reference "
+                                      "horizontally (CEP50). Needs --reference.")},
+    {"max-cep95-m", "M", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Pass only if 95 % of the positions lie within M metres of the reference "
+                                      "horizontally (CEP95). Needs --reference.")},
+    {"max-vertical95-m", "M", nullptr,
+     QT_TRANSLATE_NOOP("corvane-run", "Pass only if 95 % of the positions' heights lie within M metres of the "
+                                      "reference's. Needs --reference.")},
     {"link", "A:B", nullptr,
      QT_TRANSLATE_NOOP("corvane-run", "Send A's messages to B and count their delivery (A and B as given to "
                                       "--port). May be repeated; a terminal sends on one link at most.")},
@@ -364,6 +379,54 @@ bool ReadWaits(Reader &reader, RunOptions *o)
         o->maxResponseMs = ms;
     }
     return true;
+}
+
+// Metres from 0 to a thousand kilometres.
+bool ReadMetres(Reader &reader, const char *name, std::optional<double> *metres)
+{
+    double value = 0;
+    if (!reader.Set(name))
+        return true;
+    if (!reader.Number(name, 0, 1e6, false, &value))
+        return false;
+    *metres = value;
+    return true;
+}
+
+// One reference for every terminal, or one per port. A criterion of accuracy
+// without one would judge the fixes' spread about their own mean: precision,
+// which a terminal 2 km off passes.
+bool ReadAccuracy(Reader &reader, RunOptions *o)
+{
+    const QStringList given = reader.Values("reference");
+    if (!given.isEmpty() && given.size() != 1 && given.size() != o->ports.size())
+        return reader.Fail(QCoreApplication::translate("corvane-run", "--reference is given %1 times for %2 ports: "
+                                                                      "give it once for all, or once per --port")
+                               .arg(given.size())
+                               .arg(o->ports.size()));
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        QString error;
+        const std::optional<GeodeticPoint> point = ParseReference(given[i], &error);
+        if (!point)
+            return reader.Fail(QStringLiteral("--reference: ") + error);
+        for (qsizetype port = 0; port < o->ports.size(); ++port) {
+            if (given.size() == 1 || port == i)
+                o->ports[port].reference = point;
+        }
+    }
+    o->reference = o->ports.first().reference;
+    if (!ReadMetres(reader, "max-cep50-m", &o->maxCep50M) || !ReadMetres(reader, "max-cep95-m", &o->maxCep95M)
+        || !ReadMetres(reader, "max-vertical95-m", &o->maxVertical95M))
+        return false;
+    if (!o->maxCep50M && !o->maxCep95M && !o->maxVertical95M)
+        return true;
+    if (given.isEmpty())
+        return reader.Fail(QCoreApplication::translate(
+            "corvane-run", "--max-cep50-m, --max-cep95-m and --max-vertical95-m judge accuracy against a surveyed "
+                           "point: give --reference (precision about the positions' mean is not accuracy)"));
+    return o->test != RunTest::Messages
+           || reader.Fail(QCoreApplication::translate(
+               "corvane-run", "--max-cep50-m, --max-cep95-m and --max-vertical95-m need --test positioning or mixed"));
 }
 
 bool ReadLinkCriteria(Reader &reader, RunOptions *o)
@@ -630,7 +693,8 @@ RunParse ParseRunOptions(const QStringList &arguments, RunOptions *options, QStr
     const bool ok = ReadPorts(reader, &o) && ReadLine(reader, &o) && ReadTest(reader, &o) && ReadLength(reader, &o)
                     && ReadWaits(reader, &o) && ReadOutputs(reader, &o) && ReadSerialNos(reader, &o)
                     && ReadMessage(reader, &o) && ReadLinks(reader, &o) && ReadLinkCriteria(reader, &o)
-                    && ReadServe(reader, &o);
+                    && ReadServe(reader, &o)
+                    && ReadAccuracy(reader, &o);
     if (!ok) {
         *message = reader.Message();
         return RunParse::Error;
@@ -647,6 +711,7 @@ RunOptions TerminalOptions(const RunOptions &options, int index)
     terminal.port = port.port;
     terminal.portNumber = port.portNumber;
     terminal.serialNo = port.serialNo;
+    terminal.reference = port.reference;
     for (const RunLink &link : options.links)
         terminal.sendsOnLink = terminal.sendsOnLink || link.from == index;
     return terminal;

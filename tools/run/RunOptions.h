@@ -3,6 +3,7 @@
 // makes the run pass. A run of several ports tests each terminal as a run
 // of one port would, with the same test options, side by side.
 
+#include "Geodesy.h"
 #include "MessageType.h"
 #include "ServeAddress.h"
 #include "OperatorText.h"
@@ -22,6 +23,7 @@ struct RunPort {
     QString port;                 // as given: COMn or a device path
     unsigned portNumber = 0;      // n of COMn; 0 for a device path
     COperatorText serialNo;
+    std::optional<GeodeticPoint> reference;   // the surveyed point its antenna stands on
 };
 
 // One --link: the terminals by their place among the ports.
@@ -51,6 +53,12 @@ struct RunOptions {
     QByteArray recipient;         // decimal; empty: the terminal itself
     std::optional<double> minSuccessRate;   // percent
     std::optional<qint64> maxResponseMs;    // each timed answer's 95th percentile
+    // The terminal's surveyed point; in a run of several, TerminalOptions()
+    // sets it. Accuracy criteria need one: precision is not accuracy.
+    std::optional<GeodeticPoint> reference;
+    std::optional<double> maxCep50M;
+    std::optional<double> maxCep95M;
+    std::optional<double> maxVertical95M;
     QString reportPath;           // empty: no HTML report
     QString junitPath;            // empty: no JUnit XML result
     bool journal = true;          // as the window's context menu has it by default

@@ -1,5 +1,7 @@
 #include "RunSummary.h"
 
+#include "ReferencePoint.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,11 +34,42 @@ QString TextOutcomes(const OutcomeTally &tally)
     return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
 }
 
+QString Metres(double metres)
+{
+    return Tr("%1 m").arg(metres, 0, 'f', 3);
+}
+
+QString TextAccuracy(const AccuracyFigures &f)
+{
+    QString text = f.AboutReference() ? Tr("accuracy about the reference %1:").arg(ReferenceText(*f.reference))
+                                      : Tr("precision about the positions' mean (no reference):");
+    QStringList unusable;
+    for (int i = 1; i < kFixUnusableKinds; ++i) {
+        if (f.unusableBy[std::size_t(i)] != 0)
+            unusable << QStringLiteral("%1 %2").arg(f.unusableBy[std::size_t(i)]).arg(QLatin1String(UnusableName(FixUnusable(i))));
+    }
+    text += Tr(" %1 positions%2, %3 unusable%4\n")
+                .arg(f.fixes)
+                .arg(f.HasFixes() && f.Few() ? Tr(" (few)") : QString())
+                .arg(f.unusable)
+                .arg(unusable.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(unusable.join(QStringLiteral(", "))));
+    if (!f.HasFixes())
+        return text;
+    text += Tr("  horizontal: CEP50 %1, CEP95 %2, 2DRMS %3, largest %4\n")
+                .arg(Metres(f.cep50M), Metres(f.cep95M), Metres(f.drms2M), Metres(f.maxHorizontalM));
+    if (f.AboutReference())
+        text += Tr("  bias: %1 east, %2 north (%3)\n").arg(Metres(f.biasEastM), Metres(f.biasNorthM), Metres(f.biasM));
+    text += Tr("  vertical: mean %1, 95th percentile %2, largest %3\n")
+                .arg(Metres(f.verticalMeanM), Metres(f.vertical95M), Metres(f.maxVerticalM));
+    return text;
+}
+
 } // namespace
 
 VerdictCriteria CriteriaOf(const RunOptions &options)
 {
-    return {options.minSuccessRate, options.maxResponseMs, options.minDeliveryRate, options.maxLatencyMs};
+    return {options.minSuccessRate, options.maxResponseMs, options.minDeliveryRate, options.maxLatencyMs,
+            options.maxCep50M, options.maxCep95M, options.maxVertical95M};
 }
 
 QString SummaryText(const RunSummary &s)
@@ -77,6 +110,8 @@ QString SummaryText(const RunSummary &s)
         if (t.awaited)
             text += QStringLiteral("  %1 %2\n").arg(t.name + QLatin1Char(':'), -21).arg(TextTimes(t.figures));
     }
+    if (s.accuracy)
+        text += TextAccuracy(*s.accuracy);
     for (const RunCriterion &c : s.criteria) {
         text += Tr("criterion %1: %2 (%3)\n")
                     .arg(CriterionText(c), CriterionActual(c), c.Held() ? Tr("held") : Tr("FAILED"));

@@ -22,6 +22,22 @@ QJsonObject MapJson(const QMap<QByteArray, int> &map)
     return object;
 }
 
+// The position a $DWXX we built carries, read back from its bytes: what
+// went out on the line, exactly.
+TerminalReports::Fix FixOf(const QByteArray &frame)
+{
+    const auto byte = [&frame](int offset) { return offset < frame.size() ? std::uint8_t(frame[offset]) : 0; };
+    const auto tenths = [&byte](int offset) {
+        return ((std::int64_t(byte(offset)) * 60 + byte(offset + 1)) * 60 + byte(offset + 2)) * 10 + byte(offset + 3);
+    };
+    TerminalReports::Fix fix;
+    fix.longitudeTenths = tenths(18);
+    fix.latitudeTenths = tenths(22);
+    fix.height = std::uint16_t(byte(26) << 8 | byte(27));
+    fix.anomaly = std::uint16_t(byte(28) << 8 | byte(29));
+    return fix;
+}
+
 } // namespace
 
 // Every key that tests read is there from the start, 0 included.
@@ -54,6 +70,8 @@ void CSimCounts::CountWritten(const OutFrame &frame)
     ++m_reports[frame.instruction];
     if (frame.feedbackFlag >= 0)
         ++m_feedback[FlagKey(frame.feedbackFlag)];
+    if (m_positions && frame.instruction == "DWXX")
+        m_positions->Add(FixOf(frame.bytes));
     if (frame.crcFlag == 0)
         ++m_nMessagesIntact;
     else if (frame.crcFlag > 0)
@@ -76,6 +94,8 @@ QJsonObject CSimCounts::ToJson() const
     all.insert(QStringLiteral("feedback"), MapJson(m_feedback));
     all.insert(QStringLiteral("faults"), MapJson(m_faults));
     all.insert(QStringLiteral("messages"), messages);
+    if (m_positions)
+        all.insert(QStringLiteral("accuracy"), m_positions->ToJson());
     return all;
 }
 

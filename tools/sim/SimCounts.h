@@ -3,10 +3,13 @@
 // when it ends, so that tests can hold the console's counters against it.
 
 #include "FaultDice.h"
+#include "SentPositions.h"
+#include "TerminalReports.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
+#include <optional>
 
 // One frame the terminal sends, with what its counts need to know.
 struct OutFrame {
@@ -35,9 +38,13 @@ public:
     int Faults(Fault fault) const { return m_faults.value(FaultName(fault)); }
     int MessagesIntact() const { return m_nMessagesIntact; }
     int MessagesCrcError() const { return m_nMessagesCrcError; }
+    // The terminal stands on a known point: the fixes it sends intact are
+    // judged against it, and "accuracy" joins the counts.
+    void WatchPositions(const PositionTruth &truth) { m_positions.emplace(truth); }
 
     // {"requests":{..},"reports":{..},"feedback":{"00":n,..},"faults":{..},
-    //  "messages":{"intact":n,"crc_error":n}}
+    //  "messages":{"intact":n,"crc_error":n}}, and "accuracy" when positions
+    //  are watched
     QJsonObject ToJson() const;
     // The same as one line, no line break.
     QByteArray ToJsonLine() const;
@@ -49,4 +56,5 @@ private:
     QMap<QByteArray, int> m_faults;
     int m_nMessagesIntact = 0;
     int m_nMessagesCrcError = 0;
+    std::optional<CSentPositions> m_positions;
 };

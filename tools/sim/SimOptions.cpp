@@ -1,7 +1,7 @@
 #include "SimOptions.h"
 
 #include "NetPortAddress.h"
-
+#include "PositionOptions.h"
 #include "ProgramVersion.h"
 
 #include <QCommandLineParser>
@@ -133,6 +133,7 @@ void AddOptions(QCommandLineParser &parser, OptionReader &reader)
                                             QString::fromLatin1(r.help) + QStringLiteral(" Probability 0 to 1."),
                                             QStringLiteral("p"), QStringLiteral("0")));
     }
+    AddPositionOptions(parser);
     reader.Add(kNetworkDelay, QString::number(NetworkRules().delayMs));
     reader.Add(kNetworkJitter);
     parser.addOption(QCommandLineOption(OptionReader::Name(kNetworkLoss.name),
@@ -263,6 +264,8 @@ bool ReadTerminal(const QStringList &arguments, const SimOptions &base, SimOptio
         *message = reader.Message();
         return false;
     }
+    if (!ReadPositionOptions(parser, &parsed.position, message))
+        return false;
     *terminal = parsed;
     return true;
 }

@@ -3,6 +3,8 @@
 // is then cut at each --port, options before the first --port apply to every
 // terminal and those after a --port to that terminal alone.
 
+#include "PositionModel.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,7 @@ struct SimOptions {
     bool flood = false;
     double durationS = 0;         // 0: until SIGINT or SIGTERM; the same for every terminal
     QList<Outage> outages;        // in turn, each timed from the end of the one before
+    PositionModelOptions position;
 };
 
 // How a message travels from one simulated terminal to another: each takes

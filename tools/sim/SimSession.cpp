@@ -44,6 +44,7 @@ CSimSession::CSimSession(const SimOptions &options, QObject *parent)
       m_output(*m_pLine, m_counts, OutputBaud(options))
 {
     m_clock.start();
+    m_terminal.StandOn(options.position);
     m_periodic.setSingleShot(true);
     m_outage.setSingleShot(true);
     connect(&m_periodic, &QTimer::timeout, this, &CSimSession::OnPeriodic);

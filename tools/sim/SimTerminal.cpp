@@ -39,8 +39,17 @@ bool IsSetting(const QByteArray &letters)
 
 CSimTerminal::CSimTerminal(const TerminalIdentity &identity, CFaultDice &dice, CSimCounts &counts,
                            std::uint32_t seed)
-    : m_identity(identity), m_dice(dice), m_counts(counts), m_drift(seed), m_levelEngine(seed + 1)
+    : m_identity(identity), m_dice(dice), m_counts(counts), m_drift(seed), m_nSeed(seed), m_levelEngine(seed + 1)
 {
+}
+
+void CSimTerminal::StandOn(const PositionModelOptions &position)
+{
+    m_model.reset();
+    if (!position.truth)
+        return;
+    m_model.emplace(position, m_nSeed);
+    m_counts.WatchPositions(*position.truth);
 }
 
 QVector<OutFrame> CSimTerminal::Answer(const QByteArray &frame, bool intact, const SimClock &now)
@@ -204,7 +213,7 @@ QVector<OutFrame> CSimTerminal::FloodReports(const SimClock &now)
 
 OutFrame CSimTerminal::PositionFrame(const SimClock &now)
 {
-    return Emit(PositionReport(m_identity.address, now.utc, m_drift.Next()));
+    return Emit(PositionReport(m_identity.address, now.utc, m_model ? m_model->Next() : m_drift.Next()));
 }
 
 OutFrame CSimTerminal::SelfCheckFrame(const SimClock &)

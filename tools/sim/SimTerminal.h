@@ -5,6 +5,7 @@
 
 #include "FaultDice.h"
 #include "PositionDrift.h"
+#include "PositionModel.h"
 #include "SimCounts.h"
 
 #include <QByteArray>
@@ -40,6 +41,9 @@ public:
     CSimTerminal(const TerminalIdentity &identity, CFaultDice &dice, CSimCounts &counts,
                  std::uint32_t seed);
 
+    // Fixes about a known point from now on, and their accuracy in the
+    // counts; without a truth, the drifting home point.
+    void StandOn(const PositionModelOptions &position);
     // The answers to one frame read from the console, in sending order.
     QVector<OutFrame> Answer(const QByteArray &frame, bool intact, const SimClock &now);
     // Self-check and time reports whose period has come round.
@@ -81,6 +85,8 @@ private:
     CFaultDice &m_dice;
     CSimCounts &m_counts;
     CPositionDrift m_drift;
+    std::optional<CPositionModel> m_model;
+    std::uint32_t m_nSeed = 0;
     std::mt19937 m_levelEngine;
     bool m_bServedOnce = false;
     std::int64_t m_nLastServedMs = 0;
