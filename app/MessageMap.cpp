@@ -42,9 +42,9 @@ void CTerminalTestDlg::ConnectHandlers()
         connect(route.button, &QAbstractButton::clicked, &m_session, route.handler);
     // IDC_OPEN is the port panel's.
     connect(ui.IDC_RAW_SEND_BTN, &QAbstractButton::clicked, this, &CTerminalTestDlg::OnSendRaw);
-    connect(ui.IDC_RAW_CLEAR, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawReceiveBox::Clear);
+    connect(ui.IDC_RAW_CLEAR, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawView::Clear);
     connect(ui.IDC_HEX_SEND, &QAbstractButton::clicked, this, &CTerminalTestDlg::OnHexSendToggled);
-    connect(ui.IDC_HEX_RECV, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawReceiveBox::SwitchView);
+    connect(ui.IDC_HEX_RECV, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawView::SwitchView);
     connect(ui.IDC_TEST_METHOD, &QComboBox::activated, this, &CTerminalTestDlg::OnTestMethodChange);
 
     connect(&m_terminal, &CTerminal::changed, this, &CTerminalTestDlg::QueueRefresh);

@@ -30,7 +30,6 @@ struct FlushCosts {
     double firstSightMs = 0;
     double medianMs = 0;
     double meanMs = 0;
-    int modelFlushes = 0;
 };
 
 // Every double-byte GBK code, each followed by a space to keep them apart.
@@ -49,7 +48,7 @@ QByteArray EveryGbkCharacter()
     return bytes;
 }
 
-double FlushMs(CRawReceiveBox *box)
+double FlushMs(CRawView *box)
 {
     QElapsedTimer timer;
     timer.start();
@@ -58,7 +57,7 @@ double FlushMs(CRawReceiveBox *box)
 }
 
 // Apart from the first flushes, for a profiler to single out.
-__attribute__((noinline)) double TimedFlushMs(CRawReceiveBox *box)
+__attribute__((noinline)) double TimedFlushMs(CRawView *box)
 {
     return FlushMs(box);
 }
@@ -70,7 +69,7 @@ FlushCosts TimeFlushes(bool hexView, int flushes)
     dlg.show();
     if (!QTest::qWaitForWindowExposed(&dlg))
         std::printf("raw flush: the window was not exposed\n");
-    CRawReceiveBox *box = probe.RawBox();
+    CRawView *box = probe.RawBox();
     FlushCosts result;
     box->Gather(EveryGbkCharacter(), hexView);
     result.firstSightMs = FlushMs(box);
@@ -85,7 +84,6 @@ FlushCosts TimeFlushes(bool hexView, int flushes)
             FlushMs(box);
         } else {
             costs.push_back(TimedFlushMs(box));
-            result.modelFlushes += box->LineModelInUse() ? 1 : 0;
         }
         QCoreApplication::processEvents();   // the box repaints as it would between refreshes
     }
@@ -99,8 +97,8 @@ FlushCosts TimeFlushes(bool hexView, int flushes)
 void Report(const char *name, const char *view, const FlushCosts &costs)
 {
     std::printf("raw flush, %s view: every GBK character first: %.1f ms; then %d random bytes a flush: "
-                "median %.3f ms, mean %.3f ms, %d of them by the line model\n",
-                view, costs.firstSightMs, kBytesPerFlush, costs.medianMs, costs.meanMs, costs.modelFlushes);
+                "median %.3f ms, mean %.3f ms\n",
+                view, costs.firstSightMs, kBytesPerFlush, costs.medianMs, costs.meanMs);
     PrintBench(name, costs.medianMs, "ms", kGoalMs, Better::Lower);
 }
 

@@ -1,6 +1,6 @@
 // The serial data panel: arbitrary bytes out, as text or hexadecimal, and
 // the send box's view switch. The receive box is a widget of its own
-// (RawReceiveBox).
+// (RawView).
 
 #include "TerminalTestDlg.h"
 

@@ -419,6 +419,17 @@ Close it anyway?</translation>
     </message>
 </context>
 <context>
+    <name>CRawView</name>
+    <message>
+        <source>复制(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>全选(&amp;A)</source>
+        <translation>Select &amp;All</translation>
+    </message>
+</context>
+<context>
     <name>CResultLogs</name>
     <message>
         <source>结果记录未能写入文件“%1”：%2</source>
