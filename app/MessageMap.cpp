@@ -6,6 +6,7 @@
 
 #include "TerminalTestDlg.h"
 
+#include "DataPanel.h"
 #include "EditorText.h"
 #include "Gbk.h"
 #include "ui_TerminalTestDlg.h"
@@ -41,9 +42,10 @@ void CTerminalTestDlg::ConnectHandlers()
     for (const auto &route : sessionClicks)
         connect(route.button, &QAbstractButton::clicked, &m_session, route.handler);
     // IDC_OPEN is the port panel's.
-    connect(ui.IDC_RAW_SEND_BTN, &QAbstractButton::clicked, this, &CTerminalTestDlg::OnSendRaw);
+    connect(ui.IDC_RAW_SEND_BTN, &QAbstractButton::clicked, m_pDataPanel, &CDataPanel::OnSendRaw);
     connect(ui.IDC_RAW_CLEAR, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawView::Clear);
-    connect(ui.IDC_HEX_SEND, &QAbstractButton::clicked, this, &CTerminalTestDlg::OnHexSendToggled);
+    connect(ui.IDC_HEX_SEND, &QAbstractButton::clicked, m_pDataPanel, &CDataPanel::OnHexSendToggled);
+    connect(m_pDataPanel, &CDataPanel::refused, this, &CTerminalTestDlg::ShowRefusal);
     connect(ui.IDC_HEX_RECV, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawView::SwitchView);
     connect(ui.IDC_TEST_METHOD, &QComboBox::activated, this, &CTerminalTestDlg::OnTestMethodChange);
 

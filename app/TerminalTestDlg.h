@@ -20,6 +20,7 @@
 
 #include <functional>
 
+class CDataPanel;
 class CPortPanel;
 class QLabel;
 class QMessageBox;
@@ -89,15 +90,11 @@ private:
     void ConnectInputs();   // what the operator types reaches the session
     void OnInputFilled(FilledInput input, const QByteArray &gbkText);
 
-    // ---- Selection lists (app/SelectionLists.cpp) ------------------------
+    // ---- Selection lists (app/WindowLists.cpp) ---------------------------
     void FillLists();
     void ReadChoices();   // beam, terminal baud rate, message type
     void OnTestMethodChange();
     void ShowTestMethodControls();
-
-    // ---- Serial data panel (console/DataPanel.cpp) ------------------------
-    void OnSendRaw();
-    void OnHexSendToggled();
 
     // ---- State ------------------------------------------------------------
     Ui::CTerminalTestDlg *m_pUi = nullptr;
@@ -111,6 +108,7 @@ private:
     CStateView m_view;
     CConsoleMenu m_menu;
     CPortPanel *m_pPortPanel = nullptr;
+    CDataPanel *m_pDataPanel = nullptr;
 
     int m_nNumber = 1;
     std::function<bool()> m_approveClose;
