@@ -34,6 +34,9 @@ QFont CellFont()
                       QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
+    // Random bytes bring a Chinese character never drawn before with almost
+    // every paint; unhinted, FreeType renders one in a fraction of the time.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
@@ -41,14 +44,6 @@ bool Shows(QChar c)
 {
     return c.unicode() >= 0x20 && c.unicode() != 0x7F && !c.isSpace();
 }
-
-// What is drawn of a line: its characters and where each one stands.
-struct LineRun {
-    QString characters;
-    QList<QPointF> positions;
-    QList<bool> selected;
-    QList<qreal> widths;   // of the cells each character stands in
-};
 
 } // namespace
 
@@ -59,6 +54,8 @@ CRawView::CRawView(QWidget *parent) : QAbstractScrollArea(parent)
     setFont(CellFont());
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
+    m_paintTimer.setSingleShot(true);
+    connect(&m_paintTimer, &QTimer::timeout, this, &CRawView::ShowChanges);
     UseCellFont();
 }
 
@@ -76,9 +73,25 @@ void CRawView::Flush()
     if (m_strPending.isEmpty())
         return;
     m_model.SetHexView(m_bPendingHex);
+    bool emptied = false;
     for (char c : std::as_const(m_strPending))
-        m_model.Feed(std::uint8_t(c));
+        emptied = m_model.Feed(std::uint8_t(c)) || emptied;
     m_strPending.resize(0);
+    // A box emptied since it was last painted is flooded: what it showed is
+    // gone before anyone could read it, and it is painted less often.
+    if (emptied && m_paintTimer.isActive())
+        return;
+    if (emptied && m_lastPaint.isValid() && m_lastPaint.elapsed() < kFloodedPaintMs) {
+        m_paintTimer.start(int(kFloodedPaintMs - m_lastPaint.elapsed()));
+        return;
+    }
+    m_paintTimer.stop();
+    ShowChanges();
+}
+
+// The scroll bar follows the lines, the caret stays in sight.
+void CRawView::ShowChanges()
+{
     Relaid();
     ScrollTo(m_model.Caret());
     TellTextChanged();
@@ -89,17 +102,14 @@ void CRawView::SwitchView(bool hex)
     Flush();
     m_bPendingHex = hex;
     m_model.SwitchView(hex);
-    Relaid();
-    ScrollTo(m_model.Caret());
-    TellTextChanged();
+    ShowChanges();
 }
 
 void CRawView::Clear()
 {
     m_strPending.resize(0);
     m_model.Clear();
-    Relaid();
-    TellTextChanged();
+    ShowChanges();
 }
 
 QString CRawView::SelectedText() const
@@ -137,6 +147,8 @@ void CRawView::UseCellFont()
     m_fLine = std::ceil(metrics.lineSpacing());
     m_fAscent = std::round(metrics.ascent());
     m_rawFont = QRawFont::fromFont(font());
+    m_bFontHasChinese = m_rawFont.supportsCharacter(QChar(0x5317));
+    std::fill(m_cellGlyphs.begin(), m_cellGlyphs.end(), CellGlyph());
     Relaid();
 }
 
@@ -213,6 +225,7 @@ int CRawView::PositionAt(const QPoint &point) const
 
 void CRawView::paintEvent(QPaintEvent *)
 {
+    m_lastPaint.start();
     QPainter painter(viewport());
     const std::vector<int> starts = m_model.LineStarts();
     const int first = verticalScrollBar()->value();
@@ -225,62 +238,73 @@ void CRawView::paintEvent(QPaintEvent *)
     }
 }
 
-void CRawView::PaintLine(QPainter &painter, const std::vector<int> &starts, int line, QPointF origin) const
+const CRawView::CellGlyph &CRawView::GlyphOf(QChar c)
 {
+    CellGlyph &glyph = m_cellGlyphs[c.unicode()];
+    if (!glyph.known) {
+        int count = 1;
+        m_rawFont.glyphIndexesForChars(&c, 1, &glyph.index, &count);
+        QPointF advance;
+        if (glyph.index != 0)
+            m_rawFont.advancesForGlyphIndexes(&glyph.index, &advance, 1);
+        glyph.advance = float(advance.x());
+        glyph.known = true;
+    }
+    return glyph;
+}
+
+void CRawView::PaintLine(QPainter &painter, const std::vector<int> &starts, int line, QPointF origin)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
     const auto &glyphs = m_model.Glyphs();
     const int from = starts[std::size_t(line)];
     const int to = line + 1 < int(starts.size()) ? starts[std::size_t(line + 1)] : m_model.Size();
     const auto [selFrom, selTo] = std::minmax({m_model.Anchor(), m_model.Caret()});
-    LineRun run;
-    qreal x = origin.x();
     const qreal baseline = origin.y() + m_fAscent;
+    // Glyphs and where they stand, apart from the selected ones.
+    QList<quint32> indexes[2];
+    QList<QPointF> positions[2];
+    const auto place = [&](QChar c, qreal left, qreal width, bool selected) {
+        if (!Shows(c))
+            return;
+        const CellGlyph &glyph = GlyphOf(c);
+        // A glyph narrower than its cells stands in their middle.
+        const QPointF at(left + std::max<qreal>(0, (width - glyph.advance) / 2), baseline);
+        if (glyph.index == 0 && !m_bFontHasChinese) {
+            painter.setPen(selected ? palette().highlightedText().color() : palette().text().color());
+            painter.drawText(at, QString(c));
+            return;
+        }
+        indexes[selected].append(glyph.index);
+        positions[selected].append(at);
+    };
+    qreal x = origin.x();
     for (int i = from; i < to; ++i) {
         const CRawViewModel::Glyph &glyph = glyphs[std::size_t(i)];
+        if (glyph.IsBreak())
+            continue;
         const bool selected = i >= selFrom && i < selTo;
-        const qreal width = std::max(1, int(glyph.cells)) * m_fCell;
+        const qreal width = glyph.cells * m_fCell;
         if (selected)
             painter.fillRect(QRectF(x, origin.y(), width, m_fLine), palette().highlight());
-        const QString text = CRawViewModel::GlyphText(glyph);
-        // "XX " is drawn as its two digits, one a cell.
-        const int drawn = glyph.IsHex() ? 2 : 1;
-        for (int c = 0; c < drawn && !glyph.IsBreak(); ++c) {
-            if (!Shows(text[c]))
-                continue;
-            run.characters += text[c];
-            run.positions.append(QPointF(x + c * m_fCell, baseline));
-            run.selected.append(selected);
-            run.widths.append(glyph.IsHex() ? m_fCell : width);
+        if (glyph.IsHex()) {
+            // "XX " is drawn as its two digits, one a cell.
+            place(QLatin1Char(kDigits[glyph.first >> 4]), x, m_fCell, selected);
+            place(QLatin1Char(kDigits[glyph.first & 0xF]), x + m_fCell, m_fCell, selected);
+        } else {
+            place(CRawViewModel::Character(glyph), x, width, selected);
         }
-        x += glyph.IsBreak() ? 0 : width;
+        x += width;
     }
-    if (run.characters.isEmpty())
-        return;
-    const QList<quint32> indexes = m_rawFont.glyphIndexesForString(run.characters);
-    const QList<QPointF> advances = m_rawFont.advancesForGlyphIndexes(indexes);
     for (bool selected : {false, true}) {
-        QList<quint32> runIndexes;
-        QList<QPointF> runPositions;
-        painter.setPen(selected ? palette().highlightedText().color() : palette().text().color());
-        for (int k = 0; k < int(indexes.size()); ++k) {
-            if (run.selected[k] != selected)
-                continue;
-            // A glyph narrower than its cells stands in their middle.
-            QPointF at = run.positions[k];
-            at.rx() += std::max<qreal>(0, (run.widths[k] - advances[k].x()) / 2);
-            if (indexes[k] != 0) {
-                runIndexes.append(indexes[k]);
-                runPositions.append(at);
-            } else {
-                painter.drawText(at, QString(run.characters[k]));   // from a merged font
-            }
-        }
-        if (runIndexes.isEmpty())
+        if (indexes[selected].isEmpty())
             continue;
-        QGlyphRun glyphRun;
-        glyphRun.setRawFont(m_rawFont);
-        glyphRun.setGlyphIndexes(runIndexes);
-        glyphRun.setPositions(runPositions);
-        painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+        painter.setPen(selected ? palette().highlightedText().color() : palette().text().color());
+        QGlyphRun run;
+        run.setRawFont(m_rawFont);
+        run.setGlyphIndexes(indexes[selected]);
+        run.setPositions(positions[selected]);
+        painter.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 

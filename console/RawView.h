@@ -6,13 +6,16 @@
 //
 // Bytes are gathered as they arrive and shown at the next Flush, which the
 // window calls on its refresh: each byte goes through the 20-line rule on
-// its own, so the box empties at the byte that fills it.
+// its own, so the box empties at the byte that fills it. A flooded box
+// (emptied since it was last painted) is painted four times a second.
 
 #include "RawViewModel.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QRawFont>
+#include <QTimer>
 
 class CRawView : public QAbstractScrollArea {
     Q_OBJECT
@@ -60,11 +63,21 @@ protected:
 
 private:
     void UseCellFont();
+    void ShowChanges();
     void Relaid();
     int VisibleLines() const;
     int LineOf(int position, const std::vector<int> &starts) const;
     int CellsBefore(int position, const std::vector<int> &starts) const;
-    void PaintLine(QPainter &painter, const std::vector<int> &starts, int line, QPointF origin) const;
+    void PaintLine(QPainter &painter, const std::vector<int> &starts, int line, QPointF origin);
+    // A character's glyph in the cell font and its advance, asked of the
+    // font once: a character-map search for every glyph of every paint
+    // would be most of the box's cost.
+    struct CellGlyph {
+        quint32 index = 0;
+        float advance = 0;
+        bool known = false;
+    };
+    const CellGlyph &GlyphOf(QChar c);
     void MoveCaret(int position, bool keepAnchor);
     void CaretChanged();
     void TellTextChanged();
@@ -73,8 +86,15 @@ private:
     QByteArray m_strPending;
     bool m_bPendingHex = false;   // the view the gathered bytes arrived in
     QRawFont m_rawFont;           // draws a line's glyphs in one run
+    std::vector<CellGlyph> m_cellGlyphs = std::vector<CellGlyph>(0x10000);
+    bool m_bFontHasChinese = true;   // else Chinese comes from fonts merged in
     qreal m_fCell = 8;            // a cell's width in pixels
     qreal m_fLine = 16;           // a line's height
     qreal m_fAscent = 12;
     QString m_strToldText;        // to assistive technology, while it listens
+    // A flooded box is painted at most this often; one that is not, at
+    // every refresh of the window.
+    static constexpr int kFloodedPaintMs = 250;
+    QElapsedTimer m_lastPaint;
+    QTimer m_paintTimer;
 };

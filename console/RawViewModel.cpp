@@ -62,6 +62,14 @@ QChar GlyphCharacter(const CRawViewModel::Glyph &glyph)
     return characters.Of(glyph.first, glyph.second, glyph.length);
 }
 
+// "%02X ", as BytesToHexText writes each byte.
+void AppendHex(QString &text, std::uint8_t byte)
+{
+    QByteArray hex(1, char(byte));
+    BytesToHexText(hex);
+    text += QLatin1String(hex);
+}
+
 int CharactersOf(const CRawViewModel::Glyph &glyph)
 {
     return glyph.IsHex() ? kHexCells : 1;
@@ -239,16 +247,9 @@ void CRawViewModel::SetCaret(int position, bool keepAnchor)
         m_nAnchor = m_nCaret;
 }
 
-QString CRawViewModel::GlyphText(const Glyph &glyph)
+QChar CRawViewModel::Character(const Glyph &glyph)
 {
-    if (glyph.IsBreak())
-        return QStringLiteral("\n");
-    if (glyph.IsHex()) {
-        QByteArray hex(1, char(glyph.first));
-        BytesToHexText(hex);
-        return QString::fromLatin1(hex);
-    }
-    return QString(GlyphCharacter(glyph));
+    return glyph.IsBreak() ? QChar(QLatin1Char('\n')) : GlyphCharacter(glyph);
 }
 
 QString CRawViewModel::Text(int from, int to) const
@@ -259,12 +260,10 @@ QString CRawViewModel::Text(int from, int to) const
     text.reserve(to - from);
     for (int i = from; i < to; ++i) {
         const Glyph &glyph = m_glyphs[std::size_t(i)];
-        if (glyph.IsBreak())
-            text += QLatin1Char('\n');
-        else if (glyph.IsHex())
-            text += GlyphText(glyph);
+        if (glyph.IsHex())
+            AppendHex(text, glyph.first);
         else
-            text += GlyphCharacter(glyph);
+            text += Character(glyph);
     }
     return text;
 }

@@ -71,7 +71,9 @@ public:
     // view three.
     QString Text(int from, int to) const;
     QString Text() const { return Text(0, Size()); }
-    static QString GlyphText(const Glyph &glyph);
+    // The character a glyph of the text view shows, a line break's LF
+    // included.
+    static QChar Character(const Glyph &glyph);
     // Characters of Text() before a position, and the position before a
     // character.
     int CharacterOf(int position) const;
