@@ -1,6 +1,8 @@
 // The raw receive box's refresh at the line's top rate: what one Flush of a
 // refresh's worth of random bytes (a tenth of a second at 92,160 bytes a
-// second) costs in the shown window, in the text and hexadecimal views.
+// second) costs in the shown window, in the text and hexadecimal views,
+// and what painting the box then costs (mostly glyphs never drawn before,
+// in the text view).
 // Before the timed flushes the box is shown every character GBK has once:
 // the first sight of each costs the font more than all later ones.
 //   bench_raw_flush [flushes] [text|hex]      (200 flushes, both views, by default)
@@ -30,7 +32,14 @@ struct FlushCosts {
     double firstSightMs = 0;
     double medianMs = 0;
     double meanMs = 0;
+    double paintMedianMs = 0;
 };
+
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
 
 // Every double-byte GBK code, each followed by a space to keep them apart.
 QByteArray EveryGbkCharacter()
@@ -76,6 +85,7 @@ FlushCosts TimeFlushes(bool hexView, int flushes)
     QRandomGenerator random(hexView ? 2 : 1);
     QByteArray bytes(kBytesPerFlush, Qt::Uninitialized);
     std::vector<double> costs;
+    std::vector<double> paints;
     for (int i = 0; i < kWarmUpFlushes + flushes; ++i) {
         for (char &c : bytes)
             c = char(random.bounded(256));
@@ -84,22 +94,29 @@ FlushCosts TimeFlushes(bool hexView, int flushes)
             FlushMs(box);
         } else {
             costs.push_back(TimedFlushMs(box));
+            QElapsedTimer timer;
+            timer.start();
+            box->viewport()->repaint();
+            paints.push_back(timer.nsecsElapsed() / 1e6);
         }
-        QCoreApplication::processEvents();   // the box repaints as it would between refreshes
+        QCoreApplication::processEvents();
     }
     for (double ms : costs)
         result.meanMs += ms / costs.size();
-    std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
-    result.medianMs = costs[costs.size() / 2];
+    result.medianMs = Median(costs);
+    result.paintMedianMs = Median(paints);
     return result;
 }
 
 void Report(const char *name, const char *view, const FlushCosts &costs)
 {
     std::printf("raw flush, %s view: every GBK character first: %.1f ms; then %d random bytes a flush: "
-                "median %.3f ms, mean %.3f ms\n",
-                view, costs.firstSightMs, kBytesPerFlush, costs.medianMs, costs.meanMs);
+                "median %.3f ms, mean %.3f ms; a paint after it: median %.3f ms\n",
+                view, costs.firstSightMs, kBytesPerFlush, costs.medianMs, costs.meanMs, costs.paintMedianMs);
     PrintBench(name, costs.medianMs, "ms", kGoalMs, Better::Lower);
+    // Painted at most ten times a second: 0.45 ms is under half a percent
+    // of a core.
+    PrintBench((QByteArray(name) + "_paint").constData(), costs.paintMedianMs, "ms", kGoalMs, Better::Lower);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
 #include <QRawFont>
 #include <QTimer>
 
@@ -75,9 +77,16 @@ private:
     struct CellGlyph {
         quint32 index = 0;
         float advance = 0;
+        bool merged = false;   // drawn from a font merged into the cell font
         bool known = false;
     };
     const CellGlyph &GlyphOf(QChar c);
+    // A glyph drawn in a colour, and where its image stands from the pen.
+    const QImage &ImageOf(quint32 index, QRgb color, QPoint &offset);
+    struct GlyphImage {
+        QImage image;
+        QPoint offset;
+    };
     void MoveCaret(int position, bool keepAnchor);
     void CaretChanged();
     void TellTextChanged();
@@ -87,7 +96,9 @@ private:
     bool m_bPendingHex = false;   // the view the gathered bytes arrived in
     QRawFont m_rawFont;           // draws a line's glyphs in one run
     std::vector<CellGlyph> m_cellGlyphs = std::vector<CellGlyph>(0x10000);
-    bool m_bFontHasChinese = true;   // else Chinese comes from fonts merged in
+    // Some screens' worth of glyphs: a few megabytes at most.
+    static constexpr int kMostGlyphImages = 2048;
+    QHash<quint64, GlyphImage> m_glyphImages;
     qreal m_fCell = 8;            // a cell's width in pixels
     qreal m_fLine = 16;           // a line's height
     qreal m_fAscent = 12;
