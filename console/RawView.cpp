@@ -1,6 +1,6 @@
 // The box's cost at the line's top rate is the model's, a few steps a byte:
 // painting happens at the window's refresh and covers only the lines in
-// sight, each glyph's image placed in its cells.
+// sight, each drawn as one run of glyphs placed in its cells.
 
 #include "RawView.h"
 
@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QPainterPath>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -148,7 +148,6 @@ void CRawView::UseCellFont()
     m_fAscent = std::round(metrics.ascent());
     m_rawFont = QRawFont::fromFont(font());
     std::fill(m_cellGlyphs.begin(), m_cellGlyphs.end(), CellGlyph());
-    m_glyphImages.clear();
     Relaid();
 }
 
@@ -258,29 +257,6 @@ const CRawView::CellGlyph &CRawView::GlyphOf(QChar c)
     return glyph;
 }
 
-// Qt's own glyph cache keeps every glyph ever drawn, which for random bytes
-// is all of GBK, some tens of megabytes; the box keeps the images of the
-// glyphs it drew last, and starts afresh when they are too many.
-const QImage &CRawView::ImageOf(quint32 index, QRgb color, QPoint &offset)
-{
-    if (m_glyphImages.size() >= kMostGlyphImages)
-        m_glyphImages.clear();
-    GlyphImage &glyph = m_glyphImages[quint64(index) << 32 | color];
-    if (glyph.image.isNull()) {
-        const QPainterPath path = m_rawFont.pathForGlyph(index);
-        const QRect box = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-        glyph.image = QImage(box.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        glyph.image.fill(Qt::transparent);
-        QPainter painter(&glyph.image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-box.topLeft());
-        painter.fillPath(path, QColor::fromRgba(color));
-        glyph.offset = box.topLeft();
-    }
-    offset = glyph.offset;
-    return glyph.image;
-}
-
 void CRawView::PaintLine(QPainter &painter, const std::vector<int> &starts, int line, QPointF origin)
 {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -290,20 +266,22 @@ void CRawView::PaintLine(QPainter &painter, const std::vector<int> &starts, int 
     const auto [selFrom, selTo] = std::minmax({m_model.Anchor(), m_model.Caret()});
     const qreal baseline = origin.y() + m_fAscent;
     const QColor colors[2] = {palette().text().color(), palette().highlightedText().color()};
+    // Glyphs and where they stand, apart from the selected ones.
+    QList<quint32> indexes[2];
+    QList<QPointF> positions[2];
     const auto place = [&](QChar c, qreal left, qreal width, bool selected) {
         if (!Shows(c))
             return;
         const CellGlyph &glyph = GlyphOf(c);
         // A glyph narrower than its cells stands in their middle.
-        const QPoint at(qRound(left + std::max<qreal>(0, (width - glyph.advance) / 2)), qRound(baseline));
+        const QPointF at(left + std::max<qreal>(0, (width - glyph.advance) / 2), baseline);
         if (glyph.merged) {
             painter.setPen(colors[selected]);
             painter.drawText(at, QString(c));
             return;
         }
-        QPoint offset;
-        const QImage &image = ImageOf(glyph.index, colors[selected].rgba(), offset);
-        painter.drawImage(at + offset, image);
+        indexes[selected].append(glyph.index);
+        positions[selected].append(at);
     };
     qreal x = origin.x();
     for (int i = from; i < to; ++i) {
@@ -322,6 +300,16 @@ void CRawView::PaintLine(QPainter &painter, const std::vector<int> &starts, int 
             place(CRawViewModel::Character(glyph), x, width, selected);
         }
         x += width;
+    }
+    for (bool selected : {false, true}) {
+        if (indexes[selected].isEmpty())
+            continue;
+        painter.setPen(colors[selected]);
+        QGlyphRun run;
+        run.setRawFont(m_rawFont);
+        run.setGlyphIndexes(indexes[selected]);
+        run.setPositions(positions[selected]);
+        painter.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 

@@ -14,8 +14,6 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QHash>
-#include <QImage>
 #include <QRawFont>
 #include <QTimer>
 
@@ -81,12 +79,7 @@ private:
         bool known = false;
     };
     const CellGlyph &GlyphOf(QChar c);
-    // A glyph drawn in a colour, and where its image stands from the pen.
-    const QImage &ImageOf(quint32 index, QRgb color, QPoint &offset);
-    struct GlyphImage {
-        QImage image;
-        QPoint offset;
-    };
+
     void MoveCaret(int position, bool keepAnchor);
     void CaretChanged();
     void TellTextChanged();
@@ -96,9 +89,7 @@ private:
     bool m_bPendingHex = false;   // the view the gathered bytes arrived in
     QRawFont m_rawFont;           // draws a line's glyphs in one run
     std::vector<CellGlyph> m_cellGlyphs = std::vector<CellGlyph>(0x10000);
-    // Some screens' worth of glyphs: a few megabytes at most.
-    static constexpr int kMostGlyphImages = 2048;
-    QHash<quint64, GlyphImage> m_glyphImages;
+
     qreal m_fCell = 8;            // a cell's width in pixels
     qreal m_fLine = 16;           // a line's height
     qreal m_fAscent = 12;
