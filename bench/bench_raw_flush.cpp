@@ -3,8 +3,9 @@
 // second) costs in the shown window, in the text and hexadecimal views,
 // and what painting the box then costs (mostly glyphs never drawn before,
 // in the text view).
-// Before the timed flushes the box is shown every character GBK has once:
-// the first sight of each costs the font more than all later ones.
+// Before the timed flushes the box is shown every character GBK has once,
+// each of them painted: the first sight of each costs the font more than
+// all later ones.
 //   bench_raw_flush [flushes] [text|hex]      (200 flushes, both views, by default)
 
 #include "BenchLine.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -80,8 +82,20 @@ FlushCosts TimeFlushes(bool hexView, int flushes)
         std::printf("raw flush: the window was not exposed\n");
     CRawView *box = probe.RawBox();
     FlushCosts result;
-    box->Gather(EveryGbkCharacter(), hexView);
-    result.firstSightMs = FlushMs(box);
+    // Each character drawn once, a few at a time, so that every one was in
+    // sight: the first drawing of each costs the font more than all later.
+    const QByteArray every = EveryGbkCharacter();
+    QPixmap canvas(box->viewport()->size());
+    constexpr int kPiece = 64 * 3;   // pairs and their spaces
+    for (int at = 0; at < every.size(); at += kPiece) {
+        box->Gather(every.mid(at, kPiece), hexView);
+        QElapsedTimer timer;
+        timer.start();
+        box->Flush();
+        box->viewport()->render(&canvas);
+        result.firstSightMs += timer.nsecsElapsed() / 1e6;
+        box->Clear();
+    }
     QRandomGenerator random(hexView ? 2 : 1);
     QByteArray bytes(kBytesPerFlush, Qt::Uninitialized);
     std::vector<double> costs;
@@ -94,9 +108,11 @@ FlushCosts TimeFlushes(bool hexView, int flushes)
             FlushMs(box);
         } else {
             costs.push_back(TimedFlushMs(box));
+            // The box's paint event, as the window's refresh would have it
+            // draw, into a picture of the box's own size.
             QElapsedTimer timer;
             timer.start();
-            box->viewport()->repaint();
+            box->viewport()->render(&canvas);
             paints.push_back(timer.nsecsElapsed() / 1e6);
         }
         QCoreApplication::processEvents();

@@ -122,8 +122,24 @@ for _ in $(seq "$rounds"); do
     [ -n "$before" ] && corvane_turn hex "$before" before
 done
 
+# median NAME: of the turns so named.
+median() {
+    awk -v n="$1" '$1 == n { print $2 }' "$work/figures" | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
 echo "medians:"
 for name in bare cutecom-text corvane-text ${before:+before-text} cutecom-hex corvane-hex ${before:+before-hex}; do
-    awk -v n="$name" '$1 == n { print $2 }' "$work/figures" | sort -g |
-        awk -v n="$name" '{ v[NR] = $1 } END { printf "%-15s %6.2f %%\n", n, (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    printf "%-15s %6.2f %%\n" "$name" "$(median "$name")"
+done
+# The goals: the text view at most a fifth of cutecom's, the hexadecimal
+# view at most 0.15 of it, and either within four times the bare reader.
+bench() {   # NAME VALUE GOAL
+    awk -v n="$1" -v v="$2" -v g="$3" 'BEGIN { printf "BENCH %s %.2f %% ratio=%.2f goal=%.2f\n", n, v, (v > 0 ? g / v : 0), g }'
+}
+bare=$(median bare)
+for view in text hex; do
+    share=$([ $view = text ] && echo 0.2 || echo 0.15)
+    bench "side_by_side_$view" "$(median corvane-$view)" "$(awk -v c="$(median cutecom-$view)" -v s=$share 'BEGIN { print c * s }')"
+    bench "side_by_side_${view}_bare" "$(median corvane-$view)" "$(awk -v b="$bare" 'BEGIN { print 4 * b }')"
 done

@@ -34,9 +34,6 @@ QFont CellFont()
                       QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    // Random bytes bring a Chinese character never drawn before with almost
-    // every paint; unhinted, FreeType renders one in a fraction of the time.
-    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
