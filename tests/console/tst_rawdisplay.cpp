@@ -272,7 +272,8 @@ void TestRawDisplay::readAsATextBox()
     int start = -1;
     int end = -1;
     text->selection(0, &start, &end);
-    QCOMPARE(QPair(start, end), QPair(1, 3));
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 3);
     QCOMPARE(text->offsetAtPoint(box->viewport()->mapToGlobal(PointAt(box, 3))), 3);
     // In the hexadecimal view a byte is three characters.
     SetHexView(window.probe, true);
