@@ -6,6 +6,7 @@
 
 #include "TerminalTestDlg.h"
 
+#include "DataPanel.h"
 #include "EditorText.h"
 #include "Gbk.h"
 #include "ReferenceMemory.h"
@@ -45,10 +46,11 @@ void CTerminalTestDlg::ConnectHandlers()
     // IDC_OPEN is the port panel's.
     // The positioning counters' clear starts the accuracy again too.
     connect(ui.IDC_POS_CLEAR, &QAbstractButton::clicked, this, [this] { m_terminal.Evidence().ClearAccuracy(); });
-    connect(ui.IDC_RAW_SEND_BTN, &QAbstractButton::clicked, this, &CTerminalTestDlg::OnSendRaw);
-    connect(ui.IDC_RAW_CLEAR, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawReceiveBox::Clear);
-    connect(ui.IDC_HEX_SEND, &QAbstractButton::clicked, this, &CTerminalTestDlg::OnHexSendToggled);
-    connect(ui.IDC_HEX_RECV, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawReceiveBox::SwitchView);
+    connect(ui.IDC_RAW_SEND_BTN, &QAbstractButton::clicked, m_pDataPanel, &CDataPanel::OnSendRaw);
+    connect(ui.IDC_RAW_CLEAR, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawView::Clear);
+    connect(ui.IDC_HEX_SEND, &QAbstractButton::clicked, m_pDataPanel, &CDataPanel::OnHexSendToggled);
+    connect(m_pDataPanel, &CDataPanel::refused, this, &CTerminalTestDlg::ShowRefusal);
+    connect(ui.IDC_HEX_RECV, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawView::SwitchView);
     connect(ui.IDC_TEST_METHOD, &QComboBox::activated, this, &CTerminalTestDlg::OnTestMethodChange);
 
     connect(&m_terminal, &CTerminal::changed, this, &CTerminalTestDlg::QueueRefresh);

@@ -3,6 +3,7 @@
 #include "DialogLayout.h"
 #include "Gbk.h"
 #include "MessageBoxes.h"
+#include "DataPanel.h"
 #include "PortPanel.h"
 #include "ScreenText.h"
 #include "ui_TerminalTestDlg.h"
@@ -87,6 +88,7 @@ CTerminalTestDlg::CTerminalTestDlg(QWidget *pParent)
     ScrollWhenScreenTooSmall(this);
 
     m_pPortPanel = new CPortPanel(m_terminal, m_pUi->IDC_PORT, m_pUi->IDC_BAUD, m_pUi->IDC_OPEN);
+    m_pDataPanel = new CDataPanel(m_terminal, m_pUi->IDC_RAW_SEND, m_pUi->IDC_HEX_SEND);
     OnInitDialog();
     ConnectHandlers();
     ConnectInputs();

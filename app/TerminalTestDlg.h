@@ -20,6 +20,7 @@
 
 #include <functional>
 
+class CDataPanel;
 class CPortPanel;
 class QLabel;
 class QMessageBox;
@@ -92,15 +93,11 @@ private:
     void ApplyRememberedReference();
     void OnInputFilled(FilledInput input, const QByteArray &gbkText);
 
-    // ---- Selection lists (app/SelectionLists.cpp) ------------------------
+    // ---- Selection lists (app/WindowLists.cpp) ---------------------------
     void FillLists();
     void ReadChoices();   // beam, terminal baud rate, message type
     void OnTestMethodChange();
     void ShowTestMethodControls();
-
-    // ---- Serial data panel (console/DataPanel.cpp) ------------------------
-    void OnSendRaw();
-    void OnHexSendToggled();
 
     // ---- State ------------------------------------------------------------
     Ui::CTerminalTestDlg *m_pUi = nullptr;
@@ -114,6 +111,7 @@ private:
     CStateView m_view;
     CConsoleMenu m_menu;
     CPortPanel *m_pPortPanel = nullptr;
+    CDataPanel *m_pDataPanel = nullptr;
 
     int m_nNumber = 1;
     std::function<bool()> m_approveClose;

@@ -1,36 +1,38 @@
-// The serial data panel: arbitrary bytes out, as text or hexadecimal, and
-// the send box's view switch. The receive box is a widget of its own
-// (RawReceiveBox).
-
-#include "TerminalTestDlg.h"
+#include "DataPanel.h"
 
 #include "EditorText.h"
 #include "HexText.h"
-#include "ui_TerminalTestDlg.h"
+#include "Terminal.h"
 
-void CTerminalTestDlg::OnSendRaw()
+#include <QAbstractButton>
+#include <QPlainTextEdit>
+
+CDataPanel::CDataPanel(CTerminal &terminal, QPlainTextEdit *send, QAbstractButton *hexSend)
+    : QObject(send), m_terminal(terminal), m_pSend(send), m_pHexSend(hexSend)
 {
-    if (!m_session.IsPortOpen())
+}
+
+void CDataPanel::OnSendRaw()
+{
+    if (!m_terminal.Session().IsPortOpen())
         return;
-    const COperatorText typed = TypedEditorText(m_pUi->IDC_RAW_SEND->toPlainText());
+    const COperatorText typed = TypedEditorText(m_pSend->toPlainText());
     // "?" would stand in for what the operator typed.
     const QString refusal = typed.Encodable()
-        ? m_terminal.SendRaw(typed.gbk, m_pUi->IDC_HEX_SEND->isChecked())
+        ? m_terminal.SendRaw(typed.gbk, m_pHexSend->isChecked())
         : tr("发送数据第%1个字符“%2”无法以GBK发送，未发送。")
               .arg(typed.unencodable.position)
               .arg(typed.unencodable.character);
     if (!refusal.isEmpty())
-        ShowRefusal(refusal);
+        emit refused(refusal);
 }
 
-// The box shows its text converted at once, so whatever the operator puts
-// in next lands in the converted text.
-void CTerminalTestDlg::OnHexSendToggled()
+void CDataPanel::OnHexSendToggled()
 {
-    QByteArray text = FromEditorText(m_pUi->IDC_RAW_SEND->toPlainText());
-    if (m_pUi->IDC_HEX_SEND->isChecked())
+    QByteArray text = FromEditorText(m_pSend->toPlainText());
+    if (m_pHexSend->isChecked())
         BytesToHexText(text);
     else
         HexTextToByteString(text);
-    m_pUi->IDC_RAW_SEND->setPlainText(ToEditorText(text));
+    m_pSend->setPlainText(ToEditorText(text));
 }

@@ -416,6 +416,13 @@ Close it anyway?</translation>
     </message>
 </context>
 <context>
+    <name>CDataPanel</name>
+    <message>
+        <source>发送数据第%1个字符“%2”无法以GBK发送，未发送。</source>
+        <translation>Character %1 of the data, “%2”, cannot be sent in GBK; not sent.</translation>
+    </message>
+</context>
+<context>
     <name>CJournal</name>
     <message>
         <source>序列号不能用作文件名（第%1个字符“%2”无法以GBK保存）</source>
@@ -498,6 +505,17 @@ Close it anyway?</translation>
     <message>
         <source>未能连接%1：%2</source>
         <translation>Could not connect to %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CRawView</name>
+    <message>
+        <source>复制(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>全选(&amp;A)</source>
+        <translation>Select &amp;All</translation>
     </message>
 </context>
 <context>
@@ -853,10 +871,6 @@ Close it anyway?</translation>
     <message>
         <source>Application Error</source>
         <translation>Application Error</translation>
-    </message>
-    <message>
-        <source>发送数据第%1个字符“%2”无法以GBK发送，未发送。</source>
-        <translation>Character %1 of the data, “%2”, cannot be sent in GBK; not sent.</translation>
     </message>
     <message>
         <source>波束设置</source>

@@ -156,42 +156,35 @@ void TestDataPanel::unencodableTextIsRefused()
     QVERIFY2(boxes.Boxes().first().text.contains(QStringLiteral("第3个字符“😀”")), qPrintable(boxes.Boxes().first().text));
 }
 
+// The send box's switch; the receive box's, which converts what it shows
+// the same way, is tested with its cells (tst_rawviewmodel).
 void TestDataPanel::viewSwitch_data()
 {
-    QTest::addColumn<int>("box");
     QTest::addColumn<bool>("checking");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    for (int box : {IDC_RAW_SEND, IDC_RAW_RECV}) {
-        const QByteArray name = box == IDC_RAW_SEND ? "send: " : "receive: ";
-        QTest::newRow(name + "text to hex") << box << true << "ABC" << "41 42 43 ";
-        QTest::newRow(name + "hex to text") << box << false << "41 42 43 " << "ABC";
-        QTest::newRow(name + "odd digit read as high half") << box << false << "414" << "A@";
-        QTest::newRow(name + "text ends at a zero byte") << box << false << "41 00 42" << "A";
-        QTest::newRow(name + "empty stays empty, checking") << box << true << "" << "";
-        QTest::newRow(name + "empty stays empty, unchecking") << box << false << "" << "";
-        QTest::newRow(name + "line breaks are CR LF") << box << true << "A\nB" << "41 0D 0A 42 ";
-        QTest::newRow(name + "and back") << box << false << "41 0D 0A 42 " << "A\nB";
-        QTest::newRow(name + "chinese as GBK") << box << true << Utf("北") << "B1 B1 ";
-    }
+    QTest::newRow("text to hex") << true << "ABC" << "41 42 43 ";
+    QTest::newRow("hex to text") << false << "41 42 43 " << "ABC";
+    QTest::newRow("odd digit read as high half") << false << "414" << "A@";
+    QTest::newRow("text ends at a zero byte") << false << "41 00 42" << "A";
+    QTest::newRow("empty stays empty, checking") << true << "" << "";
+    QTest::newRow("empty stays empty, unchecking") << false << "" << "";
+    QTest::newRow("line breaks are CR LF") << true << "A\nB" << "41 0D 0A 42 ";
+    QTest::newRow("and back") << false << "41 0D 0A 42 " << "A\nB";
+    QTest::newRow("chinese as GBK") << true << Utf("北") << "B1 B1 ";
 }
 
 void TestDataPanel::viewSwitch()
 {
-    QFETCH(int, box);
     QFETCH(bool, checking);
     QFETCH(QString, before);
     QFETCH(QString, after);
     CShownWindow window;
-    const char *check = box == IDC_RAW_SEND ? "IDC_HEX_SEND" : "IDC_HEX_RECV";
-    SetChecked(window.probe, check, !checking);
-    window.probe.SetText(box, before);
-    window.probe.Control<QCheckBox>(check)->click();
-    QCOMPARE(window.probe.Control<QCheckBox>(check)->isChecked(), checking);
-    window.probe.Refresh();
-    QCOMPARE(window.probe.Control<QPlainTextEdit>(box == IDC_RAW_SEND ? "IDC_RAW_SEND" : "IDC_RAW_RECV")
-                 ->toPlainText(),
-             after);
+    SetChecked(window.probe, "IDC_HEX_SEND", !checking);
+    window.probe.SetText(IDC_RAW_SEND, before);
+    window.probe.Control<QCheckBox>("IDC_HEX_SEND")->click();
+    QCOMPARE(window.probe.Control<QCheckBox>("IDC_HEX_SEND")->isChecked(), checking);
+    QCOMPARE(window.probe.Control<QPlainTextEdit>("IDC_RAW_SEND")->toPlainText(), after);
 }
 
 void TestDataPanel::init()

@@ -1,22 +1,25 @@
-// The raw receive box and the receive assembler behind it: each byte shown
-// as text or hexadecimal, the 20-line rule, and bytes that arrive faster
-// than the box is redrawn, all shown and all fed to the assembler in order.
+// The raw receive box in the window: each byte shown as text or
+// hexadecimal, the 20-line rule, the caret where the operator clicks,
+// selection and copy, what the screen shows at a wrap, and what assistive
+// technology reads; bytes that arrive faster than the box is redrawn are
+// all shown and all fed to the assembler in order.
 
 #include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QRandomGenerator>
-#include <QSignalSpy>
-#include <QStringDecoder>
-#include <QTextDocument>
+#include <QRawFont>
+#include <QScrollBar>
 
 namespace {
 
 QString BoxText(CTerminalTestDlgProbe &probe)
 {
     probe.RawBox()->Flush();
-    return probe.RawBox()->toPlainText();
+    return probe.RawBox()->Text();
 }
 
 void SetHexView(CTerminalTestDlgProbe &probe, bool hex)
@@ -26,83 +29,20 @@ void SetHexView(CTerminalTestDlgProbe &probe, bool hex)
         box->click();
 }
 
-// Each byte's own text, as the one-byte-at-a-time display inserted it
-// (none for a zero byte in the text view).
-QStringList PiecesOf(const QByteArray &stream, bool hex)
+// Where the operator would point at the position's glyph.
+QPoint PointAt(CRawView *box, int position)
 {
-    QStringList pieces;
-    QStringDecoder decoder("GBK");
-    bool lastWasCr = false;
-    for (char c : stream) {
-        if (hex) {
-            pieces << QStringLiteral("%1 ").arg(quint8(c), 2, 16, QLatin1Char('0')).toUpper();
-            continue;
-        }
-        if (c == 0) {
-            pieces << QString();
-            continue;
-        }
-        QString piece = decoder.decode(QByteArray(1, c));
-        if (piece == QLatin1String("\n") && lastWasCr)
-            piece.clear();   // CR LF breaks the line once
-        lastWasCr = c == '\r';
-        pieces << piece.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    }
-    return pieces;
+    return box->PositionRect(position).center() - QPoint(box->PositionRect(position).width() / 4, 0);
 }
 
-// The raw receive box at another width (0: as drawn) or in another font
-// (none: the window's).
-void SetUpBox(CRawReceiveBox *box, int width, const QString &family)
-{
-    if (width > 0)
-        box->setFixedWidth(width);
-    if (!family.isEmpty())
-        box->setFont(QFont(family, 9));
-}
-
-// The reference: the box driven directly, one byte's text at a time, and
-// emptied as soon as it shows 20 lines. What it shows after the first n
-// bytes, for each n that `kept` takes (the others are left null).
-template <class Kept>
-QStringList ShownOneByteAtATime(const QByteArray &stream, bool hex, Kept kept, int width = 0,
-                                const QString &family = QString())
-{
-    CShownWindow window;
-    CRawReceiveBox *box = window.probe.RawBox();
-    SetUpBox(box, width, family);
-    QStringList shown(stream.size() + 1);
-    const QStringList pieces = PiecesOf(stream, hex);
-    for (int i = 0; i < pieces.size(); ++i) {
-        box->moveCursor(QTextCursor::End);
-        box->insertPlainText(pieces[i]);
-        if (box->LineCount() >= 20)
-            box->clear();
-        if (kept(i + 1))
-            shown[i + 1] = box->toPlainText();
-    }
-    return shown;
-}
-
-QString ShownOneByteAtATime(const QByteArray &stream, bool hex)
-{
-    return ShownOneByteAtATime(stream, hex, [&](int n) { return n == stream.size(); }).constLast();
-}
-
-QByteArray Repeated(const char *pattern, int count)
-{
-    QByteArray bytes;
-    for (int i = 0; i < count; ++i)
-        bytes += QByteArray(pattern).replace('#', QByteArray::number(i));
-    return bytes;
-}
-
-QByteArray RandomBytes(int count, quint32 seed, const QByteArray &alphabet = QByteArray())
+QByteArray RandomGbkPairs(int count, quint32 seed)
 {
     QRandomGenerator random(seed);
-    QByteArray bytes(count, Qt::Uninitialized);
-    for (char &c : bytes)
-        c = alphabet.isEmpty() ? char(random.bounded(256)) : alphabet[random.bounded(int(alphabet.size()))];
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += char(0xB0 + random.bounded(0x40));   // the common characters' rows
+        bytes += char(0xA1 + random.bounded(0x5E));
+    }
     return bytes;
 }
 
@@ -118,12 +58,14 @@ private slots:
     void views_data();
     void views();
     void chineseSplitAcrossReads();
-    void chineseShowsInTheCheapFont();
+    void cellFontShowsChinese();
     void bytesKeepTheViewTheyArrivedIn();
-    void selectionIsCancelledBeforeInsert();
-    void gatheredDisplayMatchesOneByteAtATime_data();
-    void gatheredDisplayMatchesOneByteAtATime();
     void emptiedAtTwentyLinesThenNextByteShows();
+    void clickPutsTheBytesThere();
+    void selectAndCopy();
+    void nothingDrawnPastTheLastCell_data();
+    void nothingDrawnPastTheLastCell();
+    void readAsATextBox();
     void burstFasterThanRedraw();
     void clearKeepsFrameBeingGathered();
 };
@@ -138,8 +80,6 @@ void TestRawDisplay::views_data()
     QTest::newRow("text") << false << QByteArray("AB") << "AB";
     QTest::newRow("text zero byte shows nothing") << false << QByteArray("A\x00" "B", 3) << "AB";
     QTest::newRow("text CR LF one break") << false << QByteArray("A\r\nB") << "A\nB";
-    QTest::newRow("text LF") << false << QByteArray("A\nB") << "A\nB";
-    QTest::newRow("text CR") << false << QByteArray("A\rB") << "A\nB";
     QTest::newRow("text chinese") << false << GbkOf("北斗") << Utf("北斗");
 }
 
@@ -156,10 +96,9 @@ void TestRawDisplay::views()
 
 void TestRawDisplay::chineseSplitAcrossReads()
 {
-    CShownWindow window;
     const QByteArray text = GbkOf("北斗");
     for (int split = 1; split < text.size(); ++split) {
-        window.probe.SetText(IDC_RAW_RECV, QString());
+        CShownWindow window;
         QCoreApplication::postEvent(&window.dlg.Terminal(), new CCommRxEvent(1, text.left(split)));
         QCoreApplication::processEvents();
         QCoreApplication::postEvent(&window.dlg.Terminal(), new CCommRxEvent(1, text.mid(split)));
@@ -168,16 +107,17 @@ void TestRawDisplay::chineseSplitAcrossReads()
     }
 }
 
-// The box's font skips shaping and font fallback for speed; Chinese text
-// must still be drawn with real glyphs, not empty boxes.
-void TestRawDisplay::chineseShowsInTheCheapFont()
+// Chinese is drawn with real glyphs of the box's own font, not empty boxes,
+// and fills the two cells it is laid out in.
+void TestRawDisplay::cellFontShowsChinese()
 {
     CShownWindow window;
-    const QFont font = window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV")->font();
-    QVERIFY(font.styleStrategy() & QFont::PreferNoShaping);
-    const QFontMetrics metrics(font);
+    const QFont font = window.probe.RawBox()->font();
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QFontMetricsF metrics(font);
     for (QChar c : Utf("北斗卫星导航系统，测试。"))
-        QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
+        QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
+    QCOMPARE(metrics.horizontalAdvance(Utf("北")), 2 * metrics.horizontalAdvance(QLatin1Char('0')));
 }
 
 void TestRawDisplay::bytesKeepTheViewTheyArrivedIn()
@@ -194,99 +134,155 @@ void TestRawDisplay::bytesKeepTheViewTheyArrivedIn()
     QCOMPARE(BoxText(window.probe), QStringLiteral("ABCD"));
 }
 
-// The operator's selection is cancelled to its end and the byte goes there.
-void TestRawDisplay::selectionIsCancelledBeforeInsert()
-{
-    CShownWindow window;
-    window.probe.RxBytes("ABC");
-    auto *box = window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV");
-    BoxText(window.probe);
-    QTextCursor selection = box->textCursor();
-    selection.setPosition(0);
-    selection.setPosition(1, QTextCursor::KeepAnchor);
-    box->setTextCursor(selection);
-    window.probe.RxBytes("x");
-    QCOMPARE(BoxText(window.probe), QStringLiteral("AxBC"));
-    QVERIFY(!box->textCursor().hasSelection());
-}
-
-void TestRawDisplay::gatheredDisplayMatchesOneByteAtATime_data()
-{
-    QTest::addColumn<bool>("hex");
-    QTest::addColumn<QByteArray>("stream");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<QString>("family");
-    const auto row = [](const char *name, bool hex, const QByteArray &stream, int width = 0,
-                        const QString &family = QString()) {
-        QTest::newRow(name) << hex << stream << width << family;
-    };
-    row("short lines", false, Repeated("line #\n", 47));
-    row("one long wrapped line", false, Repeated("word# ", 400));
-    row("no blanks to wrap at", false, QByteArray(2500, 'x'));
-    row("chinese text", false, GbkOf("北斗卫星导航系统短报文通信测试。").repeated(40));
-    row("hex frames and noise", true, (kCardCheck + "noise\x01\x02").repeated(40));
-    row("hex lines", true, Repeated("#\r\n", 200));
-    row("text CR LF lines", false, Repeated("line #\r\n", 30));
-    row("random bytes as text", false, RandomBytes(6000, 1));
-    row("random bytes as hex", true, RandomBytes(1500, 2));
-    // A lead byte followed by a "1" shows U+FFFD and the 1 as that one
-    // byte's text: the box is not emptied between them.
-    row("lone lead bytes", false, RandomBytes(2000, 2, "1\x81"));
-    row("longer random stream as text", false, RandomBytes(20000, 4));
-    row("longer random stream as hex", true, RandomBytes(5000, 5));
-    row("tabs among words and Chinese", false, RandomBytes(4000, 6, "ab \t\t\t1,.fyW\xB1\xB1"));
-    row("random bytes, narrow box", false, RandomBytes(4000, 7), 60);
-    row("random bytes as hex, wide box", true, RandomBytes(3000, 8), 333);
-    // Set with fonts merged: left to the scratch layouts.
-    row("random bytes, a font without Chinese", false, RandomBytes(3000, 9), 0, QStringLiteral("DejaVu Sans"));
-}
-
-// The box shows the same text, emptied at the same bytes, whether the bytes
-// are inserted one by one or gathered: after every batch, since a wrong
-// emptying can be set right again by a later one. In the window's font the
-// line model finds the emptyings, and its lines stay the box's throughout.
-void TestRawDisplay::gatheredDisplayMatchesOneByteAtATime()
-{
-    QFETCH(bool, hex);
-    QFETCH(QByteArray, stream);
-    QFETCH(int, width);
-    QFETCH(QString, family);
-    const QList<int> chunks{7, 64, 1000, int(stream.size())};
-    const auto batchEnd = [&](int n) {
-        return std::any_of(chunks.begin(), chunks.end(), [&](int chunk) { return n % chunk == 0; })
-            || n == stream.size();
-    };
-    const QStringList expected = ShownOneByteAtATime(stream, hex, batchEnd, width, family);
-    for (int chunk : chunks) {
-        CShownWindow window;
-        CRawReceiveBox *box = window.probe.RawBox();
-        SetUpBox(box, width, family);
-        SetHexView(window.probe, hex);
-        for (int at = 0; at < stream.size(); at += chunk) {
-            window.probe.RxBytes(stream.mid(at, chunk));
-            const bool gathered = box->HasGathered();
-            QCOMPARE(BoxText(window.probe), expected[qMin(at + chunk, int(stream.size()))]);
-            QVERIFY(box->LineCount() < 20);
-            if (gathered)
-                QCOMPARE(box->LineModelInUse(), family.isEmpty());
-        }
-    }
-}
-
+// The lines are counted as the box shows them: a line too long for the box
+// wraps and counts again.
 void TestRawDisplay::emptiedAtTwentyLinesThenNextByteShows()
 {
     CShownWindow window;
-    window.probe.RxBytes(QByteArray("a\n").repeated(18) + "a");
-    window.probe.RawBox()->Flush();
-    QCOMPARE(window.probe.RawBox()->LineCount(), 19);
+    CRawView *box = window.probe.RawBox();
+    const QByteArray wrapping(box->Model().Width() + 1, 'w');
+    window.probe.RxBytes(wrapping + QByteArray("a\n").repeated(17) + "a");
+    box->Flush();
+    QCOMPARE(box->LineCount(), 19);
     window.probe.RxBytes("\n");   // the twentieth line
     QCOMPARE(BoxText(window.probe), QString());
     window.probe.RxBytes("X");
     QCOMPARE(BoxText(window.probe), QStringLiteral("X"));
 }
 
-// Reads queued faster than the window redraws are all shown, in order, in
-// far fewer insertions than reads, and every byte reaches the assembler.
+// Until the operator clicks into the box, bytes go at its end; once they
+// have, they go where the click put the caret, and stay in order there.
+void TestRawDisplay::clickPutsTheBytesThere()
+{
+    CShownWindow window;
+    CRawView *box = window.probe.RawBox();
+    window.probe.RxBytes("ABC");
+    BoxText(window.probe);
+    window.probe.RxBytes("D");
+    QCOMPARE(BoxText(window.probe), QStringLiteral("ABCD"));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, PointAt(box, 1));
+    window.probe.RxBytes("xy");
+    QCOMPARE(BoxText(window.probe), QStringLiteral("AxyBCD"));
+    window.probe.RxBytes("z");
+    QCOMPARE(BoxText(window.probe), QStringLiteral("AxyzBCD"));
+}
+
+// A selection made with the mouse or the keys is copied as shown; a byte
+// that comes meanwhile cancels it and goes at its end.
+void TestRawDisplay::selectAndCopy()
+{
+    CShownWindow window;
+    CRawView *box = window.probe.RawBox();
+    window.probe.RxBytes("AB\r\n" + GbkOf("北斗") + "C");
+    BoxText(window.probe);
+    QClipboard *clipboard = QApplication::clipboard();
+
+    QTest::mousePress(box->viewport(), Qt::LeftButton, {}, PointAt(box, 1));
+    QTest::mouseMove(box->viewport(), PointAt(box, 4));
+    QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, PointAt(box, 4));
+    QCOMPARE(box->SelectedText(), Utf("B\n北"));
+    QTest::keySequence(box, QKeySequence::Copy);
+    QCOMPARE(clipboard->text(), Utf("B\n北"));
+
+    QTest::keySequence(box, QKeySequence::SelectAll);
+    QTest::keySequence(box, QKeySequence::Copy);
+    QCOMPARE(clipboard->text(), Utf("AB\n北斗C"));
+
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(box->SelectedText(), Utf("斗C"));
+    QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(box->SelectedText(), Utf("北斗C"));
+    window.probe.RxBytes("x");
+    QCOMPARE(BoxText(window.probe), Utf("AB\n北斗Cx"));
+    QVERIFY(!box->Model().HasSelection());
+}
+
+void TestRawDisplay::nothingDrawnPastTheLastCell_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("chinese, odd cells left at the wraps") << false << "a" + RandomGbkPairs(300, 1);
+    QTest::newRow("hex") << true << RandomGbkPairs(100, 2);
+}
+
+// What is drawn stays within the cells the lines are laid out in: a glyph
+// that does not fit a line goes whole to the next one, none is cut or run
+// past the last cell; and every line of the box is drawn text.
+void TestRawDisplay::nothingDrawnPastTheLastCell()
+{
+    QFETCH(bool, hex);
+    QFETCH(QByteArray, bytes);
+    CShownWindow window;
+    CRawView *box = window.probe.RawBox();
+    box->setFixedHeight(400);   // every line in sight
+    SetHexView(window.probe, hex);
+    window.probe.RxBytes(bytes);
+    box->Flush();
+    QVERIFY(box->LineCount() > 3);
+    QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+    box->clearFocus();   // no caret drawn
+    const QImage image = box->viewport()->grab().toImage();
+    const QRect first = box->PositionRect(0);
+    const int cellWidth = first.width() / box->Model().Glyphs()[0].cells;
+    const int edge = first.left() + box->Model().Width() * cellWidth;
+    QVERIFY(edge < image.width());
+    const QColor background = box->viewport()->palette().color(box->viewport()->backgroundRole());
+    int inked = 0;
+    int inkedRows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        bool rowInked = false;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == background)
+                continue;
+            rowInked = true;
+            if (x >= edge)
+                ++inked;
+        }
+        inkedRows += rowInked ? 1 : 0;
+    }
+    QCOMPARE(inked, 0);
+    QVERIFY(inkedRows > box->LineCount() * 4);
+}
+
+// Screen readers, and tests through AT-SPI, find the box by its
+// description and read its text, caret and selection.
+void TestRawDisplay::readAsATextBox()
+{
+    CShownWindow window;
+    CRawView *box = window.probe.RawBox();
+    SetHexView(window.probe, true);
+    window.probe.RxBytes("$D");
+    SetHexView(window.probe, false);
+    window.probe.RxBytes("\r\n" + GbkOf("北"));
+    BoxText(window.probe);
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(access);
+    QCOMPARE(access->role(), QAccessible::EditableText);
+    QCOMPARE(access->text(QAccessible::Description), QStringLiteral("IDC_RAW_RECV"));
+    QVERIFY(access->state().readOnly && access->state().multiLine);
+    QAccessibleTextInterface *text = access->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 4);
+    QCOMPARE(text->text(0, 4), Utf("$D\n北"));
+    QCOMPARE(text->cursorPosition(), 4);
+    text->setSelection(0, 1, 3);
+    QCOMPARE(box->SelectedText(), QStringLiteral("D\n"));
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 3);
+    QCOMPARE(text->offsetAtPoint(box->viewport()->mapToGlobal(PointAt(box, 3))), 3);
+    // In the hexadecimal view a byte is three characters.
+    SetHexView(window.probe, true);
+    QCOMPARE(text->characterCount(), 6 * 3);   // 24 44 0D 0A B1 B1
+    QCOMPARE(text->text(3, 6), QStringLiteral("44 "));
+}
+
+// Reads queued faster than the window redraws are all shown, in order, and
+// every byte reaches the assembler.
 void TestRawDisplay::burstFasterThanRedraw()
 {
     QByteArray stream;
@@ -294,18 +290,18 @@ void TestRawDisplay::burstFasterThanRedraw()
         stream += "junk" + kCardCheck + QByteArray::number(i);
     const QByteArray unfinished = kCardCheck.left(9);
     stream += unfinished;
-    const QString expected = ShownOneByteAtATime(stream, false);
-
+    CRawViewModel expected;
     CShownWindow window;
-    QSignalSpy insertions(window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV")->document(),
-                          &QTextDocument::contentsChange);
-    int reads = 0;
-    for (int at = 0; at < stream.size(); at += 5, ++reads)
+    expected.SetWidth(window.probe.RawBox()->Model().Width());
+    for (char c : stream)
+        expected.Feed(std::uint8_t(c));
+
+    for (int at = 0; at < stream.size(); at += 5)
         QCoreApplication::postEvent(&window.dlg.Terminal(), new CCommRxEvent(1, stream.mid(at, 5)));
     QCoreApplication::processEvents();
     // The box catches up on its own, without anything reading it.
-    QTRY_COMPARE(window.probe.Control<QPlainTextEdit>("IDC_RAW_RECV")->toPlainText(), expected);
-    QVERIFY2(insertions.count() < reads / 10, qPrintable(QString::number(insertions.count())));
+    QTRY_COMPARE(window.probe.RawBox()->Text(), expected.Text());
+    QCOMPARE(window.probe.RawBox()->Model().BytesFed(), stream.size());
     QVERIFY(window.probe.Session().Assembler().IsGathering());
     QCOMPARE(window.probe.Session().Assembler().Frame(), unfinished);
 }

@@ -394,6 +394,8 @@ void TestWindow::valuesShowWithoutAForcedRefresh()
             return label->text();
         if (auto *edit = qobject_cast<QLineEdit *>(w))
             return edit->text();
+        if (auto *raw = qobject_cast<CRawView *>(w))
+            return raw->Text();
         return static_cast<QPlainTextEdit *>(w)->toPlainText();
     };
     window.probe.RxBytes(report);

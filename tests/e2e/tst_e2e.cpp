@@ -51,6 +51,8 @@ private slots:
     void tooEarlyRequestWaits();
     void faultCountsMatchTheSimulator();
     void simulatorEndClosesThePort();
+    void rawBoxFollowsAFlood_data();
+    void rawBoxFollowsAFlood();
 
 private:
     QTemporaryDir m_config;
@@ -298,6 +300,49 @@ void TstE2e::faultCountsMatchTheSimulator()
     // The comparison means something only if every fault happened.
     for (const char *fault : {"crc_error", "suppress", "fail", "no_fix", "corrupt", "drop"})
         QVERIFY2(Count(counts, "faults", fault) > 0, fault);
+}
+
+void TstE2e::rawBoxFollowsAFlood_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::newRow("text") << false;
+    QTest::newRow("hex") << true;
+}
+
+// The raw receive box on a flooded line, read after read: it is fed every
+// byte that arrived, never holds 20 lines, and shows what a box fed the
+// same bytes one by one at its width shows, emptyings included.
+void TstE2e::rawBoxFollowsAFlood()
+{
+    QFETCH(bool, hex);
+    E2eRig rig;
+    QVERIFY(rig.StartSim({"--flood", "--baud", "115200"}));
+    QByteArray arrived;
+    connect(&rig.dlg.Terminal(), &CTerminal::received, this, [&](const QByteArray &bytes) { arrived += bytes; });
+    if (hex)
+        rig.Click("IDC_HEX_RECV");
+    QVERIFY(rig.OpenPort());
+    CRawView *box = rig.probe.RawBox();
+    int mostLines = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500) {
+        QTest::qWait(20);
+        mostLines = qMax(mostLines, box->LineCount());
+    }
+    rig.Click("IDC_OPEN");
+    rig.probe.Refresh();
+    QVERIFY2(arrived.size() > 5000, QByteArray::number(arrived.size()).constData());
+    QCOMPARE(box->Model().BytesFed(), arrived.size());
+    QVERIFY2(mostLines < 20, QByteArray::number(mostLines).constData());
+    CRawViewModel oneByOne;
+    oneByOne.SetWidth(box->Model().Width());
+    oneByOne.SetHexView(hex);
+    int emptyings = 0;
+    for (char c : std::as_const(arrived))
+        emptyings += oneByOne.Feed(std::uint8_t(c)) ? 1 : 0;
+    QVERIFY(emptyings > 3);
+    QCOMPARE(box->Text(), oneByOne.Text());
 }
 
 // Without 断开后自动重连: waiting for a lost terminal is tried elsewhere.

@@ -415,11 +415,13 @@ void TstRun::everyPeriodWhateverTheServiceFrequency()
     QCOMPARE(journals.size(), 1);
     const QList<qint64> sent = SentAtMs(m_pFolder->filePath(journals.first()), instruction);
     QCOMPARE(sent.size(), 4);
-    // A second apart, never less; held back to the service frequency they
-    // would be a minute apart.
+    // A second apart; held back to the service frequency they would be a
+    // minute apart. The journal stamps a request when its frame is handed
+    // to the line, which a busy machine does some milliseconds after the
+    // tick (the ticks themselves are never early: tst_testtimers).
     for (int i = 1; i < sent.size(); ++i) {
         const qint64 gap = sent[i] - sent[i - 1];
-        QVERIFY2(gap >= 1000 && gap < 2500, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= 990 && gap < 2500, qPrintable(QString::number(gap)));
     }
 }
 

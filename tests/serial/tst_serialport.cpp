@@ -2,7 +2,7 @@
 
 #include "CommError.h"
 #include "CommOwner.h"
-#include "PtyPair.h"
+#include "PtyPeer.h"
 #include "SerialPort.h"
 
 #include <QDir>
@@ -40,7 +40,7 @@ double ProcessCpuSeconds()
 // The terminal sending without pause, from its own thread.
 class Streamer {
 public:
-    explicit Streamer(PtyPair &pty)
+    explicit Streamer(PtyPeer &pty)
         : m_thread([this, &pty] {
               const QByteArray pattern = EveryByteValue(512);
               qsizetype offset = 0;   // keeps the stream unbroken across short writes
@@ -110,7 +110,7 @@ private:
     void LinkPort(unsigned portnr, const QString &target);
 
     std::unique_ptr<QTemporaryDir> m_runtimeDir;
-    std::unique_ptr<PtyPair> m_pty;
+    std::unique_ptr<PtyPeer> m_pty;
     std::unique_ptr<CommOwner> m_owner;
     std::unique_ptr<CSerialPort> m_port;
 };
@@ -126,7 +126,7 @@ void TestSerialPort::init()
     for (const char *folder : {"corvane", "corvane/ports"})
         QVERIFY(QFile::setPermissions(m_runtimeDir->filePath(folder),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    m_pty = std::make_unique<PtyPair>();
+    m_pty = std::make_unique<PtyPeer>();
     if (!m_pty->IsOpen())
         QSKIP("no pseudo-terminal available");
     LinkPort(kPort, m_pty->SlavePath());
@@ -220,7 +220,7 @@ void TestSerialPort::writesExactBytes()
         ? m_port->WriteText(given.constData())
         : m_port->WriteBytes(reinterpret_cast<const unsigned char *>(given.constData()), int(given.size()));
     QVERIFY(queued);
-    QCOMPARE(m_pty->Read(given.size() + 1, 300), expected);
+    QCOMPARE(m_pty->ReadUntilQuiet(given.size() + 1, 300), expected);
 }
 
 void TestSerialPort::writesInARowArriveWholeAndInOrder()
@@ -233,7 +233,7 @@ void TestSerialPort::writesInARowArriveWholeAndInOrder()
         all += frame;
         QVERIFY(m_port->WriteBytes(reinterpret_cast<const unsigned char *>(frame.constData()), 1000));
     }
-    QCOMPARE(m_pty->Read(all.size() + 1, 1000), all);
+    QCOMPARE(m_pty->ReadUntilQuiet(all.size() + 1, 1000), all);
 }
 
 void TestSerialPort::receivedBytesSurviveAWrite()
@@ -244,7 +244,7 @@ void TestSerialPort::receivedBytesSurviveAWrite()
     QTRY_VERIFY(!m_port->IsInputEmpty());
 
     QVERIFY(m_port->WriteText("$ICJC"));
-    QCOMPARE(m_pty->Read(6, 300), QByteArray("$ICJC"));
+    QCOMPARE(m_pty->ReadUntilQuiet(6, 300), QByteArray("$ICJC"));
 
     QVERIFY(m_port->StartMonitor());
     QTRY_COMPARE(m_owner->received, report);
@@ -277,7 +277,7 @@ void TestSerialPort::refusesWritesThatDoNotFit()
     QVERIFY(!m_port->WriteBytes(bytes(fits), -1));
     QVERIFY(!m_port->WriteBytes(static_cast<const unsigned char *>(nullptr), 1));
     QVERIFY(m_port->WriteBytes(bytes(fits), int(fits.size())));
-    QCOMPARE(m_pty->Read(100, 300), fits);
+    QCOMPARE(m_pty->ReadUntilQuiet(100, 300), fits);
 
     m_port->Close();
     QVERIFY(!m_port->WriteBytes(bytes(fits), 1));
@@ -310,7 +310,7 @@ void TestSerialPort::opensAgainAfterClose()
         QVERIFY(m_pty->Write("ping"));
         QTRY_COMPARE(m_owner->received, QByteArray("ping"));
         QVERIFY(m_port->WriteText("pong"));
-        QCOMPARE(m_pty->Read(4), QByteArray("pong"));
+        QCOMPARE(m_pty->ReadUntilQuiet(4), QByteArray("pong"));
         m_port->Close();
         QVERIFY(!m_port->IsOpen());
     }
@@ -442,7 +442,7 @@ void TestSerialPort::deviceLossClosesPortOnceAndIdles()
     Streamer streamer(*m_pty);
     QTRY_VERIFY(m_owner->received.size() > 4096);
     streamer.Stop();
-    m_pty->CloseMaster();
+    m_pty->Close();
 
     QTRY_COMPARE(m_owner->portLost, 1);
     QVERIFY(!m_port->IsOpen());
@@ -476,7 +476,7 @@ void TestSerialPort::closeDeliversWhatWasJustWritten()
     const SerialCloseResult result = m_port->Close();
     QVERIFY(result.AllWritten());
     QCOMPARE(result.unsentBytes, 0);
-    QCOMPARE(m_pty->Read(100, 300), frame + "$XTZJ");
+    QCOMPARE(m_pty->ReadUntilQuiet(100, 300), frame + "$XTZJ");
 }
 
 // The far end reads nothing: the pseudo-terminal fills, and the close gives
@@ -512,7 +512,7 @@ void TestSerialPort::closeGivesUpOnALineThatTakesNothing()
     QVERIFY(result.unsentBytes > qint64(unsentWrites - 1) * kSize);
     QVERIFY(result.unsentBytes <= qint64(unsentWrites) * kSize);
 
-    const QByteArray arrived = m_pty->Read(int(all.size()) + 1, 300);
+    const QByteArray arrived = m_pty->ReadUntilQuiet(int(all.size()) + 1, 300);
     QCOMPARE(arrived.size() + result.unsentBytes, all.size());
     QVERIFY(all.startsWith(arrived));
 }

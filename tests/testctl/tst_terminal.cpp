@@ -3,7 +3,7 @@
 
 #include "TestFrames.h"
 #include "CommEvents.h"
-#include "PtyPair.h"
+#include "PtyPeer.h"
 #include "Terminal.h"
 
 #include <QDir>
@@ -125,7 +125,7 @@ void TestTerminal::recordsReachTheDisk()
     constexpr int kReports = 500;
     LogFolder folder;
     QVERIFY(folder.IsValid());
-    PtyPair line;
+    PtyPeer line;
     QVERIFY(line.IsOpen());
     auto terminal = std::make_unique<CTerminal>();
     terminal->Session().Inputs().serialNo = "SN5";
@@ -145,7 +145,7 @@ void TestTerminal::recordsReachTheDisk()
         terminal->Close();
         break;
     case RunEnd::PortLost:
-        line.CloseMaster();
+        line.Close();
         QVERIFY(lost.wait(5000));
         break;
     case RunEnd::TerminalGone:

@@ -38,7 +38,7 @@ QString PortLinkSandbox::LinkFolder() const
     return m_dir.path() + QStringLiteral("/corvane/ports");
 }
 
-PtyPeer::PtyPeer(const PortLinkSandbox &sandbox, int comNumber)
+PtyPeer::PtyPeer()
 {
     m_nMaster = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_nMaster < 0 || grantpt(m_nMaster) != 0 || unlockpt(m_nMaster) != 0) {
@@ -48,11 +48,22 @@ PtyPeer::PtyPeer(const PortLinkSandbox &sandbox, int comNumber)
     // Raw from the start, so that nothing written before the console opens
     // the slave is echoed or translated.
     termios tio {};
-    tcgetattr(m_nMaster, &tio);
+    if (tcgetattr(m_nMaster, &tio) != 0) {
+        Close();
+        return;
+    }
     cfmakeraw(&tio);
-    tcsetattr(m_nMaster, TCSANOW, &tio);
-
+    if (tcsetattr(m_nMaster, TCSANOW, &tio) != 0) {
+        Close();
+        return;
+    }
     m_strSlave = QString::fromLocal8Bit(ptsname(m_nMaster));
+}
+
+PtyPeer::PtyPeer(const PortLinkSandbox &sandbox, int comNumber) : PtyPeer()
+{
+    if (!IsOpen())
+        return;
     m_strLink = sandbox.LinkFolder() + QStringLiteral("/COM%1").arg(comNumber);
     QFile::remove(m_strLink);
     QFile::link(m_strSlave, m_strLink);
@@ -65,23 +76,30 @@ PtyPeer::~PtyPeer()
         QFile::remove(m_strLink);
 }
 
-void PtyPeer::Write(const QByteArray &bytes)
+bool PtyPeer::Write(const QByteArray &bytes, int timeoutMs)
 {
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    QDeadlineTimer deadline(2000);
-    while (left > 0 && m_nMaster >= 0 && !deadline.hasExpired()) {
-        const ssize_t n = ::write(m_nMaster, p, size_t(left));
+    return WriteSome(bytes, timeoutMs) == bytes.size();
+}
+
+qsizetype PtyPeer::WriteSome(const QByteArray &bytes, int timeoutMs)
+{
+    qsizetype done = 0;
+    QDeadlineTimer deadline(timeoutMs);
+    while (done < bytes.size() && m_nMaster >= 0) {
+        const ssize_t n = ::write(m_nMaster, bytes.constData() + done, size_t(bytes.size() - done));
         if (n > 0) {
-            p += n;
-            left -= n;
-        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            return;
-        } else {
-            pollfd pfd { m_nMaster, POLLOUT, 0 };
-            poll(&pfd, 1, 20);
+            done += n;
+            continue;
         }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        pollfd room {m_nMaster, POLLOUT, 0};
+        // A hung-up line reports POLLHUP without room: do not spin on it.
+        const int wait = int(deadline.remainingTime());
+        if (wait <= 0 || ::poll(&room, 1, wait) <= 0 || !(room.revents & POLLOUT))
+            break;
     }
+    return done;
 }
 
 QByteArray PtyPeer::Read(int waitMs, int quietMs)
@@ -131,6 +149,22 @@ QByteArray PtyPeer::ReadExactly(int count, int timeoutMs)
             break;
     }
     return got;
+}
+
+QByteArray PtyPeer::ReadUntilQuiet(int count, int quietMs)
+{
+    QByteArray bytes;
+    char chunk[4096];
+    while (bytes.size() < count && m_nMaster >= 0) {
+        pollfd ready {m_nMaster, POLLIN, 0};
+        if (::poll(&ready, 1, quietMs) <= 0 || !(ready.revents & POLLIN))
+            break;
+        const ssize_t n = ::read(m_nMaster, chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        bytes.append(chunk, n);
+    }
+    return bytes;
 }
 
 void PtyPeer::Drain()

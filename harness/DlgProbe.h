@@ -7,7 +7,7 @@
 #include "ControlIds.h"
 #include "EditorText.h"
 #include "Gbk.h"
-#include "RawReceiveBox.h"
+#include "RawView.h"
 #include "TerminalTestDlg.h"
 
 #include <QAbstractButton>
@@ -32,7 +32,7 @@ public:
         }
         return nullptr;
     }
-    CRawReceiveBox *RawBox() const { return Control<CRawReceiveBox>("IDC_RAW_RECV"); }
+    CRawView *RawBox() const { return Control<CRawView>("IDC_RAW_RECV"); }
 
     // A control's text as the window shows it, after the refresh that is
     // due; multi-line boxes give their line breaks as CR LF.
@@ -43,6 +43,8 @@ public:
         const QWidget *w = Item(id);
         if (auto *box = qobject_cast<const QPlainTextEdit *>(w))
             return FromEditorText(box->toPlainText());
+        if (auto *raw = qobject_cast<const CRawView *>(w))
+            return FromEditorText(raw->Text());
         if (auto *edit = qobject_cast<const QLineEdit *>(w))
             return Gbk::FromUnicode(edit->text());
         if (auto *label = qobject_cast<const QLabel *>(w))
@@ -59,8 +61,6 @@ public:
     void SetText(int id, const QString &text)
     {
         QWidget *w = Item(id);
-        if (auto *raw = qobject_cast<CRawReceiveBox *>(w))
-            raw->Flush();
         if (auto *box = qobject_cast<QPlainTextEdit *>(w))
             box->setPlainText(text);
         else if (auto *edit = qobject_cast<QLineEdit *>(w))
