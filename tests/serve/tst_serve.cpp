@@ -271,7 +271,11 @@ void TstServe::aCrowdAndAClientThatNeverReads()
     QVERIFY(slowDropped);
     QVERIFY(silentDropped);
     QVERIFY(probes > 0);
-    QVERIFY2(longestProbeMs < 1000, qPrintable(QString::number(longestProbeMs)));
+    // A few milliseconds on a quiet machine; a two-core CI machine running
+    // eight tests, a sanitizer build and a fuzzer beside this one stretched
+    // a probe past a second. A stalled loop would hold it for the 10 s
+    // a silent client is given.
+    QVERIFY2(longestProbeMs < 3000, qPrintable(QString::number(longestProbeMs)));
     // AddressSanitizer keeps freed memory aside and shadows all of it: the
     // bound holds for the program users run.
     QVERIFY2(after - before < kCrowdMemoryBoundKb, qPrintable(QString::number(after - before)));
