@@ -3,6 +3,7 @@
 #include "CommError.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <algorithm>
 
 CLineWorker::CLineWorker(QObject *pPortOwner, unsigned portnr, unsigned session, RxBacklogLimit rxBacklog)
@@ -68,4 +69,13 @@ void CLineWorker::PostPortLost()
 void CLineWorker::PostNotice(const QString &text)
 {
     QCoreApplication::postEvent(m_pPortOwner, new CCommNoticeEvent(m_nPortNumber, text, m_nSession));
+}
+
+QSocketNotifier *ReadNotifierOf(const QObject &device)
+{
+    for (QSocketNotifier *notifier : device.findChildren<QSocketNotifier *>()) {
+        if (notifier->type() == QSocketNotifier::Read)
+            return notifier;
+    }
+    return nullptr;
 }

@@ -16,6 +16,32 @@
 #include <deque>
 #include <memory>
 
+class QSocketNotifier;
+
+// How either line gathers what it receives. After a delivery the line is
+// left to gather bytes this long: briefly after a few bytes (an answer
+// split across reads keeps its timing), longer once the line is busy, where
+// every wake-up of the worker and the owner costs more than the bytes it
+// brings (their texts and records wait for the owner's tenth-of-a-second
+// tick anyway).
+inline constexpr int kGatherMs = 10;
+inline constexpr int kBusyGatherMs = 25;
+// A read this large means some 50 kB a second or more; reads that come
+// back this full one after another mean a line that streams without pause
+// (a flooded 115200-baud line brings some 115 bytes in a short gather),
+// where an answer to a request is one frame and then silence.
+inline constexpr qint64 kBusyReadBytes = 512;
+inline constexpr qint64 kStreamReadBytes = 96;
+inline constexpr int kStreamReads = 3;
+// How long a close waits for the line to take what was written.
+inline constexpr int kFlushMs = 1000;
+
+// A line's device object (QSerialPort, QTcpSocket) reads whenever bytes
+// come, a few at a time on a fast line. Its read notifier, among its
+// children, is the only way to let the worker sleep while the line gathers
+// more; without one, every read is delivered.
+QSocketNotifier *ReadNotifierOf(const QObject &device);
+
 // The count of received bytes waiting for the owner, and how many may wait.
 struct RxBacklogLimit {
     std::shared_ptr<CommRxBacklog> count;

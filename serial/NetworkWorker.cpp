@@ -17,14 +17,6 @@ using Telnet::ComPortCommand;
 
 namespace {
 
-// As the serial worker gathers a busy device's bytes: a quiet line's first
-// bytes go at once, a streaming one's in batches.
-constexpr int kGatherMs = 10;
-constexpr int kBusyGatherMs = 25;
-constexpr qint64 kBusyReadBytes = 512;
-constexpr qint64 kStreamReadBytes = 96;
-constexpr int kStreamReads = 3;
-constexpr int kFlushMs = 1000;
 // What the socket may hold while the owner lags; past it TCP tells the
 // server to wait, as a full driver buffer holds a device.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
@@ -34,19 +26,6 @@ constexpr int kKeepIdleS = 10;
 constexpr int kKeepIntervalS = 5;
 constexpr int kKeepCount = 3;
 constexpr unsigned kUnackedTimeoutMs = 30000;
-
-
-// A flooded line brings a segment every millisecond or two, and each one
-// wakes the worker. The socket's read notifier is the only way to let it
-// sleep through a gathering pause while the kernel holds what comes.
-QSocketNotifier *ReadNotifierOf(const QTcpSocket &socket)
-{
-    for (QSocketNotifier *notifier : socket.findChildren<QSocketNotifier *>()) {
-        if (notifier->type() == QSocketNotifier::Read)
-            return notifier;
-    }
-    return nullptr;
-}
 
 unsigned char ParityCode(char parity)
 {

@@ -14,34 +14,6 @@
 
 namespace {
 
-// After a delivery the device is left to gather bytes this long: briefly
-// after a few bytes (an answer split across reads keeps its timing), longer
-// once the line is busy, where every wake-up of the worker and the owner
-// costs more than the bytes it brings (their texts and records wait for
-// the owner's tenth-of-a-second tick anyway).
-constexpr int kGatherMs = 10;
-constexpr int kBusyGatherMs = 25;
-// A read this large means some 50 kB a second or more; reads that come
-// back this full one after another mean a line that streams without pause
-// (a flooded 115200-baud line brings some 115 bytes in a short gather),
-// where an answer to a request is one frame and then silence.
-constexpr qint64 kBusyReadBytes = 512;
-constexpr qint64 kStreamReadBytes = 96;
-constexpr int kStreamReads = 3;
-// How long a close waits for the line to take what was written.
-constexpr int kFlushMs = 1000;
-
-// QSerialPort reads whenever the device has bytes, a few at a time on a
-// fast line. Its read notifier is the only way to let the worker sleep
-// while the device gathers more; without one, every read is delivered.
-QSocketNotifier *ReadNotifierOf(const QSerialPort &port)
-{
-    for (QSocketNotifier *notifier : port.findChildren<QSocketNotifier *>()) {
-        if (notifier->type() == QSocketNotifier::Read)
-            return notifier;
-    }
-    return nullptr;
-}
 
 std::optional<QSerialPort::Parity> ParityFromLetter(char parity)
 {
