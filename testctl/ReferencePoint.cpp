@@ -7,6 +7,8 @@
 
 namespace {
 
+// The texts are marked where they stand (QT_TRANSLATE_NOOP), so that
+// lupdate finds them through this one call.
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("corvane-run", text);
@@ -61,32 +63,32 @@ std::optional<double> ParseAngle(const QString &typed, AngleAxis axis, QString *
     const QChar hemisphere = TakeHemisphere(&text);
     bool negative = false;
     const std::optional<QList<double>> parts = SplitAngle(text, &negative);
-    const QString what = latitude ? Tr("latitude") : Tr("longitude");
+    const QString what = latitude ? Tr(QT_TRANSLATE_NOOP("corvane-run", "latitude")) : Tr(QT_TRANSLATE_NOOP("corvane-run", "longitude"));
     if (!parts) {
-        *error = Tr("%1 \"%2\": expected decimal degrees or degrees, minutes and seconds").arg(what, typed);
+        *error = Tr(QT_TRANSLATE_NOOP("corvane-run", "%1 \"%2\": expected decimal degrees or degrees, minutes and seconds")).arg(what, typed);
         return std::nullopt;
     }
     const QList<double> &p = *parts;
     for (int i = 0; i + 1 < p.size(); ++i) {
         if (p[i] != std::floor(p[i])) {
-            *error = Tr("%1 \"%2\": only the last number may have a fraction").arg(what, typed);
+            *error = Tr(QT_TRANSLATE_NOOP("corvane-run", "%1 \"%2\": only the last number may have a fraction")).arg(what, typed);
             return std::nullopt;
         }
     }
     if ((p.size() > 1 && p[1] >= 60) || (p.size() > 2 && p[2] >= 60)) {
-        *error = Tr("%1 \"%2\": minutes and seconds are below 60").arg(what, typed);
+        *error = Tr(QT_TRANSLATE_NOOP("corvane-run", "%1 \"%2\": minutes and seconds are below 60")).arg(what, typed);
         return std::nullopt;
     }
     const QString allowed = latitude ? QStringLiteral("NS") : QStringLiteral("EW");
     if (!hemisphere.isNull() && (!allowed.contains(hemisphere) || negative)) {
-        *error = Tr("%1 \"%2\": the hemisphere is %3 or %4, without a sign").arg(what, typed, allowed.left(1), allowed.mid(1));
+        *error = Tr(QT_TRANSLATE_NOOP("corvane-run", "%1 \"%2\": the hemisphere is %3 or %4, without a sign")).arg(what, typed, allowed.left(1), allowed.mid(1));
         return std::nullopt;
     }
     double degrees = p[0] + (p.size() > 1 ? p[1] / 60 : 0) + (p.size() > 2 ? p[2] / 3600 : 0);
     if (negative || hemisphere == QLatin1Char('S') || hemisphere == QLatin1Char('W'))
         degrees = -degrees;
     if (std::fabs(degrees) > limit) {
-        *error = Tr("%1 \"%2\": beyond %3°").arg(what, typed).arg(limit);
+        *error = Tr(QT_TRANSLATE_NOOP("corvane-run", "%1 \"%2\": beyond %3°")).arg(what, typed).arg(limit);
         return std::nullopt;
     }
     return degrees;
@@ -101,7 +103,7 @@ std::optional<double> ParseHeight(const QString &typed, QString *error)
     const double height = text.trimmed().toDouble(&ok);
     // From the deepest mine to above the highest mountain.
     if (!ok || !std::isfinite(height) || height < -5000 || height > 20000) {
-        *error = Tr("height \"%1\": expected metres above the WGS-84 ellipsoid, -5000 to 20000").arg(typed);
+        *error = Tr(QT_TRANSLATE_NOOP("corvane-run", "height \"%1\": expected metres above the WGS-84 ellipsoid, -5000 to 20000")).arg(typed);
         return std::nullopt;
     }
     return height;
@@ -111,7 +113,7 @@ std::optional<GeodeticPoint> ParseReference(const QString &text, QString *error)
 {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 3) {
-        *error = Tr("reference \"%1\": expected LAT,LON,HEIGHT").arg(text);
+        *error = Tr(QT_TRANSLATE_NOOP("corvane-run", "reference \"%1\": expected LAT,LON,HEIGHT")).arg(text);
         return std::nullopt;
     }
     const auto latitude = ParseAngle(parts[0], AngleAxis::Latitude, error);

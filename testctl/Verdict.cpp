@@ -7,6 +7,8 @@
 
 namespace {
 
+// The texts are marked where they stand (QT_TRANSLATE_NOOP), so that
+// lupdate finds them through this one call.
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("corvane-run", text);
@@ -72,7 +74,7 @@ void AddCriteria(const VerdictCriteria &criteria, RunSummary *s)
 
 QString TextMs(const std::optional<double> &ms)
 {
-    return ms ? Tr("%1 ms").arg(*ms) : QStringLiteral("-");
+    return ms ? Tr(QT_TRANSLATE_NOOP("corvane-run", "%1 ms")).arg(*ms) : QStringLiteral("-");
 }
 
 } // namespace
@@ -122,7 +124,7 @@ void Judge(const VerdictCriteria &criteria, RunSummary *s)
     s->reasons = EndReasons(*s);
     for (const RunCriterion &c : std::as_const(s->criteria)) {
         if (!c.Held())
-            s->reasons << Tr("criterion %1 failed: %2").arg(CriterionText(c), CriterionActual(c));
+            s->reasons << Tr(QT_TRANSLATE_NOOP("corvane-run", "criterion %1 failed: %2")).arg(CriterionText(c), CriterionActual(c));
     }
     // With no criterion given, a kind of request that never once succeeded
     // cannot pass.
@@ -147,11 +149,11 @@ QStringList EndReasons(const RunSummary &s)
     case RunEnd::Exported:
         break;
     case RunEnd::Signal:
-        reasons << (s.requestsAsked != 0 ? Tr("interrupted by %1 after %2 of %3 requests")
+        reasons << (s.requestsAsked != 0 ? Tr(QT_TRANSLATE_NOOP("corvane-run", "interrupted by %1 after %2 of %3 requests"))
                                                .arg(s.endDetail)
                                                .arg(s.requestsSent)
                                                .arg(s.requestsAsked)
-                                         : Tr("interrupted by %1 after %2 s of %3 s")
+                                         : Tr(QT_TRANSLATE_NOOP("corvane-run", "interrupted by %1 after %2 s of %3 s"))
                                                .arg(s.endDetail)
                                                .arg(s.elapsedS, 0, 'f', 1)
                                                .arg(QString::number(s.durationAskedS, 'g', 12)));
@@ -160,11 +162,11 @@ QStringList EndReasons(const RunSummary &s)
         reasons << s.endDetail;
         break;
     case RunEnd::MessageRefused:
-        reasons << Tr("the message was refused: %1").arg(s.endDetail);
+        reasons << Tr(QT_TRANSLATE_NOOP("corvane-run", "the message was refused: %1")).arg(s.endDetail);
         break;
     }
     if (s.portAwayAtEnd && s.end != RunEnd::PortLost)
-        reasons << Tr("the port was lost and not back when the run ended");
+        reasons << Tr(QT_TRANSLATE_NOOP("corvane-run", "the port was lost and not back when the run ended"));
     return reasons;
 }
 
@@ -173,7 +175,7 @@ QString PositionsNeverSucceeded(const RunSummary &s)
     const std::int64_t requests = s.positioning.Requests();
     if (requests == 0 || s.positioning.Of(RequestOutcome::Succeeded) > 0)
         return QString();
-    return Tr("no position for any of %1 positioning requests").arg(requests);
+    return Tr(QT_TRANSLATE_NOOP("corvane-run", "no position for any of %1 positioning requests")).arg(requests);
 }
 
 // A message to another address never comes back: the terminal taking it
@@ -183,13 +185,13 @@ QString MessagesNeverSucceeded(const RunSummary &s)
     const std::int64_t sent = s.messages.Requests();
     if (sent == 0 || s.messages.Of(RequestOutcome::Succeeded) > 0)
         return QString();
-    return s.msgReturns ? Tr("none of %1 messages came back").arg(sent)
-                        : Tr("none of %1 messages was accepted").arg(sent);
+    return s.msgReturns ? Tr(QT_TRANSLATE_NOOP("corvane-run", "none of %1 messages came back")).arg(sent)
+                        : Tr(QT_TRANSLATE_NOOP("corvane-run", "none of %1 messages was accepted")).arg(sent);
 }
 
 QString UnwrittenReason(const RunUnwritten &u)
 {
-    return Tr("%1 was not written: %2").arg(u.file, u.error);
+    return Tr(QT_TRANSLATE_NOOP("corvane-run", "%1 was not written: %2")).arg(u.file, u.error);
 }
 
 QString CriterionText(const RunCriterion &c)
@@ -203,7 +205,7 @@ QString CriterionText(const RunCriterion &c)
 QString CriterionActual(const RunCriterion &c)
 {
     if (c.InMetres())
-        return c.actual ? Tr("%1 m").arg(*c.actual, 0, 'f', 3) : QStringLiteral("-");
+        return c.actual ? Tr(QT_TRANSLATE_NOOP("corvane-run", "%1 m")).arg(*c.actual, 0, 'f', 3) : QStringLiteral("-");
     return c.atMost ? TextMs(c.actual) : RateText(c.actual);
 }
 

@@ -56,10 +56,6 @@
         <translation>Msg sent</translation>
     </message>
     <message>
-        <source>通信接收</source>
-        <translation>Msg recv</translation>
-    </message>
-    <message>
         <source>通信成功率</source>
         <translation>Msg rate</translation>
     </message>
@@ -132,10 +128,6 @@
         <translation>Bench report</translation>
     </message>
     <message>
-        <source>判定标准：每种申请的成功率不低于%1%。</source>
-        <translation>Criterion: every kind of request succeeds at least %1% of the time.</translation>
-    </message>
-    <message>
         <source>终端</source>
         <translation>Terminals</translation>
     </message>
@@ -159,6 +151,26 @@
         <source>%1（少）</source>
         <translation>%1 (few)</translation>
     </message>
+    <message>
+        <source>终端%1个，链路%2条，导出时的判定</source>
+        <translation>%1 terminals, %2 links, verdict as exported</translation>
+    </message>
+    <message>
+        <source>终端%1个，链路%2条，退出状态：%3</source>
+        <translation>%1 terminals, %2 links, exit status: %3</translation>
+    </message>
+    <message>
+        <source>通信成功</source>
+        <translation>Msg OK</translation>
+    </message>
+    <message>
+        <source>测试台判定</source>
+        <translation>Bench verdict</translation>
+    </message>
+    <message>
+        <source>链路%1的判定标准</source>
+        <translation>Criteria of link %1</translation>
+    </message>
 </context>
 <context>
     <name>CAboutDlg</name>
@@ -169,6 +181,109 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CAccuracyPanel</name>
+    <message>
+        <source>参考点（WGS-84，纬度北、经度东，可为度或度分秒）</source>
+        <translation>Reference point (WGS-84; latitude north, longitude east; degrees or d/m/s)</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>metres</translation>
+    </message>
+    <message>
+        <source>纬度</source>
+        <translation>Lat.</translation>
+    </message>
+    <message>
+        <source>经度</source>
+        <translation>Lon.</translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>设定</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>清除参考点</source>
+        <translation>Forget point</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>水平误差 (m)</source>
+        <translation>Horizontal error (m)</translation>
+    </message>
+    <message>
+        <source>高程误差 (m)</source>
+        <translation>Vertical error (m)</translation>
+    </message>
+    <message>
+        <source>参考点未设定：%1</source>
+        <translation>Reference not set: %1</translation>
+    </message>
+    <message>
+        <source>操作员输入</source>
+        <translation>typed by the operator</translation>
+    </message>
+    <message>
+        <source>未设参考点：统计相对定位均值，为精度而非准确度。</source>
+        <translation>No reference point: the figures are about the positions&apos; mean (precision, not accuracy).</translation>
+    </message>
+    <message>
+        <source>参考点 %1，来源：%2</source>
+        <translation>Reference %1, from: %2</translation>
+    </message>
+    <message>
+        <source>定位 %1 个%2，不可用 %3 个</source>
+        <translation>%1 positions%2, %3 unusable</translation>
+    </message>
+    <message>
+        <source>（少于10个，仅供参考）</source>
+        <translation> (fewer than 10: few)</translation>
+    </message>
+    <message>
+        <source>CEP50 %1&#x3000;CEP95 %2&#x3000;2DRMS %3&#x3000;最大 %4</source>
+        <translation>CEP50 %1   CEP95 %2   2DRMS %3   largest %4</translation>
+    </message>
+    <message>
+        <source>偏差 东 %1 北 %2（%3）</source>
+        <translation>Bias east %1, north %2 (%3)</translation>
+    </message>
+    <message>
+        <source>高程误差 均值 %1&#x3000;95% %2&#x3000;最大 %3</source>
+        <translation>Vertical error: mean %1   95% %2   largest %3</translation>
+    </message>
+    <message>
+        <source>本次测试无可用定位，无定位散点图。</source>
+        <translation>No usable position in this test: no scatter plot.</translation>
+    </message>
+    <message>
+        <source>定位散点图（东/北，米）</source>
+        <translation>Positions east and north (m)</translation>
+    </message>
+    <message>
+        <source>定位误差随时间 (m，横轴为测试秒数)</source>
+        <translation>Position errors over time (m; seconds of the test)</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
     </message>
 </context>
 <context>
@@ -282,6 +397,18 @@
     <message>
         <source>测试台报告已写入：%1</source>
         <translation>Bench report written to %1</translation>
+    </message>
+    <message>
+        <source>测试台判定：—</source>
+        <translation>Bench verdict: —</translation>
+    </message>
+    <message>
+        <source>测试台判定：PASS</source>
+        <translation>Bench verdict: PASS</translation>
+    </message>
+    <message>
+        <source>测试台判定：FAIL（%1）</source>
+        <translation>Bench verdict: FAIL (%1)</translation>
     </message>
 </context>
 <context>
@@ -535,6 +662,29 @@ Close it anyway?</translation>
     <message>
         <source>本控制台的另一终端窗口正以同一序列号写这个日志；请换一个序列号</source>
         <translation>another terminal of this console writes this log under the same serial number; choose another serial number</translation>
+    </message>
+</context>
+<context>
+    <name>CScatterPlot</name>
+    <message>
+        <source>北↑ 东→</source>
+        <translation>N↑ E→</translation>
+    </message>
+    <message>
+        <source>中心：参考点</source>
+        <translation>Centre: reference point</translation>
+    </message>
+    <message>
+        <source>中心：定位均值（精度）</source>
+        <translation>Centre: positions&apos; mean (precision)</translation>
+    </message>
+    <message>
+        <source>&#x3000;CEP50 %1（绿）&#x3000;CEP95 %2（红）</source>
+        <translation>   CEP50 %1 (green)   CEP95 %2 (red)</translation>
+    </message>
+    <message>
+        <source>&#x3000;偏差 %1（橙）</source>
+        <translation>   bias %1 (orange)</translation>
     </message>
 </context>
 <context>
@@ -1176,10 +1326,6 @@ Qt&apos;s options for programs with a window are accepted too, such as
         <translation>Answer time&lt;br&gt;median/95%/max</translation>
     </message>
     <message>
-        <source>CRC错误</source>
-        <translation>CRC errors</translation>
-    </message>
-    <message>
         <source>系统抑制</source>
         <translation>System suppressions</translation>
     </message>
@@ -1411,6 +1557,30 @@ Qt&apos;s options for programs with a window are accepted too, such as
         <source>（网络端口：响应时间含网络延迟）</source>
         <translation> (network port: response times include the network&apos;s delay)</translation>
     </message>
+    <message>
+        <source>导出时的判定，测试未结束</source>
+        <translation>verdict as exported, the test goes on</translation>
+    </message>
+    <message>
+        <source>终端判定，结束方式：%1</source>
+        <translation>the terminal&apos;s verdict, ended by %1</translation>
+    </message>
+    <message>
+        <source>频度未到</source>
+        <translation>Too early</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>未结束</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>无对应申请的应答（不计为成功）：定位%1，反馈%2，本机报文%3，他人报文%4，结束后%5；收到CRC错误报文%6。</source>
+        <translation>Answers no request waited for (not counted as successes): %1 positions, %2 feedbacks, %3 own messages, %4 messages of others, %5 after the end; %6 messages received with a CRC error.</translation>
+    </message>
 </context>
 <context>
     <name>corvane-run</name>
@@ -1489,10 +1659,6 @@ Qt&apos;s options for programs with a window are accepted too, such as
     <message>
         <source>%1 requests, %2 positions, success rate %3</source>
         <translation>%1 requests, %2 positions, success rate %3</translation>
-    </message>
-    <message>
-        <source>%1 sent, %2 accepted, %3 received, success rate %4</source>
-        <translation>%1 sent, %2 accepted, %3 received, success rate %4</translation>
     </message>
     <message>
         <source>%1, required %2</source>
@@ -1711,94 +1877,12 @@ Qt&apos;s options for programs with a window are accepted too, such as
         <translation>This report was made by corvane-run and holds no charts; see the charts in the console&apos;s window and export the report there.</translation>
     </message>
     <message>
-        <source>%1 ms</source>
-        <translation>%1 ms</translation>
-    </message>
-    <message>
         <source>%1 / %2 / %3 ms</source>
         <translation>%1 / %2 / %3 ms</translation>
     </message>
     <message>
-        <source>%1, %2 timed, %3 unanswered</source>
-        <translation>%1, %2 timed, %3 unanswered</translation>
-    </message>
-    <message>
         <source>criterion %1 failed: %2</source>
         <translation>criterion %1 failed: %2</translation>
-    </message>
-    <message>
-        <source>interrupted by %1 after %2 of %3 requests</source>
-        <translation>interrupted by %1 after %2 of %3 requests</translation>
-    </message>
-    <message>
-        <source>interrupted by %1 after %2 s of %3 s</source>
-        <translation>interrupted by %1 after %2 s of %3 s</translation>
-    </message>
-    <message>
-        <source>the message was refused: %1</source>
-        <translation>the message was refused: %1</translation>
-    </message>
-    <message>
-        <source>the port was lost and not back when the run ended</source>
-        <translation>the port was lost and not back when the run ended</translation>
-    </message>
-    <message>
-        <source>no position for any of %1 positioning requests</source>
-        <translation>no position for any of %1 positioning requests</translation>
-    </message>
-    <message>
-        <source>none of %1 messages came back</source>
-        <translation>none of %1 messages came back</translation>
-    </message>
-    <message>
-        <source>none of %1 messages was accepted</source>
-        <translation>none of %1 messages was accepted</translation>
-    </message>
-    <message>
-        <source>%1 was not written: %2</source>
-        <translation>%1 was not written: %2</translation>
-    </message>
-    <message>
-        <source>corvane-run: %1 test on %2, terminal %3, service frequency %4 s, period %5 s
-</source>
-        <translation>corvane-run: %1 test on %2, terminal %3, service frequency %4 s, period %5 s
-</translation>
-    </message>
-    <message>
-        <source>ended by %1 after %2 s
-</source>
-        <translation>ended by %1 after %2 s
-</translation>
-    </message>
-    <message>
-        <source>positioning: %1 requests, %2 positions, success rate %3
-</source>
-        <translation>positioning: %1 requests, %2 positions, success rate %3
-</translation>
-    </message>
-    <message>
-        <source>messages:    %1 sent, %2 received, %3 with CRC errors, success rate %4, error rate %5
-</source>
-        <translation>messages:    %1 sent, %2 received, %3 with CRC errors, success rate %4, error rate %5
-</translation>
-    </message>
-    <message>
-        <source>suppressions: %1
-</source>
-        <translation>suppressions: %1
-</translation>
-    </message>
-    <message>
-        <source>response times (median / 95th percentile / maximum):
-</source>
-        <translation>response times (median / 95th percentile / maximum):
-</translation>
-    </message>
-    <message>
-        <source>criterion %1: %2 (%3)
-</source>
-        <translation>criterion %1: %2 (%3)
-</translation>
     </message>
     <message>
         <source>held</source>
@@ -1815,21 +1899,9 @@ Qt&apos;s options for programs with a window are accepted too, such as
 </translation>
     </message>
     <message>
-        <source>warning: %1
-</source>
-        <translation>warning: %1
-</translation>
-    </message>
-    <message>
         <source>reason: %1
 </source>
         <translation>reason: %1
-</translation>
-    </message>
-    <message>
-        <source>result: %1 (exit status %2)
-</source>
-        <translation>result: %1 (exit status %2)
 </translation>
     </message>
     <message>
@@ -2136,127 +2208,285 @@ suite per terminal and per link.</translation>
         <source>COM1 to COM254, a device path, socket://HOST:PORT or rfc2217://HOST:PORT</source>
         <translation>COM1 to COM254, a device path, socket://HOST:PORT or rfc2217://HOST:PORT</translation>
     </message>
-</context>
-<context>
-    <name>CAccuracyPanel</name>
     <message>
-        <source>参考点（WGS-84，纬度北、经度东，可为度或度分秒）</source>
-        <translation>Reference point (WGS-84; latitude north, longitude east; degrees or d/m/s)</translation>
+        <source>another file took its place during the run</source>
+        <translation>another file took its place during the run</translation>
     </message>
     <message>
-        <source>米</source>
-        <translation>metres</translation>
+        <source>%1 while the last answers were awaited</source>
+        <translation>%1 while the last answers were awaited</translation>
     </message>
     <message>
-        <source>纬度</source>
-        <translation>Lat.</translation>
+        <source>%1 while the links&apos; last messages were awaited</source>
+        <translation>%1 while the links&apos; last messages were awaited</translation>
     </message>
     <message>
-        <source>经度</source>
-        <translation>Lon.</translation>
+        <source>%1 sent, %2 accepted, %3 succeeded, success rate %4</source>
+        <translation>%1 sent, %2 accepted, %3 succeeded, success rate %4</translation>
     </message>
     <message>
-        <source>高度</source>
-        <translation>Height</translation>
+        <source>The surveyed point the antenna stands on: latitude and longitude in decimal degrees or degrees, minutes and seconds, height in metres above the WGS-84 ellipsoid. The positions&apos; accuracy is judged about it, else about their mean. With several --port: once for all, or once per port in their order.</source>
+        <translation>The surveyed point the antenna stands on: latitude and longitude in decimal degrees or degrees, minutes and seconds, height in metres above the WGS-84 ellipsoid. The positions&apos; accuracy is judged about it, else about their mean. With several --port: once for all, or once per port in their order.</translation>
     </message>
     <message>
-        <source>设定</source>
-        <translation>Set</translation>
+        <source>Pass only if half the positions lie within M metres of the reference horizontally (CEP50). Needs --reference.</source>
+        <translation>Pass only if half the positions lie within M metres of the reference horizontally (CEP50). Needs --reference.</translation>
     </message>
     <message>
-        <source>清除参考点</source>
-        <translation>Forget point</translation>
+        <source>Pass only if 95 % of the positions lie within M metres of the reference horizontally (CEP95). Needs --reference.</source>
+        <translation>Pass only if 95 % of the positions lie within M metres of the reference horizontally (CEP95). Needs --reference.</translation>
     </message>
     <message>
-        <source>放大</source>
-        <translation>Zoom in</translation>
+        <source>Pass only if 95 % of the positions&apos; heights lie within M metres of the reference&apos;s. Needs --reference.</source>
+        <translation>Pass only if 95 % of the positions&apos; heights lie within M metres of the reference&apos;s. Needs --reference.</translation>
     </message>
     <message>
-        <source>缩小</source>
-        <translation>Zoom out</translation>
+        <source>Serve the bench read-only over HTTP while it runs: a live page, /api/bench (this JSON) and /metrics (Prometheus). On 127.0.0.1 unless an address is given; any other address needs a token.</source>
+        <translation>Serve the bench read-only over HTTP while it runs: a live page, /api/bench (this JSON) and /metrics (Prometheus). On 127.0.0.1 unless an address is given; any other address needs a token.</translation>
     </message>
     <message>
-        <source>全部</source>
-        <translation>Fit</translation>
+        <source>The token every client of --serve must show, on the file&apos;s first line. Default on an address other than the loopback: a new one, printed once.</source>
+        <translation>The token every client of --serve must show, on the file&apos;s first line. Default on an address other than the loopback: a new one, printed once.</translation>
     </message>
     <message>
-        <source>水平误差 (m)</source>
-        <translation>Horizontal error (m)</translation>
+        <source>Seconds to go on serving the final verdict once the summary is printed, 0 to 86400; a signal ends it early.</source>
+        <translation>Seconds to go on serving the final verdict once the summary is printed, 0 to 86400; a signal ends it early.</translation>
     </message>
     <message>
-        <source>高程误差 (m)</source>
-        <translation>Vertical error (m)</translation>
+        <source>--reference is given %1 times for %2 ports: give it once for all, or once per --port</source>
+        <translation>--reference is given %1 times for %2 ports: give it once for all, or once per --port</translation>
     </message>
     <message>
-        <source>参考点未设定：%1</source>
-        <translation>Reference not set: %1</translation>
+        <source>--max-cep50-m, --max-cep95-m and --max-vertical95-m judge accuracy against a surveyed point: give --reference (precision about the positions&apos; mean is not accuracy)</source>
+        <translation>--max-cep50-m, --max-cep95-m and --max-vertical95-m judge accuracy against a surveyed point: give --reference (precision about the positions&apos; mean is not accuracy)</translation>
     </message>
     <message>
-        <source>操作员输入</source>
-        <translation>typed by the operator</translation>
+        <source>--max-cep50-m, --max-cep95-m and --max-vertical95-m need --test positioning or mixed</source>
+        <translation>--max-cep50-m, --max-cep95-m and --max-vertical95-m need --test positioning or mixed</translation>
     </message>
     <message>
-        <source>未设参考点：统计相对定位均值，为精度而非准确度。</source>
-        <translation>No reference point: the figures are about the positions&apos; mean (precision, not accuracy).</translation>
+        <source>--message: 代码 takes hexadecimal digits only (0-9, A-F); character %1 (“%2”) is not one</source>
+        <translation>--message: 代码 takes hexadecimal digits only (0-9, A-F); character %1 (“%2”) is not one</translation>
     </message>
     <message>
-        <source>参考点 %1，来源：%2</source>
-        <translation>Reference %1, from: %2</translation>
+        <source>--%1 needs --serve</source>
+        <translation>--%1 needs --serve</translation>
     </message>
     <message>
-        <source>定位 %1 个%2，不可用 %3 个</source>
-        <translation>%1 positions%2, %3 unusable</translation>
+        <source>--serve %1</source>
+        <translation>--serve %1</translation>
     </message>
     <message>
-        <source>（少于10个，仅供参考）</source>
-        <translation> (fewer than 10: few)</translation>
+        <source>--serve-token-file %1</source>
+        <translation>--serve-token-file %1</translation>
     </message>
     <message>
-        <source>CEP50 %1　CEP95 %2　2DRMS %3　最大 %4</source>
-        <translation>CEP50 %1   CEP95 %2   2DRMS %3   largest %4</translation>
+        <source>--serve: %1</source>
+        <translation>--serve: %1</translation>
     </message>
     <message>
-        <source>偏差 东 %1 北 %2（%3）</source>
-        <translation>Bias east %1, north %2 (%3)</translation>
+        <source>corvane-run: serving the bench read-only on %1
+</source>
+        <translation>corvane-run: serving the bench read-only on %1
+</translation>
     </message>
     <message>
-        <source>高程误差 均值 %1　95% %2　最大 %3</source>
-        <translation>Vertical error: mean %1   95% %2   largest %3</translation>
+        <source>corvane-run: the token, shown this once: %1
+</source>
+        <translation>corvane-run: the token, shown this once: %1
+</translation>
     </message>
     <message>
-        <source>本次测试无可用定位，无定位散点图。</source>
-        <translation>No usable position in this test: no scatter plot.</translation>
+        <source>corvane-run: the summary could not be written to standard output: %1</source>
+        <translation>corvane-run: the summary could not be written to standard output: %1</translation>
     </message>
     <message>
-        <source>定位散点图（东/北，米）</source>
-        <translation>Positions east and north (m)</translation>
+        <source>latitude</source>
+        <translation>latitude</translation>
     </message>
     <message>
-        <source>定位误差随时间 (m，横轴为测试秒数)</source>
-        <translation>Position errors over time (m; seconds of the test)</translation>
-    </message>
-</context>
-<context>
-    <name>CScatterPlot</name>
-    <message>
-        <source>北↑ 东→</source>
-        <translation>N↑ E→</translation>
+        <source>longitude</source>
+        <translation>longitude</translation>
     </message>
     <message>
-        <source>中心：参考点</source>
-        <translation>Centre: reference point</translation>
+        <source>%1 &quot;%2&quot;: expected decimal degrees or degrees, minutes and seconds</source>
+        <translation>%1 &quot;%2&quot;: expected decimal degrees or degrees, minutes and seconds</translation>
     </message>
     <message>
-        <source>中心：定位均值（精度）</source>
-        <translation>Centre: positions&apos; mean (precision)</translation>
+        <source>%1 &quot;%2&quot;: only the last number may have a fraction</source>
+        <translation>%1 &quot;%2&quot;: only the last number may have a fraction</translation>
     </message>
     <message>
-        <source>　CEP50 %1（绿）　CEP95 %2（红）</source>
-        <translation>   CEP50 %1 (green)   CEP95 %2 (red)</translation>
+        <source>%1 &quot;%2&quot;: minutes and seconds are below 60</source>
+        <translation>%1 &quot;%2&quot;: minutes and seconds are below 60</translation>
     </message>
     <message>
-        <source>　偏差 %1（橙）</source>
-        <translation>   bias %1 (orange)</translation>
+        <source>%1 &quot;%2&quot;: the hemisphere is %3 or %4, without a sign</source>
+        <translation>%1 &quot;%2&quot;: the hemisphere is %3 or %4, without a sign</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot;: beyond %3°</source>
+        <translation>%1 &quot;%2&quot;: beyond %3°</translation>
+    </message>
+    <message>
+        <source>height &quot;%1&quot;: expected metres above the WGS-84 ellipsoid, -5000 to 20000</source>
+        <translation>height &quot;%1&quot;: expected metres above the WGS-84 ellipsoid, -5000 to 20000</translation>
+    </message>
+    <message>
+        <source>reference &quot;%1&quot;: expected LAT,LON,HEIGHT</source>
+        <translation>reference &quot;%1&quot;: expected LAT,LON,HEIGHT</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>interrupted by %1 after %2 of %3 requests</source>
+        <translation>interrupted by %1 after %2 of %3 requests</translation>
+    </message>
+    <message>
+        <source>interrupted by %1 after %2 s of %3 s</source>
+        <translation>interrupted by %1 after %2 s of %3 s</translation>
+    </message>
+    <message>
+        <source>the message was refused: %1</source>
+        <translation>the message was refused: %1</translation>
+    </message>
+    <message>
+        <source>the port was lost and not back when the run ended</source>
+        <translation>the port was lost and not back when the run ended</translation>
+    </message>
+    <message>
+        <source>no position for any of %1 positioning requests</source>
+        <translation>no position for any of %1 positioning requests</translation>
+    </message>
+    <message>
+        <source>none of %1 messages came back</source>
+        <translation>none of %1 messages came back</translation>
+    </message>
+    <message>
+        <source>none of %1 messages was accepted</source>
+        <translation>none of %1 messages was accepted</translation>
+    </message>
+    <message>
+        <source>%1 was not written: %2</source>
+        <translation>%1 was not written: %2</translation>
+    </message>
+    <message>
+        <source>%1 m</source>
+        <translation>%1 m</translation>
+    </message>
+    <message>
+        <source>%1, %2 timed, %3 unanswered</source>
+        <translation>%1, %2 timed, %3 unanswered</translation>
+    </message>
+    <message>
+        <source>accuracy about the reference %1:</source>
+        <translation>accuracy about the reference %1:</translation>
+    </message>
+    <message>
+        <source>precision about the positions&apos; mean (no reference):</source>
+        <translation>precision about the positions&apos; mean (no reference):</translation>
+    </message>
+    <message>
+        <source> %1 positions%2, %3 unusable%4
+</source>
+        <translation> %1 positions%2, %3 unusable%4
+</translation>
+    </message>
+    <message>
+        <source> (few)</source>
+        <translation> (few)</translation>
+    </message>
+    <message>
+        <source>  horizontal: CEP50 %1, CEP95 %2, 2DRMS %3, largest %4
+</source>
+        <translation>  horizontal: CEP50 %1, CEP95 %2, 2DRMS %3, largest %4
+</translation>
+    </message>
+    <message>
+        <source>  bias: %1 east, %2 north (%3)
+</source>
+        <translation>  bias: %1 east, %2 north (%3)
+</translation>
+    </message>
+    <message>
+        <source>  vertical: mean %1, 95th percentile %2, largest %3
+</source>
+        <translation>  vertical: mean %1, 95th percentile %2, largest %3
+</translation>
+    </message>
+    <message>
+        <source>corvane-run: %1 test on %2, terminal %3, service frequency %4 s, period %5 s
+</source>
+        <translation>corvane-run: %1 test on %2, terminal %3, service frequency %4 s, period %5 s
+</translation>
+    </message>
+    <message>
+        <source>files named %1; %2
+</source>
+        <translation>files named %1; %2
+</translation>
+    </message>
+    <message>
+        <source>ended by %1 after %2 s
+</source>
+        <translation>ended by %1 after %2 s
+</translation>
+    </message>
+    <message>
+        <source>positioning: %1 requests, %2 positions, success rate %3 (%4)
+</source>
+        <translation>positioning: %1 requests, %2 positions, success rate %3 (%4)
+</translation>
+    </message>
+    <message>
+        <source>messages:    %1 sent, %2 accepted, %3 came back, success rate %4 (%5)
+</source>
+        <translation>messages:    %1 sent, %2 accepted, %3 came back, success rate %4 (%5)
+</translation>
+    </message>
+    <message>
+        <source>messages:    %1 sent to another address, %2 accepted, success rate %3 (%4)
+</source>
+        <translation>messages:    %1 sent to another address, %2 accepted, success rate %3 (%4)
+</translation>
+    </message>
+    <message>
+        <source>answers no request waited for: %1 positions, %2 feedbacks, %3 own messages, %4 messages of others, %5 after the end
+</source>
+        <translation>answers no request waited for: %1 positions, %2 feedbacks, %3 own messages, %4 messages of others, %5 after the end
+</translation>
+    </message>
+    <message>
+        <source>suppressions: %1; port losses: %2
+</source>
+        <translation>suppressions: %1; port losses: %2
+</translation>
+    </message>
+    <message>
+        <source>response times (median / 95th percentile / maximum):
+</source>
+        <translation>response times (median / 95th percentile / maximum):
+</translation>
+    </message>
+    <message>
+        <source>criterion %1: %2 (%3)
+</source>
+        <translation>criterion %1: %2 (%3)
+</translation>
+    </message>
+    <message>
+        <source>warning: %1
+</source>
+        <translation>warning: %1
+</translation>
+    </message>
+    <message>
+        <source>result: %1 (exit status %2)
+</source>
+        <translation>result: %1 (exit status %2)
+</translation>
     </message>
 </context>
 </TS>
