@@ -244,9 +244,12 @@ void CTerminalTestDlg::QueueRefresh()
         connect(m_pRefreshTimer, &QTimer::timeout, this, &CTerminalTestDlg::RefreshDisplays);
     }
     // Eight flooded windows repainting ten times a second would cost more
-    // than their lines; the one the operator works in keeps the full rate.
+    // than their lines; the one the operator works in keeps the full rate
+    // unless its box empties between refreshes, where the counts and the
+    // position have moved on by hundreds each time anyway.
+    const bool slow = (m_bOneOfSeveral && !isActiveWindow()) || m_pUi->IDC_RAW_RECV->IsFlooded();
     if (!m_pRefreshTimer->isActive())
-        m_pRefreshTimer->start(m_bOneOfSeveral && !isActiveWindow() ? kBackgroundRefreshMs : kRefreshMs);
+        m_pRefreshTimer->start(slow ? kSlowRefreshMs : kRefreshMs);
 }
 
 // Reports can change the window's texts thousands of times a second at the
@@ -271,6 +274,7 @@ void CTerminalTestDlg::RefreshDisplays()
 {
     if (m_pRefreshTimer)
         m_pRefreshTimer->stop();
+    m_terminal.WriteRecords();
     m_pUi->IDC_RAW_RECV->Flush();
     m_view.Refresh();
 }

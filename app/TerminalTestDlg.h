@@ -122,9 +122,10 @@ private:
     // What the window shows of the received data follows it this often:
     // gathered raw bytes and the session's texts, shown together. A flooded
     // line repaints no more often than that; the operator's own input may
-    // repaint up to every kRepaintMs.
+    // repaint up to every kRepaintMs. A window in the background, and one
+    // whose receive box fills faster than anyone reads, show it less often.
     static constexpr int kRefreshMs = 100;
-    static constexpr int kBackgroundRefreshMs = 250;
+    static constexpr int kSlowRefreshMs = 250;
     bool m_bOneOfSeveral = false;
     static constexpr int kRepaintMs = 40;
     QTimer *m_pRefreshTimer = nullptr;

@@ -67,13 +67,16 @@ void CRawView::Gather(const QByteArray &bytes, bool hex)
 
 void CRawView::Flush()
 {
-    if (m_strPending.isEmpty())
+    if (m_strPending.isEmpty()) {
+        m_nEmptyingFlushes = 0;
         return;
+    }
     m_model.SetHexView(m_bPendingHex);
     bool emptied = false;
     for (char c : std::as_const(m_strPending))
         emptied = m_model.Feed(std::uint8_t(c)) || emptied;
     m_strPending.resize(0);
+    m_nEmptyingFlushes = emptied ? m_nEmptyingFlushes + 1 : 0;
     // A box emptied since it was last painted is flooded: what it showed is
     // gone before anyone could read it, and it is painted less often.
     if (emptied && m_paintTimer.isActive())

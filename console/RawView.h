@@ -28,6 +28,9 @@ public:
     void Gather(const QByteArray &bytes, bool hex);
     void Flush();
     bool HasGathered() const { return !m_strPending.isEmpty(); }
+    // The last two Flushes that brought bytes emptied the box: it fills
+    // faster than anyone reads.
+    bool IsFlooded() const { return m_nEmptyingFlushes >= 2; }
 
     // The operator has switched the view: the text shown is turned into the
     // new view, and the bytes received from then on follow it there.
@@ -87,6 +90,7 @@ private:
     CRawViewModel m_model;
     QByteArray m_strPending;
     bool m_bPendingHex = false;   // the view the gathered bytes arrived in
+    int m_nEmptyingFlushes = 0;   // in a row
     QRawFont m_rawFont;           // draws a line's glyphs in one run
     std::vector<CellGlyph> m_cellGlyphs = std::vector<CellGlyph>(0x10000);
 

@@ -96,6 +96,10 @@ public:
     // the journal's parts. The notice line tells one failure at a time;
     // a verdict reads them all here. Complete once Finish() has returned.
     QList<UnwrittenFile> UnwrittenFiles() const;
+    // Writes the result logs' held records and the journal's lines now
+    // instead of at the terminal's own tick: a face that refreshes writes
+    // them at its refresh, so that the two wake the thread once.
+    void WriteRecords();
 
 signals:
     // A value a face shows has changed: a frame, a timer tick, a clear, a
@@ -120,7 +124,6 @@ protected:
 
 private:
     void HandleReceived(const QByteArray &bytes);
-    void WriteRecords();
     void OnPortLost();
     void OnDeviceBack(const QString &device);
     void CloseLine();

@@ -6,6 +6,7 @@
 
 #include "FailOnWarnings.h"
 #include "ConsoleFixture.h"
+#include "TestFrames.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -67,6 +68,7 @@ private slots:
     void nothingDrawnPastTheLastCell();
     void readAsATextBox();
     void burstFasterThanRedraw();
+    void floodedBoxSlowsTheWindow();
     void clearKeepsFrameBeingGathered();
 };
 
@@ -304,6 +306,55 @@ void TestRawDisplay::burstFasterThanRedraw()
     QCOMPARE(window.probe.RawBox()->Model().BytesFed(), stream.size());
     QVERIFY(window.probe.Session().Assembler().IsGathering());
     QCOMPARE(window.probe.Session().Assembler().Frame(), unfinished);
+}
+
+namespace {
+
+// How many different texts the count of positions showed while reads of
+// `reportsPerRead` positions came every `readEveryMs` for `ms`, and the
+// count it shows once the line is quiet.
+struct ShownCounts {
+    int distinct = 0;
+    QString last;
+    int received = 0;
+};
+
+ShownCounts WatchCounts(CShownWindow &window, int reportsPerRead, int readEveryMs, int ms)
+{
+    const QLabel *successes = window.probe.Control<QLabel>("IDC_POS_OK");
+    const QByteArray read = TestFrames::PositionReport().repeated(reportsPerRead);
+    QSet<QString> shown;
+    int reads = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (qint64 due = 0; due < ms; due += readEveryMs, ++reads) {
+        while (elapsed.elapsed() < due) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            shown.insert(successes->text());
+        }
+        QCoreApplication::postEvent(&window.dlg.Terminal(), new CCommRxEvent(1, read));
+    }
+    QTest::qWait(600);
+    return {int(shown.size()), successes->text(), reads * reportsPerRead};
+}
+
+} // namespace
+
+// A box that empties at every refresh slows the whole window to four
+// refreshes a second; one that empties now and then (each position here
+// breaks two lines) keeps ten. Either way the count ends at every position
+// received.
+void TestRawDisplay::floodedBoxSlowsTheWindow()
+{
+    constexpr int kMs = 2000;
+    CShownWindow window;
+    const ShownCounts flooded = WatchCounts(window, 20, 20, kMs);
+    QCOMPARE(flooded.last, Utf("成功:") + QString::number(flooded.received));
+    QVERIFY2(flooded.distinct <= kMs / 250 + 3, qPrintable(QString::number(flooded.distinct)));
+    window.probe.Control<QPushButton>("IDC_POS_CLEAR")->click();
+    const ShownCounts quiet = WatchCounts(window, 1, 50, kMs);
+    QCOMPARE(quiet.last, Utf("成功:") + QString::number(quiet.received));
+    QVERIFY2(quiet.distinct >= kMs / 100 * 2 / 3, qPrintable(QString::number(quiet.distinct)));
 }
 
 void TestRawDisplay::clearKeepsFrameBeingGathered()
