@@ -48,9 +48,11 @@ void CTerminalTestDlg::ConnectHandlers()
     connect(ui.IDC_POS_CLEAR, &QAbstractButton::clicked, this, [this] { m_terminal.Evidence().ClearAccuracy(); });
     connect(ui.IDC_RAW_SEND_BTN, &QAbstractButton::clicked, m_pDataPanel, &CDataPanel::OnSendRaw);
     connect(ui.IDC_RAW_CLEAR, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawView::Clear);
-    connect(ui.IDC_HEX_SEND, &QAbstractButton::clicked, m_pDataPanel, &CDataPanel::OnHexSendToggled);
+    // The two view boxes follow their check however it changes: a screen
+    // reader toggles a box without clicking it.
+    connect(ui.IDC_HEX_SEND, &QAbstractButton::toggled, m_pDataPanel, &CDataPanel::OnHexSendToggled);
     connect(m_pDataPanel, &CDataPanel::refused, this, &CTerminalTestDlg::ShowRefusal);
-    connect(ui.IDC_HEX_RECV, &QAbstractButton::clicked, ui.IDC_RAW_RECV, &CRawView::SwitchView);
+    connect(ui.IDC_HEX_RECV, &QAbstractButton::toggled, ui.IDC_RAW_RECV, &CRawView::SwitchView);
     connect(ui.IDC_TEST_METHOD, &QComboBox::activated, this, &CTerminalTestDlg::OnTestMethodChange);
 
     connect(&m_terminal, &CTerminal::changed, this, &CTerminalTestDlg::QueueRefresh);

@@ -18,6 +18,7 @@ corvane_packages=(
     python3-junitparser
     ser2net
     prometheus chromium chromium-driver
+    at-spi2-core dbus-daemon python3-pyatspi gir1.2-atspi-2.0
     clang lld
 )
 
