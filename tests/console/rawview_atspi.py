@@ -61,7 +61,8 @@ def main():
     corvane = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="rawview_atspi.")
     env = dict(os.environ, XDG_RUNTIME_DIR=f"{work}/runtime", HOME=f"{work}/home",
-               XDG_CONFIG_HOME=f"{work}/home/.config", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+               XDG_CONFIG_HOME=f"{work}/home/.config", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QT_QPA_PLATFORM="xcb")   # the tests' offscreen platform has no accessibility bridge
     os.makedirs(f"{work}/runtime/corvane/ports", mode=0o700)
     os.chmod(f"{work}/runtime", 0o700)
     master, slave = os.openpty()
