@@ -245,7 +245,7 @@ void CTerminalTestDlg::QueueRefresh()
     }
     // Eight flooded windows repainting ten times a second would cost more
     // than their lines; the one the operator works in keeps the full rate
-    // unless its box empties between refreshes, where the counts and the
+    // unless its box empties at every refresh, where the counts and the
     // position have moved on by hundreds each time anyway.
     const bool slow = (m_bOneOfSeveral && !isActiveWindow()) || m_pUi->IDC_RAW_RECV->IsFlooded();
     if (!m_pRefreshTimer->isActive())
