@@ -38,6 +38,7 @@ void CQtTestTimers::SetTimer(int id, unsigned periodMs)
     beat.period = std::chrono::milliseconds(qBound(kMinTimerMs, periodMs, unsigned(INT_MAX)));
     beat.due = now + beat.period;
     beat.running = true;
+    ++beat.settings;
     Arm(beat, now);
 }
 
@@ -79,8 +80,10 @@ void CQtTestTimers::Arm(Beat &beat, Clock::time_point now)
 // Even a precise timer may wake a fraction of a millisecond before its
 // time; such a wake only waits out the rest. A tick that is due is sent
 // once, however many periods it is late, and the next one is due a whole
-// period after this one came: a terminal measures its service frequency
-// from the request before, not from when that request should have left.
+// period after this one's work is done: a terminal measures its service
+// frequency from the request before, which the work sends, not from when
+// that request should have left. A tick whose work set or killed its own
+// timer keeps what the work chose.
 void CQtTestTimers::OnTimeout(int id)
 {
     Beat &beat = m_beats[id];
@@ -93,5 +96,11 @@ void CQtTestTimers::OnTimeout(int id)
     }
     beat.due = now + beat.period;
     Arm(beat, now);
+    const unsigned settings = beat.settings;
     m_onTimer(id);
+    if (beat.running && beat.settings == settings) {
+        const Clock::time_point done = Clock::now();
+        beat.due = done + beat.period;
+        Arm(beat, done);
+    }
 }

@@ -50,6 +50,7 @@ private:
         Clock::duration period{};
         Clock::time_point due;
         bool running = false;
+        unsigned settings = 0;     // counts SetTimer calls, to see one made by a tick's own work
     };
     void Arm(Beat &beat, Clock::time_point now);
     void OnTimeout(int id);

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -30,6 +31,9 @@ struct Watched {
     Watched() : timers([this](int id) { OnTick(id); }) {}
     void OnTick(int id)
     {
+        // Every other tick works a while before its request goes.
+        if (ticks.size() % 2 == 1)
+            std::this_thread::sleep_for(workBeforeRequest);
         ticks << Clock::now();
         if (killInTick)
             timers.KillTimer(id);
@@ -46,6 +50,7 @@ struct Watched {
     CQtTestTimers timers;
     QList<Clock::time_point> ticks;
     bool killInTick = false;
+    std::chrono::microseconds workBeforeRequest{0};
 };
 
 } // namespace
@@ -66,19 +71,24 @@ void TestTimersTest::neverBeforeItsPeriod_data()
 {
     QTest::addColumn<int>("periodMs");
     QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("workMs");
 
-    QTest::newRow("the shortest, 10 ms") << 10 << 150;
-    QTest::newRow("17 ms") << 17 << 80;
-    QTest::newRow("1 s, a test at a service frequency of 1 s") << 1000 << 3;
+    QTest::newRow("the shortest, 10 ms") << 10 << 150 << 0;
+    QTest::newRow("17 ms") << 17 << 80 << 0;
+    QTest::newRow("1 s, a test at a service frequency of 1 s") << 1000 << 3 << 0;
+    QTest::newRow("20 ms, every other tick 3 ms at work before its request") << 20 << 20 << 3;
 }
 
-// Each tick a whole period after the start or the tick before, as the
-// terminal would measure it.
+// Each tick's request a whole period after the start or the request
+// before, as the terminal would measure it, however long a tick works
+// before its request goes.
 void TestTimersTest::neverBeforeItsPeriod()
 {
     QFETCH(int, periodMs);
     QFETCH(int, ticks);
+    QFETCH(int, workMs);
     Watched watched;
+    watched.workBeforeRequest = milliseconds(workMs);
     const Clock::time_point start = Clock::now();
     watched.timers.SetTimer(kId, unsigned(periodMs));
     QVERIFY(watched.WaitForTicks(ticks, ticks * periodMs * 4 + 2000));
