@@ -240,6 +240,7 @@ void CTerminalTestDlg::QueueRefresh()
 {
     if (!m_pRefreshTimer) {
         m_pRefreshTimer = new QTimer(this);
+        m_pRefreshTimer->setObjectName(QStringLiteral("refreshTimer"));
         m_pRefreshTimer->setSingleShot(true);
         connect(m_pRefreshTimer, &QTimer::timeout, this, &CTerminalTestDlg::RefreshDisplays);
     }

@@ -310,11 +310,13 @@ void TestRawDisplay::burstFasterThanRedraw()
 
 namespace {
 
-// How many different texts the count of positions showed while reads of
-// `reportsPerRead` positions came every `readEveryMs` for `ms`, and the
-// count it shows once the line is quiet.
+// While reads of `reportsPerRead` positions came every `readEveryMs` for
+// `ms`: how many different texts the count of positions showed, the
+// intervals the window's refresh was set to, and the count it shows once
+// the line is quiet.
 struct ShownCounts {
     int distinct = 0;
+    QSet<int> refreshMs;
     QString last;
     int received = 0;
 };
@@ -323,6 +325,7 @@ ShownCounts WatchCounts(CShownWindow &window, int reportsPerRead, int readEveryM
 {
     const QLabel *successes = window.probe.Control<QLabel>("IDC_POS_OK");
     const QByteArray read = TestFrames::PositionReport().repeated(reportsPerRead);
+    ShownCounts counts;
     QSet<QString> shown;
     int reads = 0;
     QElapsedTimer elapsed;
@@ -331,11 +334,17 @@ ShownCounts WatchCounts(CShownWindow &window, int reportsPerRead, int readEveryM
         while (elapsed.elapsed() < due) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
             shown.insert(successes->text());
+            const QTimer *refresh = window.dlg.findChild<QTimer *>(QStringLiteral("refreshTimer"));
+            if (refresh && refresh->isActive())
+                counts.refreshMs.insert(refresh->interval());
         }
         QCoreApplication::postEvent(&window.dlg.Terminal(), new CCommRxEvent(1, read));
     }
     QTest::qWait(600);
-    return {int(shown.size()), successes->text(), reads * reportsPerRead};
+    counts.distinct = int(shown.size());
+    counts.last = successes->text();
+    counts.received = reads * reportsPerRead;
+    return counts;
 }
 
 } // namespace
@@ -343,7 +352,7 @@ ShownCounts WatchCounts(CShownWindow &window, int reportsPerRead, int readEveryM
 // A box that empties at every refresh slows the whole window to four
 // refreshes a second; one that empties now and then (each position here
 // breaks two lines) keeps ten. Either way the count ends at every position
-// received.
+// received. A busy machine only makes refreshes rarer.
 void TestRawDisplay::floodedBoxSlowsTheWindow()
 {
     constexpr int kMs = 2000;
@@ -351,10 +360,13 @@ void TestRawDisplay::floodedBoxSlowsTheWindow()
     const ShownCounts flooded = WatchCounts(window, 20, 20, kMs);
     QCOMPARE(flooded.last, Utf("成功:") + QString::number(flooded.received));
     QVERIFY2(flooded.distinct <= kMs / 250 + 3, qPrintable(QString::number(flooded.distinct)));
+    QVERIFY(flooded.refreshMs.contains(250));
+    // The first refresh that does not empty the box brings back ten.
+    WatchCounts(window, 1, 100, 100);
     window.probe.Control<QPushButton>("IDC_POS_CLEAR")->click();
-    const ShownCounts quiet = WatchCounts(window, 1, 50, kMs);
+    const ShownCounts quiet = WatchCounts(window, 1, 100, kMs);
     QCOMPARE(quiet.last, Utf("成功:") + QString::number(quiet.received));
-    QVERIFY2(quiet.distinct >= kMs / 100 * 2 / 3, qPrintable(QString::number(quiet.distinct)));
+    QCOMPARE(quiet.refreshMs, QSet<int>{100});
 }
 
 void TestRawDisplay::clearKeepsFrameBeingGathered()
