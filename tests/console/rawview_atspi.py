@@ -10,6 +10,7 @@ offers is held against the bytes written.
 Run it under xvfb-run and dbus-run-session (rawview_atspi.sh does).
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -99,6 +100,7 @@ def main():
     finally:
         window.terminate()
         window.wait(10)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
